@@ -1,0 +1,106 @@
+#include "console/console.h"
+
+#include <cstdio>
+
+#include "console/program_exit.h"
+#include "console/signals.h"
+
+namespace console {
+
+Console::Console(Terminal& terminal, const RenderOptions& options)
+    : terminal_(terminal), renderer_(options) {
+  out_.reserve(8192);
+}
+
+void Console::StartConsole() {
+  screen_.set_attribute(kLightGreyOnBlack);
+  ClearBreak();
+}
+
+void Console::SetForeground(std::uint8_t colour) { screen_.SetForeground(colour); }
+void Console::SetBackground(std::uint8_t colour) { screen_.SetBackground(colour); }
+
+void Console::ClearScreen() {
+  screen_.ClearScreen();
+  Present();
+}
+
+void Console::ClearToLineEnd() {
+  screen_.ClearToLineEnd();
+  Present();
+}
+
+void Console::MoveCursor(std::uint8_t column, std::uint8_t row) {
+  screen_.MoveCursor(column, row);
+  Present();
+}
+
+void Console::PutChar(std::uint8_t c) {
+  screen_.PutChar(c);
+  Present();
+  ExamineBreak();
+}
+
+void Console::PutText(const ShortString& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) screen_.PutChar(text[i]);
+  Present();
+  ExamineBreak();
+}
+
+void Console::NewLine() {
+  screen_.PutChar(kCarriageReturn);
+  screen_.PutChar(kLineFeed);
+  Present();
+  ExamineBreak();
+}
+
+void Console::ExamineBreak() {
+  if (TerminationPending()) throw ProgramExit{kExitBreak};
+  if (!BreakPending()) return;
+  ClearBreak();
+  terminal_.DiscardInput();
+  for (std::uint8_t c : {std::uint8_t{'^'}, std::uint8_t{'C'}, kCarriageReturn, kLineFeed}) {
+    screen_.PutChar(c);
+  }
+  Present();
+  throw ProgramExit{kExitBreak};
+}
+
+void Console::ExitProgram(std::uint8_t code) {
+  Present();
+  throw ProgramExit{code};
+}
+
+std::string FatalErrorReport(std::uint8_t number, ErrorLocation where) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Runtime error %03u at %04X:%04X.\r\n", unsigned{number},
+                unsigned{where.file}, unsigned{where.operation});
+  return text;
+}
+
+void Console::ReportFatalError(std::uint8_t number, ErrorLocation where) {
+  const std::string report = FatalErrorReport(number, where);
+  if (terminal_.StandardOutputIsConsole()) {
+    for (char c : report) screen_.PutChar(static_cast<std::uint8_t>(c));
+    Present();
+  } else {
+    Present();
+    terminal_.WriteStandardOutput(report);
+  }
+  throw ProgramExit{number};
+}
+
+void Console::Present() {
+  out_.clear();
+  renderer_.Render(screen_, colours_, terminal_.Size(), out_);
+  if (!out_.empty()) terminal_.Write(out_);
+}
+
+void Console::SetCursorVisible(bool visible) {
+  renderer_.SetCursorVisible(visible);
+  Present();
+}
+
+void Console::Invalidate() { renderer_.Invalidate(); }
+
+}  // namespace console

@@ -1,0 +1,69 @@
+// The text console shared by both programs: the screen model's operations,
+// each shown on the terminal before it returns (one write per operation),
+// the break examination and the ways a program ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/colour_table.h"
+#include "console/error_number.h"
+#include "console/screen.h"
+#include "console/short_string.h"
+#include "console/terminal.h"
+#include "console/terminal_renderer.h"
+
+namespace console {
+
+class Console {
+ public:
+  Console(Terminal& terminal, const RenderOptions& options);
+
+  // Attribute 0x07 (a terminal cannot report the cell under its cursor),
+  // pending break cleared. The screen is not cleared.
+  void StartConsole();
+
+  void SetForeground(std::uint8_t colour);
+  void SetBackground(std::uint8_t colour);
+  void ClearScreen();
+  void ClearToLineEnd();
+  void MoveCursor(std::uint8_t column, std::uint8_t row);
+  std::uint8_t CursorColumn() const { return screen_.CursorColumn(); }
+  std::uint8_t CursorRow() const { return screen_.CursorRow(); }
+
+  // The write operations; each ends with ExamineBreak.
+  void PutChar(std::uint8_t c);
+  void PutText(const ShortString& text);
+  void NewLine();
+
+  // A pending break: type-ahead discarded, "^C" CR LF written, exit 255.
+  // A pending termination request: exit 255, nothing written.
+  void ExamineBreak();
+  [[noreturn]] void ExitProgram(std::uint8_t code);
+  // "Runtime error NNN at FFFF:OOOO." CR LF on standard output, exit NNN.
+  [[noreturn]] void ReportFatalError(std::uint8_t number, ErrorLocation where);
+
+  // For the screen effects: the colour table the cells are drawn through;
+  // Present shows its changes in one write.
+  ColourTable& colours() { return colours_; }
+  void Present();
+  void SetCursorVisible(bool visible);
+  // The terminal may show anything now (a child ran, a resize): repaint.
+  void Invalidate();
+
+  Terminal& terminal() { return terminal_; }
+  const Screen& screen() const { return screen_; }
+  Attribute attribute() const { return screen_.attribute(); }
+
+ private:
+  Terminal& terminal_;
+  Screen screen_;
+  ColourTable colours_;
+  TerminalRenderer renderer_;
+  std::string out_;
+};
+
+// The text of the fatal error report, CR LF included.
+std::string FatalErrorReport(std::uint8_t number, ErrorLocation where);
+
+}  // namespace console

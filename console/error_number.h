@@ -1,0 +1,52 @@
+// DOS-compatible error numbers for platform failures, and the location
+// named in the fatal error report ("Runtime error NNN at FFFF:OOOO.").
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+// Error numbers of the console's own table.
+inline constexpr std::uint8_t kErrorFileNotFound = 2;
+inline constexpr std::uint8_t kErrorPathNotFound = 3;
+inline constexpr std::uint8_t kErrorTooManyOpenFiles = 4;
+inline constexpr std::uint8_t kErrorAccessDenied = 5;
+inline constexpr std::uint8_t kErrorInvalidHandle = 6;
+inline constexpr std::uint8_t kErrorNotEnoughMemory = 8;
+inline constexpr std::uint8_t kErrorDiskRead = 100;   // short fixed-size record
+inline constexpr std::uint8_t kErrorDiskWrite = 101;  // fewer bytes stored than given
+inline constexpr std::uint8_t kErrorWriteProtected = 150;
+inline constexpr std::uint8_t kErrorDriveNotReady = 152;
+inline constexpr std::uint8_t kErrorWriteFault = 160;
+inline constexpr std::uint8_t kErrorReadFault = 161;
+inline constexpr std::uint8_t kErrorGeneralFailure = 162;
+
+enum class FileOperation : std::uint8_t { kOpen, kCreate, kRead, kWrite, kClose, kOther };
+
+// The error number for errno value err of the given operation.
+std::uint8_t ErrorNumberFor(int err, FileOperation operation);
+
+// The two groups of the report: which file (or device) and which operation.
+struct ErrorLocation {
+  std::uint16_t file = 0;
+  std::uint16_t operation = 0;
+};
+
+// File groups. The console (the terminal) is 0000.
+inline constexpr std::uint16_t kLocConsole = 0x0000;
+inline constexpr std::uint16_t kLocBbsList = 0x0001;
+inline constexpr std::uint16_t kLocListing = 0x0002;
+inline constexpr std::uint16_t kLocAnsiFlag = 0x0003;
+inline constexpr std::uint16_t kLocHeader = 0x0004;
+inline constexpr std::uint16_t kLocFooter = 0x0005;
+inline constexpr std::uint16_t kLocInterpreter = 0x0006;
+
+// Operation groups.
+inline constexpr std::uint16_t kLocOpen = 0x0001;
+inline constexpr std::uint16_t kLocCreate = 0x0002;
+inline constexpr std::uint16_t kLocRead = 0x0003;
+inline constexpr std::uint16_t kLocWrite = 0x0004;
+inline constexpr std::uint16_t kLocClose = 0x0005;
+inline constexpr std::uint16_t kLocSize = 0x0006;
+
+}  // namespace console

@@ -1,0 +1,90 @@
+#include "console/screen.h"
+
+#include <algorithm>
+
+namespace console {
+
+Screen::Screen() { events_.reserve(256); }
+
+void Screen::SetForeground(std::uint8_t colour) {
+  if (colour < kBlinkingColourBase) {
+    attribute_ = static_cast<Attribute>((attribute_ & kBackgroundMask) | colour);
+  } else {
+    attribute_ = static_cast<Attribute>((attribute_ & kBackgroundMask) | kBlinkBit |
+                                        (colour & kForegroundMask));
+  }
+}
+
+void Screen::SetBackground(std::uint8_t colour) {
+  attribute_ = static_cast<Attribute>((attribute_ & (kBlinkBit | kForegroundMask)) |
+                                      ((colour & 7) << 4));
+}
+
+void Screen::ClearScreen() {
+  cells_.fill(Cell{kSpace, attribute_});
+  column_ = 1;
+  row_ = 1;
+  Note(ScreenEvent::Kind::kClearScreen);
+}
+
+void Screen::ClearToLineEnd() {
+  for (int c = column_; c <= kColumns; ++c) cell(c, row_) = Cell{kSpace, attribute_};
+  Note(ScreenEvent::Kind::kClearToLineEnd);
+}
+
+void Screen::MoveCursor(std::uint8_t column, std::uint8_t row) {
+  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+  column_ = column;
+  row_ = row;
+  Note(ScreenEvent::Kind::kMoveCursor);
+}
+
+bool Screen::LineFeed() {
+  if (row_ < kRows) {
+    ++row_;
+    return false;
+  }
+  std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - kColumns, cells_.end(), Cell{kSpace, attribute_});
+  return true;
+}
+
+void Screen::PutChar(std::uint8_t c) {
+  switch (c) {
+    case kBell:
+      Note(ScreenEvent::Kind::kBell);
+      return;
+    case kBackspace:
+      if (column_ > 1) {
+        --column_;
+        Note(ScreenEvent::Kind::kBackspace);
+      }
+      return;
+    case kCarriageReturn:
+      column_ = 1;
+      Note(ScreenEvent::Kind::kCarriageReturn);
+      return;
+    case kLineFeed: {
+      const bool scrolled = LineFeed();
+      Note(ScreenEvent::Kind::kLineFeed, scrolled);
+      return;
+    }
+    default:
+      break;
+  }
+  cell(column_, row_) = Cell{c, attribute_};
+  events_.push_back({ScreenEvent::Kind::kGlyph, column_, row_, c, attribute_, false});
+  if (column_ < kColumns) {
+    ++column_;
+    return;
+  }
+  column_ = 1;
+  const bool scrolled = LineFeed();
+  Note(ScreenEvent::Kind::kWrap, scrolled);
+}
+
+void Screen::Note(ScreenEvent::Kind kind, bool scrolled) {
+  events_.push_back({kind, column_, row_, 0, attribute_, scrolled});
+}
+
+}  // namespace console
