@@ -103,4 +103,9 @@ void Console::SetCursorVisible(bool visible) {
 
 void Console::Invalidate() { renderer_.Invalidate(); }
 
+void Console::Repaint() {
+  renderer_.Invalidate();
+  Present();
+}
+
 }  // namespace console

@@ -48,8 +48,10 @@ class Console {
   ColourTable& colours() { return colours_; }
   void Present();
   void SetCursorVisible(bool visible);
-  // The terminal may show anything now (a child ran, a resize): repaint.
+  // The terminal may show anything now (a child ran, a resize): the next
+  // Present repaints from scratch; Repaint does so at once.
   void Invalidate();
+  void Repaint();
 
   Terminal& terminal() { return terminal_; }
   const Screen& screen() const { return screen_; }

@@ -36,6 +36,11 @@ class Terminal {
   // not the console's own display.
   virtual bool StandardOutputIsConsole() const = 0;
   virtual void WriteStandardOutput(std::string_view bytes) = 0;
+
+  // While a child program runs: the modes of the program's start, then the
+  // program's own modes again.
+  virtual void SuspendModes() {}
+  virtual void ResumeModes() {}
 };
 
 // A terminal that shows nothing and has no keys: the screen model alone.
