@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs from Debian's packages what the build and the tests need:
+# GoogleTest, libvterm (the terminal emulator the tests read screens with)
+# and clang with its runtime (the fuzz targets). Runs apt-get as root, or
+# through sudo.
+set -euo pipefail
+packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update
+"${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
