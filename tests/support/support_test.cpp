@@ -1,0 +1,111 @@
+// The test harness itself: the in-memory terminal and the pty runner, on
+// /bin/sh, so that failures of the harness show here and not as puzzles
+// in the tests that use it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "tests/support/pty_process.h"
+#include "tests/support/vterm_screen.h"
+
+namespace test_support {
+namespace {
+
+TEST(VtermScreen, ShowsTextColoursAndCursor) {
+  VtermScreen screen;
+  screen.Feed("\x1b[38;2;1;2;3;48;5;196;5mA\xe2\x99\xa5  \x1b[0m\r\n\x1b[?25l");
+  EXPECT_EQ(screen.RowText(1), "A\xe2\x99\xa5");
+  const CellView a = screen.Cell(1, 1);
+  EXPECT_EQ(a.text, "A");
+  EXPECT_EQ(a.foreground, (Rgb{1, 2, 3}));
+  EXPECT_EQ(a.background, (Rgb{255, 0, 0}));
+  EXPECT_TRUE(a.blink);
+  EXPECT_FALSE(a.default_foreground);
+  EXPECT_EQ(screen.CursorColumn(), 1);
+  EXPECT_EQ(screen.CursorRow(), 2);
+  EXPECT_FALSE(screen.CursorVisible());
+  screen.Feed("\x1b[?25h\x1b[3 q");
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_EQ(screen.Shape(), CursorShape::kUnderline);
+}
+
+TEST(VtermScreen, AnsiPaletteAndScrollback) {
+  VtermScreen screen(10, 3);
+  screen.SetAnsiPalette(kVgaColoursAnsiOrder);
+  screen.Feed("\x1b[34mone\r\ntwo\r\nthree\r\nfour");
+  EXPECT_EQ(screen.Cell(1, 1).foreground, (Rgb{0, 0, 170}));
+  ASSERT_EQ(screen.Scrollback().size(), 1u);
+  EXPECT_EQ(screen.Scrollback()[0], "one");
+  EXPECT_EQ(screen.Text(), "two\nthree\nfour");
+}
+
+TEST(PtyProcess, RunsOnItsOwnTerminal) {
+  PtyProcess p(ProcessOptions({"/bin/sh", "-c",
+                               "test -t 0 && test -t 1 && printf 'hi %s' \"$XVAR\"; "
+                               "read line; printf '[%s]' \"$line\"; exit 3"})
+                   .Env("XVAR=there"));
+  ASSERT_TRUE(p.WaitForOutput("hi there"));
+  p.Send("typed\r");
+  EXPECT_EQ(p.Wait(), 3);
+  EXPECT_NE(p.output().find("[typed]"), std::string::npos);
+  EXPECT_EQ(p.screen().RowText(1).substr(0, 8), "hi there");
+}
+
+TEST(PtyProcess, ControllingTerminalAndRedirectedStdout) {
+  char path[] = "/tmp/pty_process_test_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  PtyProcess p(ProcessOptions({"/bin/sh", "-c", "echo to-file; echo to-tty >/dev/tty"})
+                   .Out(Redirect::File(path)));
+  EXPECT_EQ(p.Wait(), 0);
+  EXPECT_NE(p.output().find("to-tty"), std::string::npos);
+  EXPECT_EQ(p.output().find("to-file"), std::string::npos);
+  unlink(path);
+}
+
+TEST(PtyProcess, SignalsResizeAndTimeout) {
+  PtyProcess p(ProcessOptions({"/bin/sh", "-c", "trap 'stty size; exit 7' WINCH; echo ready; "
+                                          "while :; do sleep 0.05; done"}));
+  ASSERT_TRUE(p.WaitForOutput("ready"));
+  p.Resize(100, 30);
+  EXPECT_EQ(p.Wait(), 7);
+  EXPECT_NE(p.output().find("30 100"), std::string::npos);
+
+  PtyProcess q(ProcessOptions({"/bin/sh", "-c", "sleep 30"}));
+  q.Signal(SIGTERM);
+  EXPECT_EQ(q.Wait(), 128 + SIGTERM);
+
+  PtyProcess r(ProcessOptions({"/bin/sh", "-c", "sleep 30"}));
+  EXPECT_EQ(r.Wait(std::chrono::milliseconds(100)), kStillRunning);
+}
+
+TEST(PtyProcess, SlaveModesAreVisible) {
+  PtyProcess p(ProcessOptions({"/bin/sh", "-c", "stty -echo; echo done; sleep 0.2"}));
+  ASSERT_TRUE(p.WaitForOutput("done"));
+  EXPECT_EQ(p.SlaveModes().c_lflag & ECHO, 0u);
+  EXPECT_EQ(p.Wait(), 0);
+}
+
+TEST(PtyProcess, StartFailureThrows) {
+  EXPECT_THROW(PtyProcess(ProcessOptions({"/nonexistent/program"})), std::runtime_error);
+}
+
+TEST(PtyProcess, Unprivileged) {
+  if (!CanDropPrivileges()) GTEST_SKIP() << "not root: cannot switch to uid 65534";
+  PtyProcess p(ProcessOptions({"/bin/sh", "-c", "id -u"}).Unprivileged());
+  EXPECT_EQ(p.Wait(), 0);
+  EXPECT_NE(p.output().find("65534"), std::string::npos);
+}
+
+TEST(RunWithoutTerminal, NoControllingTerminal) {
+  const RunResult r = RunWithoutTerminal(
+      ProcessOptions({"/bin/sh", "-c", "cat; if (exec 3</dev/tty) 2>/dev/null; then echo tty; "
+                                       "else echo none; fi; echo err >&2; exit 4"}));
+  EXPECT_EQ(r.exit_code, 4);
+  EXPECT_EQ(r.out, "none\n");
+  EXPECT_EQ(r.err, "err\n");
+}
+
+}  // namespace
+}  // namespace test_support
