@@ -1,0 +1,63 @@
+// Carries out one captured control sequence ("[" ... command character,
+// the escape character already taken off) on the console: relative cursor
+// moves, cursor position, saving and restoring the position, clearing to
+// the end of the line and graphic rendition. The rendition state lives
+// here: bold and blink (cleared by the writer at every call), the per-
+// sequence parameter flags, the ANSI colour given last and the saved
+// cursor position (both kept for the whole run).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "console/console.h"
+#include "console/short_string.h"
+
+namespace render {
+
+// ANSI colour index (0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta,
+// 6 cyan, 7 white) to PC palette colour, normal and bright.
+inline constexpr std::array<std::int16_t, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
+inline constexpr std::array<std::int16_t, 8> kAnsiToPcBright = {8, 12, 10, 14, 9, 13, 11, 15};
+
+class AnsiInterpreter {
+ public:
+  explicit AnsiInterpreter(console::Console& console);
+
+  // seq: "[" parameters command; any bytes are accepted.
+  void ExecAnsi(const console::ShortString& seq);
+  // One graphic-rendition parameter (0-99 as called by ExecAnsi).
+  void ApplySgr(std::int16_t p);
+  // Bold and blink off; the console's attribute stays as it is.
+  void ResetRendition();
+
+  bool SgrBold() const { return sgr_bold_; }
+  bool SgrBlink() const { return sgr_blink_; }
+  std::uint8_t AnsiColour() const { return ansi_colour_; }
+  std::uint8_t SavedColumn() const { return saved_column_; }
+  std::uint8_t SavedRow() const { return saved_row_; }
+
+ private:
+  void MoveRelative(std::uint8_t command, const console::ShortString& seq);
+  void PositionCursor(const console::ShortString& seq);
+  void GraphicRendition(const console::ShortString& seq);
+  // The foreground for an ANSI colour index under the given bold and blink.
+  void SetAnsiForeground(bool bright, bool blink);
+
+  console::Console& console_;
+  bool sgr_bold_ = false;
+  bool sgr_blink_ = false;
+  // Per sequence: off between "m"/"J" sequences.
+  bool sgr_reset_ = false;             // parameter 0 seen
+  bool sgr_touched_ = false;           // one of 0, 2, 5, 30-37, 40-47 seen
+  bool sgr_colour_given_ = false;      // one of 30-37 seen
+  bool sgr_background_given_ = false;  // one of 40-47 seen
+  // 0-7; 0 before any colour parameter, 7 after a reset.
+  std::uint8_t ansi_colour_ = 0;
+  // 0, 0 until the first "s": restoring then moves nothing.
+  std::uint8_t saved_column_ = 0;
+  std::uint8_t saved_row_ = 0;
+};
+
+}  // namespace render
