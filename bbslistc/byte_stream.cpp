@@ -1,0 +1,15 @@
+#include "bbslistc/byte_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace bbslistc {
+
+std::size_t MemorySource::Read(std::span<std::uint8_t> into) {
+  const std::size_t count = std::min(into.size(), bytes_.size() - position_);
+  if (count > 0) std::memcpy(into.data(), bytes_.data() + position_, count);
+  position_ += count;
+  return count;
+}
+
+}  // namespace bbslistc

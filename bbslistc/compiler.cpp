@@ -1,0 +1,165 @@
+#include "bbslistc/compiler.h"
+
+#include <fcntl.h>
+
+#include <utility>
+
+#include "bbslistc/bbs_list_reader.h"
+#include "bbslistc/file_error.h"
+#include "bbslistc/file_names.h"
+#include "bbslistc/line_reader.h"
+#include "console/program_exit.h"
+#include "console/signals.h"
+
+namespace bbslistc {
+
+namespace {
+
+constexpr std::string_view kBannerTitle = "bbslist compiler v1.4";
+constexpr std::string_view kBannerAuthor = "by thornvale warden of kvn";
+
+constexpr std::string_view kBbsListMissing = "rminal error : BBSLIST.DAT not in current directory";
+constexpr std::string_view kHeaderMissing = "ader file : HEADER.TXT not in current directory";
+constexpr std::string_view kFooterMissing = "oter file : FOOTER.TXT not in current directory";
+
+// The record file is opened for reading and writing, although nothing is
+// written to it: a file that cannot be written counts as not opened.
+constexpr int kBbsListAccess = O_RDWR;
+constexpr int kReadAccess = O_RDONLY;
+// Makes sure the listing exists without changing one that does.
+constexpr int kEnsureListing = O_WRONLY | O_CREAT;
+constexpr int kCreateAnew = O_WRONLY | O_CREAT | O_TRUNC;
+
+}  // namespace
+
+Compiler::Compiler(console::Console& console, std::string directory)
+    : console_(console), directory_(std::move(directory)) {}
+
+void Compiler::Run() {
+  console_.StartConsole();
+  mode_ = ListingMode::kPlain;
+  CheckInputs();
+  WriteListing();
+  ShowBanner();
+  CloseFiles();
+  console_.ExitProgram(console::kExitNormal);
+}
+
+void Compiler::CheckInputs() {
+  bbs_list_path_ = FindEntry(directory_, kBbsListName);
+  if (const int err = bbs_list_.Open(bbs_list_path_, kBbsListAccess)) {
+    ReportMissing('t', 'e', kBbsListMissing, err);
+  }
+
+  listing_path_ = FindEntry(directory_, kListingName);
+  if (listing_.Open(listing_path_, kReadAccess) != 0) {
+    if (const int err = listing_.Open(listing_path_, kEnsureListing)) {
+      ReportFatal(FileError{console::ErrorNumberFor(err, console::FileOperation::kCreate),
+                            {console::kLocListing, console::kLocCreate}});
+    }
+  }
+  listing_.Close();
+
+  PosixFile ansi_flag(console::kLocAnsiFlag);
+  if (ansi_flag.Open(FindEntry(directory_, kAnsiFlagName), kReadAccess) == 0) {
+    mode_ = ListingMode::kAnsi;
+  }
+
+  header_path_ = FindEntry(directory_, kHeaderName);
+  if (const int err = header_.Open(header_path_, kReadAccess)) {
+    ReportMissing('h', 'e', kHeaderMissing, err);
+  }
+  footer_path_ = FindEntry(directory_, kFooterName);
+  if (const int err = footer_.Open(footer_path_, kReadAccess)) {
+    ReportMissing('f', 'o', kFooterMissing, err);
+  }
+}
+
+void Compiler::WriteListing() {
+  const auto open_for_run = [this](PosixFile& file, const std::string& path, int flags,
+                                   std::uint16_t group, console::FileOperation operation,
+                                   std::uint16_t where) {
+    if (const int err = file.Open(path, flags)) {
+      ReportFatal(FileError{console::ErrorNumberFor(err, operation), {group, where}});
+    }
+  };
+  open_for_run(bbs_list_, bbs_list_path_, kBbsListAccess, console::kLocBbsList,
+               console::FileOperation::kOpen, console::kLocOpen);
+  open_for_run(footer_, footer_path_, kReadAccess, console::kLocFooter,
+               console::FileOperation::kOpen, console::kLocOpen);
+  open_for_run(header_, header_path_, kReadAccess, console::kLocHeader,
+               console::FileOperation::kOpen, console::kLocOpen);
+  open_for_run(listing_, listing_path_, kCreateAnew, console::kLocListing,
+               console::FileOperation::kCreate, console::kLocCreate);
+
+  ListingWriter listing(listing_, mode_);
+  try {
+    CopyLines(header_, listing);
+    BbsListReader reader(bbs_list_);
+    BbsRecord record;
+    while (!reader.AtEnd()) {
+      if (console::TerminationPending()) throw console::ProgramExit{console::kExitBreak};
+      reader.ReadRecord(record);
+      listing.WriteRecordBlock(record);
+      listing.WriteSeparator();
+    }
+    CopyLines(footer_, listing);
+    listing.WriteCredit();
+    // The whole listing is on file before the banner says the run is done.
+    listing.Flush();
+  } catch (const FileError& error) {
+    // What was produced before the failure still reaches the file.
+    try {
+      listing.Flush();
+    } catch (const FileError&) {
+    }
+    ReportFatal(error);
+  }
+}
+
+void Compiler::CopyLines(PosixFile& source, ListingWriter& listing) {
+  LineReader reader(source);
+  console::ShortString line;
+  while (!reader.AtEnd()) {
+    reader.ReadLine(line);
+    listing.WriteLine(line.view());
+  }
+}
+
+void Compiler::CloseFiles() {
+  try {
+    listing_.Close();
+    bbs_list_.Close();
+    footer_.Close();
+    header_.Close();
+  } catch (const FileError& error) {
+    ReportFatal(error);
+  }
+}
+
+void Compiler::ShowBanner() {
+  console_.SetForeground(console::kLightGrey);
+  console_.PutText(kBannerTitle);
+  console_.NewLine();
+  console_.PutText(kBannerAuthor);
+  console_.NewLine();
+}
+
+void Compiler::ReportMissing(char first, char second, std::string_view rest, int err) {
+  console_.SetForeground(console::kLightRed);
+  console_.PutChar(static_cast<std::uint8_t>(first));
+  console_.SetForeground(console::kRed);
+  console_.PutChar(static_cast<std::uint8_t>(second));
+  console_.SetForeground(console::kDarkGrey);
+  console_.PutText(rest);
+  console_.NewLine();
+  ShowBanner();
+  // A failed check is a failure: the exit code is the open's error number.
+  console_.ExitProgram(console::ErrorNumberFor(err, console::FileOperation::kOpen));
+}
+
+void Compiler::ReportFatal(const FileError& error) {
+  console_.ReportFatalError(error.number, error.where);
+}
+
+}  // namespace bbslistc

@@ -1,0 +1,54 @@
+// One run of the list compiler: the input checks, the listing written from
+// HEADER.TXT, the records of BBSLIST.DAT and FOOTER.TXT, the banner, the
+// closing of the files. Every way out throws console::ProgramExit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bbslistc/file_error.h"
+#include "bbslistc/listing_writer.h"
+#include "bbslistc/posix_file.h"
+#include "console/console.h"
+
+namespace bbslistc {
+
+class Compiler {
+ public:
+  // directory: where the five files are looked for (the working directory
+  // in the program; a test's own directory in tests).
+  explicit Compiler(console::Console& console, std::string directory = ".");
+
+  [[noreturn]] void Run();
+
+  ListingMode mode() const { return mode_; }
+
+ private:
+  // The ordered checks; returns only when every required input opened.
+  void CheckInputs();
+  // The inputs opened again and the listing created anew, then written.
+  void WriteListing();
+  void CopyLines(PosixFile& source, ListingWriter& listing);
+  void CloseFiles();
+  void ShowBanner();
+  // The error line of a failed check, the banner, and the end with the
+  // failed open's error number.
+  [[noreturn]] void ReportMissing(char first, char second, std::string_view rest, int err);
+  [[noreturn]] void ReportFatal(const FileError& error);
+
+  console::Console& console_;
+  std::string directory_;
+  ListingMode mode_ = ListingMode::kPlain;
+
+  std::string bbs_list_path_;
+  std::string listing_path_;
+  std::string header_path_;
+  std::string footer_path_;
+  PosixFile bbs_list_{console::kLocBbsList};
+  PosixFile listing_{console::kLocListing};
+  PosixFile header_{console::kLocHeader};
+  PosixFile footer_{console::kLocFooter};
+};
+
+}  // namespace bbslistc
