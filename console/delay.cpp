@@ -1,0 +1,36 @@
+#include "console/delay.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace console {
+
+namespace {
+
+constexpr long kNanosecondsPerMillisecond = 1'000'000;
+constexpr long kNanosecondsPerSecond = 1'000'000'000;
+
+}  // namespace
+
+void MonotonicClock::DelayMs(std::uint16_t ms) {
+  if (ms == 0) return;
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_sec += ms / 1000;
+  deadline.tv_nsec += static_cast<long>(ms % 1000) * kNanosecondsPerMillisecond;
+  if (deadline.tv_nsec >= kNanosecondsPerSecond) {
+    deadline.tv_sec += 1;
+    deadline.tv_nsec -= kNanosecondsPerSecond;
+  }
+  // clock_nanosleep returns the error number itself (EINTR after a signal);
+  // the deadline stays, so the wait simply goes on.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
+void RecordingClock::DelayMs(std::uint16_t ms) {
+  waits_.push_back(ms);
+  if (observer_) observer_(ms);
+}
+
+}  // namespace console

@@ -1,0 +1,44 @@
+// The millisecond wait: a clock interface, so that the screen effects can
+// be paced by the real monotonic clock in the program and by a recording
+// clock in tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace console {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Returns after at least ms milliseconds; 0 returns at once. Signals do
+  // not cut the wait short, and the pending break is not examined: it
+  // stays pending for the next write or key read.
+  virtual void DelayMs(std::uint16_t ms) = 0;
+};
+
+// Sleeps on CLOCK_MONOTONIC to an absolute deadline, so that a signal
+// arriving in between neither shortens nor lengthens the wait, and a change
+// of the system time does not affect it.
+class MonotonicClock final : public Clock {
+ public:
+  void DelayMs(std::uint16_t ms) override;
+};
+
+// Does not wait: notes every wait asked for and calls an observer, if one
+// is set, at each (for tests that look at the state between the steps).
+class RecordingClock final : public Clock {
+ public:
+  using Observer = std::function<void(std::uint16_t ms)>;
+
+  void DelayMs(std::uint16_t ms) override;
+  void set_observer(Observer observer) { observer_ = std::move(observer); }
+  const std::vector<std::uint16_t>& waits() const { return waits_; }
+
+ private:
+  std::vector<std::uint16_t> waits_;
+  Observer observer_;
+};
+
+}  // namespace console

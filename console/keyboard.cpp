@@ -1,0 +1,61 @@
+#include "console/keyboard.h"
+
+#include "console/program_exit.h"
+#include "console/signals.h"
+
+namespace console {
+
+namespace {
+
+constexpr int kWaitForever = -1;
+constexpr std::uint8_t kExtendedKeyPrefix = 0;
+
+}  // namespace
+
+Keyboard::Keyboard(Console& console) : console_(console) {}
+
+std::uint8_t Keyboard::ReadKeyChar() {
+  std::uint8_t result;
+  if (pending_scan_ != 0) {
+    result = pending_scan_;
+    pending_scan_ = 0;
+  } else {
+    const Key key = NextKey();
+    if (key.extended) {
+      pending_scan_ = key.code;
+      result = kExtendedKeyPrefix;
+    } else {
+      result = key.code;
+    }
+  }
+  console_.ExamineBreak();
+  return result;
+}
+
+Key Keyboard::NextKey() {
+  Terminal& terminal = console_.terminal();
+  while (queue_.empty()) {
+    // A break or a resize that came while the program drew or waited is
+    // acted on now, not after the next key.
+    console_.ExamineBreak();
+    if (TakeResize()) console_.Repaint();
+
+    const int got = terminal.ReadByte(decoder_.Partial() ? kEscapeTimeoutMs : kWaitForever);
+    decoded_.clear();
+    if (got >= 0) {
+      decoder_.Feed(static_cast<std::uint8_t>(got), decoded_);
+    } else if (got == kReadTimedOut) {
+      decoder_.Expire(decoded_);
+    } else if (got == kReadEndOfInput) {
+      decoder_.Expire(decoded_);
+      if (decoded_.empty()) throw ProgramExit{kExitBreak};
+    }
+    // kReadInterrupted: examined at the top of the loop.
+    queue_.insert(queue_.end(), decoded_.begin(), decoded_.end());
+  }
+  const Key key = queue_.front();
+  queue_.pop_front();
+  return key;
+}
+
+}  // namespace console

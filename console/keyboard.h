@@ -1,0 +1,35 @@
+// The key read: keys from the terminal's keyboard, extended keys as two
+// reads (0, then the BIOS scan code), with the break rules of the console.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+
+namespace console {
+
+class Keyboard {
+ public:
+  explicit Keyboard(Console& console);
+
+  // Waits for a key, without echo and without moving the cursor. An
+  // extended key returns 0 and leaves its scan code for the next call.
+  // Ends the program (ProgramExit) on a pending break, on a termination
+  // request, and with exit code 255 when the input has ended.
+  std::uint8_t ReadKeyChar();
+
+ private:
+  // The next decoded key, reading and waiting as needed.
+  Key NextKey();
+
+  Console& console_;
+  KeyDecoder decoder_;
+  std::deque<Key> queue_;     // decoded keys not yet read, in order typed
+  std::vector<Key> decoded_;  // scratch for the decoder's output
+  std::uint8_t pending_scan_ = 0;  // 0: no extended key pending
+};
+
+}  // namespace console
