@@ -1,0 +1,27 @@
+#include "quickkeys/launcher/exit_screen.h"
+
+#include "console/short_string.h"
+#include "quickkeys/render/centring.h"
+
+namespace launcher {
+
+namespace {
+
+const console::ShortString kNewLineCode("`\\");
+
+console::ShortString CentredLine(std::size_t index) {
+  return render::CenterCoded(console::ShortString(kCreditLines[index]), kCreditWidth) + kNewLineCode;
+}
+
+}  // namespace
+
+void DrawExitScreen(render::CodedWriter& writer) {
+  writer.WriteCoded(kNewLineCode + kNewLineCode + CentredLine(0));
+  writer.WriteCoded(CentredLine(1));
+  writer.WriteCoded(CentredLine(2));
+  writer.WriteCoded(CentredLine(3));
+  writer.WriteCodedLn(CentredLine(4));
+  writer.WriteCodedLn(console::ShortString());
+}
+
+}  // namespace launcher

@@ -1,0 +1,35 @@
+// quickkeys: the sysop's launcher menu for the local tools of the BBS
+// package. Arguments are ignored; the only outside value read is COMSPEC.
+#include <unistd.h>
+
+#include "console/console.h"
+#include "console/delay.h"
+#include "console/keyboard.h"
+#include "console/posix_terminal.h"
+#include "console/program_exit.h"
+#include "console/render_options.h"
+#include "console/signals.h"
+#include "quickkeys/effects/palette.h"
+#include "quickkeys/launcher/main_menu.h"
+#include "quickkeys/launcher/program_run.h"
+#include "quickkeys/launcher/tool_launcher.h"
+#include "quickkeys/render/ansi_interpreter.h"
+#include "quickkeys/render/coded_writer.h"
+
+int main() {
+  try {
+    console::PosixTerminal terminal(console::TerminalMode::kRawKeys);
+    console::SignalHandlers handlers;
+    console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+    render::AnsiInterpreter interpreter(console);
+    render::CodedWriter writer(console, interpreter);
+    console::Keyboard keyboard(console);
+    console::MonotonicClock clock;
+    effects::Palette palette(console, clock);
+    launcher::ToolLauncher tools(console, writer, handlers, environ);
+    launcher::MainMenu menu(console, writer, keyboard, palette, tools);
+    launcher::RunQuickkeys(console, palette, menu, writer);
+  } catch (const console::ProgramExit& exit) {
+    return exit.code;
+  }
+}

@@ -1,0 +1,57 @@
+#include "quickkeys/launcher/main_menu.h"
+
+#include "quickkeys/effects/cursor.h"
+#include "quickkeys/launcher/fade_timing.h"
+#include "quickkeys/launcher/hotkey_prompt.h"
+#include "quickkeys/render/centring.h"
+
+namespace launcher {
+
+std::string_view ToolCommandFor(std::uint8_t key) {
+  switch (key) {
+    case 'U':
+      return kUserEditorCommand;
+    case 'S':
+      return kStringEditorCommand;
+    case 'M':
+      return kModemConfigCommand;
+    case 'C':
+      return kSystemConfigCommand;
+    default:
+      return {};
+  }
+}
+
+MainMenu::MainMenu(console::Console& console, render::CodedWriter& writer,
+                   console::Keyboard& keyboard, effects::Palette& palette, ToolLauncher& launcher)
+    : console_(console), writer_(writer), keyboard_(keyboard), palette_(palette), launcher_(launcher) {}
+
+void MainMenu::DrawMenu() {
+  // A tool that ran before may have shown the cursor.
+  effects::HideCursor(console_);
+  // Background black, clear (the cursor goes to row 3), background red.
+  writer_.WriteCoded(console::ShortString("`r0`c`r4") + render::CenterCoded(kMenuTitle, kTitleWidth) +
+                     console::ShortString("`\\"));
+  writer_.WriteCodedLn(console::ShortString("`r4") + render::CenterCoded(kMenuVersion, kVersionWidth) +
+                       console::ShortString("`r0"));
+  writer_.WriteCodedLn(console::ShortString());
+  for (std::string_view entry : {kMenuUserEditor, kMenuStringEditor, kMenuModemConfig, kMenuSystemConfig}) {
+    writer_.WriteCodedLn(console::ShortString(entry));
+  }
+  console_.NewLine();
+  writer_.WriteCodedLn(console::ShortString(kMenuQuit));
+  writer_.WriteCodedLn(console::ShortString(kMenuPrompt));
+}
+
+void MainMenu::RunMainMenu() {
+  for (;;) {
+    DrawMenu();
+    palette_.FadeIn(kFadeStepMs);
+    PromptHotkey(keyboard_, menu_key_, console::ShortString(kMenuKeys));
+    const std::string_view command = ToolCommandFor(menu_key_);
+    if (command.empty()) return;
+    launcher_.RunLocalTool(console::ShortString(command));
+  }
+}
+
+}  // namespace launcher

@@ -1,0 +1,60 @@
+// The main menu: drawn whole on every pass, faded in, then one hot key;
+// U, S, M and C start a local tool and lead to the next pass, Q returns.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "quickkeys/effects/palette.h"
+#include "quickkeys/launcher/tool_launcher.h"
+#include "quickkeys/render/coded_writer.h"
+
+namespace launcher {
+
+// The menu's keys; Enter chooses the first.
+inline constexpr std::string_view kMenuKeys = "USQMC";
+inline constexpr std::uint8_t kQuitKey = 'Q';
+
+// The screen's coded lines. The entries begin with 31 blanks, so their
+// visible text starts at column 32.
+inline constexpr std::string_view kMenuTitle = "   `%`1cOrV `1DErI Revaz Idar ";
+inline constexpr std::string_view kMenuVersion = "    `1VERSION .01 `%B\xEE\xC5\x8F  ";
+inline constexpr std::string_view kMenuUserEditor = "                               `1(`9U`1)ser Editor";
+inline constexpr std::string_view kMenuStringEditor = "                               `1(`9S`1)tring Editor";
+inline constexpr std::string_view kMenuModemConfig = "                               `1(`9M`1)odem Config";
+inline constexpr std::string_view kMenuSystemConfig = "                               `1(`9C`1)System Config";
+inline constexpr std::string_view kMenuQuit = "                               `1(`9Q`1)uit `\\";
+inline constexpr std::string_view kMenuPrompt = "     Any key!! [`s`9U`1] : `%";
+
+// The title is centred in 78 columns, the version bar in 79.
+inline constexpr std::int16_t kTitleWidth = 78;
+inline constexpr std::int16_t kVersionWidth = 79;
+
+// The tool command of a menu key; empty for Q (and any other key).
+std::string_view ToolCommandFor(std::uint8_t key);
+
+class MainMenu {
+ public:
+  MainMenu(console::Console& console, render::CodedWriter& writer, console::Keyboard& keyboard,
+           effects::Palette& palette, ToolLauncher& launcher);
+
+  // Passes of draw, fade-in and prompt until Q has been chosen.
+  void RunMainMenu();
+  // One pass's drawing: cursor hidden, the whole screen anew (no fade).
+  void DrawMenu();
+
+  // The key the prompt last accepted (upper case).
+  std::uint8_t menu_key() const { return menu_key_; }
+
+ private:
+  console::Console& console_;
+  render::CodedWriter& writer_;
+  console::Keyboard& keyboard_;
+  effects::Palette& palette_;
+  ToolLauncher& launcher_;
+  std::uint8_t menu_key_ = 0;
+};
+
+}  // namespace launcher

@@ -1,0 +1,17 @@
+// The whole run of quickkeys: the console started, the screen faded out,
+// the menu, then the credits screen revealed by a fade-in, the cursor
+// shown and exit code 0. A break ends it on the way with exit code 255.
+#pragma once
+
+#include "console/console.h"
+#include "quickkeys/effects/palette.h"
+#include "quickkeys/launcher/main_menu.h"
+#include "quickkeys/render/coded_writer.h"
+
+namespace launcher {
+
+// Never returns: ends through console::ProgramExit.
+[[noreturn]] void RunQuickkeys(console::Console& console, effects::Palette& palette, MainMenu& menu,
+                               render::CodedWriter& writer);
+
+}  // namespace launcher

@@ -1,0 +1,88 @@
+// Shared pieces of the launcher's tests: a scratch directory, an
+// environment built for one start, the records the stand-in interpreter
+// writes, and a terminal that notes when the console hands it over to a
+// child and takes it back.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace launcher_test {
+
+// A fresh directory under /tmp, removed with everything in it at the end.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& content, int mode);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+// A null-terminated environment array over owned strings.
+class Environment {
+ public:
+  explicit Environment(std::vector<std::string> entries);
+  char** const& get() const { return pointer_; }
+
+ private:
+  std::vector<std::string> entries_;
+  std::vector<char*> array_;
+  char** pointer_ = nullptr;
+};
+
+// One start as the stand-in interpreter noted it: "key" -> "value" lines
+// between "start" and "end".
+using StandInRecord = std::map<std::string, std::string>;
+std::vector<StandInRecord> ReadStandInRecords(const std::string& path);
+
+// The screen model's terminal (nothing shown, no keys) that notes each
+// SuspendModes and ResumeModes, and whether the stand-in's record file
+// existed at that moment.
+class HandOverTerminal final : public console::Terminal {
+ public:
+  explicit HandOverTerminal(std::string record_path) : record_path_(std::move(record_path)) {}
+  bool IsTerminal() const override { return false; }
+  void Write(std::string_view) override {}
+  console::TerminalSize Size() const override { return {}; }
+  int ReadByte(int) override { return console::kReadEndOfInput; }
+  void DiscardInput() override {}
+  bool StandardOutputIsConsole() const override { return true; }
+  void WriteStandardOutput(std::string_view) override {}
+  void SuspendModes() override;
+  void ResumeModes() override;
+  // "suspend:absent", "resume:present" and the like, in order.
+  const std::vector<std::string>& events() const { return events_; }
+
+ private:
+  std::string record_path_;
+  std::vector<std::string> events_;
+};
+
+// Checks the cells of one row of the screen model from column on: their
+// characters are text, and their foregrounds are colours, one hexadecimal
+// digit per cell (0-9, A-F for colours 10-15). background: every one of
+// these cells, or -1 to leave backgrounds unchecked.
+::testing::AssertionResult RowHolds(const console::Screen& screen, int row, int column,
+                                    std::string_view text, std::string_view colours,
+                                    int background = 0);
+// Every cell of row is a blank; background as above.
+::testing::AssertionResult RowIsBlank(const console::Screen& screen, int row, int background = 0);
+
+}  // namespace launcher_test

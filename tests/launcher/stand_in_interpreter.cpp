@@ -1,0 +1,98 @@
+// A stand-in for the command interpreter named by COMSPEC in the tests. It
+// appends to the file named by STAND_IN_RECORD what it found at its start:
+// its arguments, the terminal modes of its standard input, the handled
+// signals not at their default disposition and the signals blocked.
+//
+// Further behaviour, asked for through the environment:
+//   STAND_IN_EXIT=n          exit with code n (default 0)
+//   STAND_IN_SCRIBBLE=1      clear the terminal and write a line on it
+//   STAND_IN_KILL_PARENT=1   send SIGINT to the parent before leaving
+//   STAND_IN_AWAIT_BREAK=1   write "AWAITING BREAK", wait for SIGINT (at
+//                            most 10 s) and note whether it came
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> g_break_seen{false};
+
+extern "C" void OnBreak(int) { g_break_seen = true; }
+
+bool Asked(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+struct NamedSignal {
+  int number;
+  const char* name;
+};
+constexpr NamedSignal kSignals[] = {{SIGINT, "INT"}, {SIGQUIT, "QUIT"}, {SIGTERM, "TERM"},
+                                    {SIGHUP, "HUP"}, {SIGWINCH, "WINCH"}};
+
+void WriteRecord(FILE* out, int argc, char** argv) {
+  std::fprintf(out, "start\nargc=%d\n", argc);
+  for (int i = 0; i < argc; ++i) std::fprintf(out, "argv[%d]=%s\n", i, argv[i]);
+  termios modes{};
+  if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &modes) == 0) {
+    std::fprintf(out, "tty=1\niflag=%lx\noflag=%lx\ncflag=%lx\nlflag=%lx\n",
+                 static_cast<unsigned long>(modes.c_iflag), static_cast<unsigned long>(modes.c_oflag),
+                 static_cast<unsigned long>(modes.c_cflag), static_cast<unsigned long>(modes.c_lflag));
+  } else {
+    std::fprintf(out, "tty=0\n");
+  }
+  std::string not_default;
+  for (const NamedSignal& s : kSignals) {
+    struct sigaction action {};
+    sigaction(s.number, nullptr, &action);
+    if (action.sa_handler != SIG_DFL) not_default += std::string(not_default.empty() ? "" : ",") + s.name;
+  }
+  std::fprintf(out, "not_default=%s\n", not_default.c_str());
+  sigset_t mask;
+  sigprocmask(SIG_BLOCK, nullptr, &mask);
+  int blocked = 0;
+  for (int signo = 1; signo < NSIG; ++signo) blocked += sigismember(&mask, signo) == 1 ? 1 : 0;
+  std::fprintf(out, "blocked=%d\n", blocked);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  struct sigaction on_break {};
+  on_break.sa_handler = OnBreak;
+  sigemptyset(&on_break.sa_mask);
+  FILE* out = nullptr;
+  if (const char* record = std::getenv("STAND_IN_RECORD")) out = std::fopen(record, "a");
+  if (out != nullptr) WriteRecord(out, argc, argv);
+
+  if (Asked("STAND_IN_SCRIBBLE")) {
+    const char scribble[] = "\x1b[2J\x1b[H\x1b[41mSTAND-IN WAS HERE\x1b[0m\r\n";
+    (void)!write(STDOUT_FILENO, scribble, sizeof scribble - 1);
+  }
+  if (Asked("STAND_IN_AWAIT_BREAK")) {
+    sigaction(SIGINT, &on_break, nullptr);
+    const char waiting[] = "AWAITING BREAK\r\n";
+    (void)!write(STDOUT_FILENO, waiting, sizeof waiting - 1);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!g_break_seen && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (out != nullptr) std::fprintf(out, "break=%d\n", g_break_seen ? 1 : 0);
+  }
+  if (Asked("STAND_IN_KILL_PARENT")) kill(getppid(), SIGINT);
+  if (out != nullptr) {
+    std::fprintf(out, "end\n");
+    std::fclose(out);
+  }
+  const char* code = std::getenv("STAND_IN_EXIT");
+  return code != nullptr ? std::atoi(code) : 0;
+}
