@@ -69,6 +69,19 @@ void HandOverTerminal::ResumeModes() {
   events_.push_back(std::string("resume:") + (FileExists(record_path_) ? "present" : "absent"));
 }
 
+void ScriptedKeysTerminal::Type(std::string_view bytes) {
+  for (char c : bytes) input_.push_back(static_cast<unsigned char>(c));
+}
+
+int ScriptedKeysTerminal::ReadByte(int timeout_ms) {
+  while (next_ < input_.size()) {
+    const int next = input_[next_++];
+    if (next != kPause) return next;
+    if (timeout_ms >= 0) return console::kReadTimedOut;
+  }
+  return console::kReadEndOfInput;
+}
+
 namespace {
 
 int HexDigit(char c) { return c >= 'A' ? c - 'A' + 10 : c - '0'; }
@@ -86,7 +99,7 @@ int HexDigit(char c) { return c >= 'A' ? c - 'A' + 10 : c - '0'; }
       return ::testing::AssertionFailure() << "row " << row << " column " << at << ": character 0x" << std::hex
                                            << int{cell.ch} << ", expected 0x" << int{expected_char};
     }
-    if (console::ForegroundOf(cell.attr) != HexDigit(colours[i])) {
+    if (colours[i] != '.' && console::ForegroundOf(cell.attr) != HexDigit(colours[i])) {
       return ::testing::AssertionFailure() << "row " << row << " column " << at << ": foreground "
                                            << int{console::ForegroundOf(cell.attr)} << ", expected "
                                            << HexDigit(colours[i]);

@@ -75,9 +75,37 @@ class HandOverTerminal final : public console::Terminal {
   std::vector<std::string> events_;
 };
 
+// A terminal without display whose keyboard sends the given bytes and
+// then ends. kPause stands for a gap in the typing: a read with a
+// timeout (the key decoder waiting for the rest of an escape sequence)
+// times out there; a read without one passes over it.
+inline constexpr int kPause = console::kReadTimedOut;
+
+class ScriptedKeysTerminal final : public console::Terminal {
+ public:
+  explicit ScriptedKeysTerminal(std::vector<int> input = {}) : input_(std::move(input)) {}
+  void Type(std::string_view bytes);
+  void Type(int pause_or_byte) { input_.push_back(pause_or_byte); }
+
+  bool IsTerminal() const override { return false; }
+  void Write(std::string_view) override {}
+  console::TerminalSize Size() const override { return {}; }
+  int ReadByte(int timeout_ms) override;
+  void DiscardInput() override { next_ = input_.size(); }
+  bool StandardOutputIsConsole() const override { return true; }
+  void WriteStandardOutput(std::string_view) override {}
+
+  // Bytes and pauses not read yet.
+  std::size_t left() const { return input_.size() - next_; }
+
+ private:
+  std::vector<int> input_;
+  std::size_t next_ = 0;
+};
+
 // Checks the cells of one row of the screen model from column on: their
 // characters are text, and their foregrounds are colours, one hexadecimal
-// digit per cell (0-9, A-F for colours 10-15). background: every one of
+// digit per cell (0-9, A-F for colours 10-15; '.' unchecked). background: every one of
 // these cells, or -1 to leave backgrounds unchecked.
 ::testing::AssertionResult RowHolds(const console::Screen& screen, int row, int column,
                                     std::string_view text, std::string_view colours,
