@@ -1,0 +1,73 @@
+// A tiny program for the key read tests: on its terminal in raw-key mode
+// it writes "ready", waits DELAY_MS, then reads COUNT keys (0: until the
+// program ends) and writes each code in decimal followed by a blank, then
+// "done". With REPORT_PATH it also writes there, once the program ends,
+// the exit code and how many bytes were still waiting in the terminal's
+// input queue before its modes were put back ("exit=255 left=0").
+//
+// usage: key_probe DELAY_MS COUNT [REPORT_PATH]
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/console.h"
+#include "console/delay.h"
+#include "console/keyboard.h"
+#include "console/posix_terminal.h"
+#include "console/program_exit.h"
+#include "console/render_options.h"
+#include "console/signals.h"
+
+namespace {
+
+// Bytes waiting in the controlling terminal's input queue; -1 without one.
+int InputWaiting() {
+  const int tty = open("/dev/tty", O_RDONLY | O_NOCTTY);
+  if (tty < 0) return -1;
+  int waiting = -1;
+  if (ioctl(tty, FIONREAD, &waiting) != 0) waiting = -1;
+  close(tty);
+  return waiting;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const auto delay_ms = static_cast<std::uint16_t>(std::atoi(argv[1]));
+  const int count = std::atoi(argv[2]);
+  int code = 0;
+  int waiting = -1;
+  {
+    console::PosixTerminal terminal(console::TerminalMode::kRawKeys);
+    console::SignalHandlers handlers;
+    console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+    console::Keyboard keyboard(console);
+    console::MonotonicClock clock;
+    try {
+      console.StartConsole();
+      console.PutText("ready");
+      console.NewLine();
+      clock.DelayMs(delay_ms);
+      for (int i = 0; count == 0 || i < count; ++i) {
+        console.PutText(console::ShortString(std::to_string(keyboard.ReadKeyChar()) + " "));
+      }
+      console.PutText("done");
+      console.NewLine();
+    } catch (const console::ProgramExit& exit) {
+      code = exit.code;
+    }
+    waiting = InputWaiting();
+  }
+  if (argc > 3) {
+    if (FILE* report = std::fopen(argv[3], "w")) {
+      std::fprintf(report, "exit=%d left=%d", code, waiting);
+      std::fclose(report);
+    }
+  }
+  return code;
+}
