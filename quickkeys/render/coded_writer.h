@@ -26,8 +26,8 @@ class CodedWriter {
   const console::ShortString& EscBuffer() const { return esc_buffer_; }
 
  private:
-  // The backtick code with code character code; i is the position of the
-  // code character and is moved past a colour digit after "r".
+  // Applies the backtick code whose code character stands at i; after "r"
+  // i moves on to the character that follows, which is consumed too.
   void ApplyCode(const console::ShortString& text, std::size_t& i);
   void ClearAndRestart();
   void Tab();
