@@ -106,7 +106,7 @@ TEST(KeyRead, BreakKeyAtAKeyRead) {
   PtyProcess p(Probe(0, 0, report.path()));
   ASSERT_TRUE(ScreenHas(p, "ready"));
   p.Send("a");
-  ASSERT_TRUE(ScreenHas(p, "97 "));
+  ASSERT_TRUE(ScreenHas(p, "97"));
   p.Send("\x1c");
   EXPECT_EQ(p.Wait(), 255);
   EXPECT_EQ(p.screen().RowText(2), "97 ^C");
