@@ -9,7 +9,10 @@
 // and is kept by difference.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/colour_table.h"
 #include "console/render_options.h"
@@ -35,7 +38,86 @@ class TerminalRenderer {
   void SetCursorVisible(bool visible);
 
  private:
+  // A colour as the terminal is given it: 0xRRGGBB with kTrueColourTag in
+  // true-colour mode, an xterm index 0-255, or a PC colour number 0-15.
+  using ColourCode = std::uint32_t;
+
+  // The drawing colours of the terminal (SGR state) or of a cell.
+  struct Pen {
+    ColourCode foreground = 0;
+    ColourCode background = 0;
+    bool blink = false;
+    friend bool operator==(const Pen&, const Pen&) = default;
+  };
+
+  // What one cell of the terminal shows; known is false where the
+  // terminal may show anything.
+  struct ShownCell {
+    std::uint8_t glyph = kSpace;  // the code page 437 byte, 0 taken as space
+    Pen pen;
+    bool known = false;
+    friend bool operator==(const ShownCell&, const ShownCell&) = default;
+  };
+
+  enum class Placement { kStream, kScreen };
+  enum class Visibility : std::uint8_t { kUnset, kHidden, kShown };
+
+  void RenderPlain(const std::vector<ScreenEvent>& events, std::string& out) const;
+  // Renders events from first as a stream; returns the index of the first
+  // clear of the screen (or events.size()).
+  std::size_t RenderStream(const std::vector<ScreenEvent>& events, std::string& out);
+  void StreamMove(int column, int row, std::string& out);
+  // clear: the last clear of the screen among the events, if any.
+  void RenderScreen(const Screen& screen, const ScreenEvent* clear, TerminalSize size,
+                    std::string& out);
+  void RepaintRow(const Screen& screen, int row, int visible_columns, TerminalSize size,
+                  std::string& out);
+  // Resets the modes the screen relies on and blanks the whole terminal.
+  void StartScreen(const Screen& screen, std::string& out);
+  void EraseDisplay(const Pen& pen, std::string& out);
+
+  void ComputeColourCodes(const ColourTable& colours);
+  ColourCode CodeOf(Rgb8 rgb) const;
+  Pen PenOf(Attribute attribute) const;
+  ShownCell Wanted(const Cell& cell) const;
+
+  void AppendColour(ColourCode code, bool foreground, std::string& out) const;
+  void SetPen(const Pen& pen, std::string& out);
+  // The SGR sequence from pen *from (nullptr: unknown) to pen to.
+  void AppendPenChange(const Pen* from, const Pen& to, std::string& out) const;
+  void AppendGlyph(std::uint8_t ch, std::string& out) const;
+  // Puts the terminal's cursor at column/row by the shortest sequence.
+  void MoveTo(int column, int row, std::string& out);
+  std::string MoveSequence(int column, int row) const;
+  // Writes one cell's glyph at the cursor, which stands on it.
+  void WriteCell(const ShownCell& cell, int column, int row, TerminalSize size, std::string& out);
+  void SendVisibility(bool before_drawing, std::string& out);
+
+  ShownCell& shown(int column, int row) { return shown_[(row - 1) * kColumns + (column - 1)]; }
+
   RenderOptions options_;
+  Placement placement_ = Placement::kStream;
+  bool invalid_ = false;       // Invalidate was called: repaint all in screen mode
+  TerminalSize screen_size_{};  // the terminal's size at the last screen render
+  std::array<ShownCell, kColumns * kRows> shown_{};
+  std::array<ColourCode, 16> colour_codes_{};
+
+  // The terminal's cursor; pending_wrap_: it wrote into its last column
+  // and the next glyph would wrap first.
+  bool cursor_known_ = false;
+  int cursor_column_ = 1;
+  int cursor_row_ = 1;
+  bool pending_wrap_ = false;
+
+  bool pen_known_ = false;
+  Pen pen_;
+
+  Visibility wanted_visibility_ = Visibility::kUnset;
+  Visibility sent_visibility_ = Visibility::kUnset;
+
+  // The model's cursor as the stream has followed it.
+  int stream_column_ = 1;
+  int stream_row_ = 1;
 };
 
 }  // namespace console

@@ -65,6 +65,16 @@ const std::array<Rgb, 16> kVgaColoursAnsiOrder = {{
     {85, 85, 255}, {255, 85, 255}, {85, 255, 255}, {255, 255, 255},
 }};
 
+Rgb XtermColour(int index) {
+  static constexpr std::array<std::uint8_t, 6> kLevels = {0, 95, 135, 175, 215, 255};
+  if (index < 232) {
+    const int n = index - 16;
+    return Rgb{kLevels[n / 36], kLevels[(n / 6) % 6], kLevels[n % 6]};
+  }
+  const auto level = static_cast<std::uint8_t>(8 + 10 * (index - 232));
+  return Rgb{level, level, level};
+}
+
 std::string ToString(const Rgb& rgb) {
   char text[16];
   std::snprintf(text, sizeof text, "(%u,%u,%u)", unsigned{rgb.red}, unsigned{rgb.green},
@@ -178,10 +188,17 @@ CellView VtermScreen::Cell(int column, int row) const {
   view.text = CellText(cell);
   view.default_foreground = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg);
   view.default_background = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
-  vterm_screen_convert_color_to_rgb(screen_, &cell.fg);
-  vterm_screen_convert_color_to_rgb(screen_, &cell.bg);
-  view.foreground = Rgb{cell.fg.rgb.red, cell.fg.rgb.green, cell.fg.rgb.blue};
-  view.background = Rgb{cell.bg.rgb.red, cell.bg.rgb.green, cell.bg.rgb.blue};
+  auto resolve = [this](VTermColor c, int& index) {
+    constexpr int kFirstExtended = 16;
+    if (VTERM_COLOR_IS_INDEXED(&c)) {
+      index = c.indexed.idx;
+      if (index >= kFirstExtended) return XtermColour(index);
+    }
+    vterm_screen_convert_color_to_rgb(screen_, &c);
+    return Rgb{c.rgb.red, c.rgb.green, c.rgb.blue};
+  };
+  view.foreground = resolve(cell.fg, view.foreground_index);
+  view.background = resolve(cell.bg, view.background_index);
   view.blink = cell.attrs.blink != 0;
   view.bold = cell.attrs.bold != 0;
   return view;

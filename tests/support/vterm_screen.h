@@ -23,14 +23,18 @@ struct Rgb {
 
 std::string ToString(const Rgb& rgb);  // "(r,g,b)" for failure messages
 
-// What one cell shows. Colours are resolved to RGB through the emulator's
-// palette; default_* say whether the cell uses the terminal's default.
+// What one cell shows. Colours are resolved to RGB: 0-15 through the
+// emulator's palette, 16-255 as xterm shows them (libvterm's own cube
+// differs); default_* say whether the cell uses the terminal's default,
+// *_index is the palette index of an indexed colour (else -1).
 struct CellView {
   std::string text;  // UTF-8; "" for a never-written cell
   Rgb foreground;
   Rgb background;
   bool default_foreground = false;
   bool default_background = false;
+  int foreground_index = -1;
+  int background_index = -1;
   bool blink = false;
   bool bold = false;
 };
@@ -41,6 +45,9 @@ enum class CursorShape { kBlock, kUnderline, kBarLeft, kUnknown };
 // (0 black, 1 red, 2 green, 3 brown, 4 blue, 5 magenta, 6 cyan, 7 grey,
 // then the bright ones).
 extern const std::array<Rgb, 16> kVgaColoursAnsiOrder;
+
+// Colour 16-255 of xterm's palette (the 6x6x6 cube, then the grey ramp).
+Rgb XtermColour(int index);
 
 class VtermScreen {
  public:

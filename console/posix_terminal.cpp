@@ -1,0 +1,153 @@
+#include "console/posix_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/screen.h"
+#include "console/signals.h"
+
+namespace console {
+
+namespace {
+
+constexpr const char* kControllingTerminal = "/dev/tty";
+constexpr cc_t kCtrlBackslash = 0x1C;  // the break key: VQUIT
+constexpr TerminalSize kFallbackSize{kColumns, kRows};
+
+// Writes all of bytes to fd. A terminal that has gone (EIO, EPIPE) or any
+// other lasting failure drops the rest: console output never fails for the
+// program, and a hang-up ends the program through SIGHUP anyway.
+void WriteAll(int fd, std::string_view bytes) {
+  const SignalHold hold;  // a signal never cuts an escape sequence in half
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, -1);
+    } else {
+      return;
+    }
+  }
+}
+
+bool SameDevice(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) &&
+         sa.st_rdev == sb.st_rdev;
+}
+
+}  // namespace
+
+termios PosixTerminal::ProgramModes(const termios& start, TerminalMode mode) {
+  termios t = start;
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);    // LF moves down only; the renderer sends CR itself
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);  // the program writes "^C" itself, once
+  t.c_lflag |= NOFLSH;                           // a break keeps output already written
+  if (mode == TerminalMode::kRawKeys) {
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);  // no echo, no line editing
+    t.c_lflag |= ISIG;                                            // Ctrl+\ still signals
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF |            // Ctrl+S, Ctrl+Q are keys
+                                        ICRNL | INLCR | IGNCR |   // Enter stays 13
+                                        ISTRIP | INPCK | BRKINT);
+    t.c_cflag |= CS8;
+    t.c_cc[VINTR] = _POSIX_VDISABLE;  // Ctrl+C arrives as 3
+    t.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl+Z arrives as 26
+    t.c_cc[VLNEXT] = _POSIX_VDISABLE;  // Ctrl+V arrives as 22
+#ifdef VDSUSP
+    t.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+#ifdef VDISCARD
+    t.c_cc[VDISCARD] = _POSIX_VDISABLE;  // Ctrl+O arrives as 15
+#endif
+    t.c_cc[VQUIT] = kCtrlBackslash;
+    t.c_cc[VMIN] = 1;  // reads wait in poll(), a read takes what is there
+    t.c_cc[VTIME] = 0;
+  }
+  return t;
+}
+
+PosixTerminal::PosixTerminal(TerminalMode mode)
+    : input_fd_(STDIN_FILENO), output_fd_(STDOUT_FILENO) {
+  const int fd = open(kControllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (!isatty(fd)) {
+    close(fd);
+    return;
+  }
+  tty_fd_ = fd;
+  input_fd_ = fd;
+  output_fd_ = fd;
+  if (tcgetattr(fd, &start_modes_) == 0) {
+    modes_saved_ = true;
+    program_modes_ = ProgramModes(start_modes_, mode);
+    tcsetattr(fd, TCSADRAIN, &program_modes_);
+  }
+}
+
+PosixTerminal::~PosixTerminal() {
+  if (tty_fd_ < 0) return;
+  // TCSADRAIN: what was written is shown first; keys typed ahead stay for
+  // the shell.
+  if (modes_saved_) tcsetattr(tty_fd_, TCSADRAIN, &start_modes_);
+  close(tty_fd_);
+}
+
+void PosixTerminal::Write(std::string_view bytes) { WriteAll(output_fd_, bytes); }
+
+TerminalSize PosixTerminal::Size() const {
+  winsize w{};
+  if (ioctl(output_fd_, TIOCGWINSZ, &w) != 0 || w.ws_col == 0 || w.ws_row == 0) {
+    return kFallbackSize;
+  }
+  return TerminalSize{w.ws_col, w.ws_row};
+}
+
+int PosixTerminal::ReadByte(int timeout_ms) {
+  if (input_begin_ < input_end_) return input_[input_begin_++];
+  pollfd p{input_fd_, POLLIN, 0};
+  const int ready = poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
+  if (ready < 0) return errno == EINTR ? kReadInterrupted : kReadEndOfInput;
+  if (ready == 0) return kReadTimedOut;
+  const ssize_t n = read(input_fd_, input_.data(), input_.size());
+  if (n > 0) {
+    input_begin_ = 1;
+    input_end_ = static_cast<std::size_t>(n);
+    return input_[0];
+  }
+  if (n < 0 && errno == EINTR) return kReadInterrupted;
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kReadTimedOut;
+  return kReadEndOfInput;  // end of file, or the terminal has gone
+}
+
+void PosixTerminal::DiscardInput() {
+  input_begin_ = input_end_ = 0;
+  if (tty_fd_ >= 0) tcflush(tty_fd_, TCIFLUSH);
+}
+
+bool PosixTerminal::StandardOutputIsConsole() const {
+  // Without a terminal the console's plain text also goes to standard
+  // output, but the report is written there unchanged, CR LF included.
+  return tty_fd_ >= 0 && SameDevice(STDOUT_FILENO, tty_fd_);
+}
+
+void PosixTerminal::WriteStandardOutput(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
+
+void PosixTerminal::SuspendModes() {
+  if (modes_saved_) tcsetattr(tty_fd_, TCSADRAIN, &start_modes_);
+}
+
+void PosixTerminal::ResumeModes() {
+  if (modes_saved_) tcsetattr(tty_fd_, TCSADRAIN, &program_modes_);
+}
+
+}  // namespace console

@@ -1,0 +1,62 @@
+// The real terminal on POSIX: the controlling terminal (/dev/tty) when the
+// program has one, so that redirecting standard input or output changes
+// nothing; otherwise standard output for plain text and standard input for
+// keys. One instance per program, made in main: it sets the terminal's
+// modes for the program's run and puts back the modes it found when it goes.
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "console/terminal.h"
+
+namespace console {
+
+enum class TerminalMode {
+  // Output only (bbslistc): keys echo as usual, but the tty adds nothing
+  // of its own (no "^C" echo, no CR before LF).
+  kOutput,
+  // Keys one by one (quickkeys): no echo, no line editing, no flow
+  // control; Ctrl+C, Ctrl+Z, Ctrl+V, Ctrl+S, Ctrl+Q, Ctrl+O arrive as
+  // characters; Ctrl+\ stays the break key.
+  kRawKeys,
+};
+
+class PosixTerminal final : public Terminal {
+ public:
+  explicit PosixTerminal(TerminalMode mode);
+  ~PosixTerminal() override;
+  PosixTerminal(const PosixTerminal&) = delete;
+  PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+  bool IsTerminal() const override { return tty_fd_ >= 0; }
+  void Write(std::string_view bytes) override;
+  TerminalSize Size() const override;
+  int ReadByte(int timeout_ms) override;
+  void DiscardInput() override;
+  bool StandardOutputIsConsole() const override;
+  void WriteStandardOutput(std::string_view bytes) override;
+  void SuspendModes() override;
+  void ResumeModes() override;
+
+  // The modes the program runs with, made from the modes found at start.
+  static termios ProgramModes(const termios& start, TerminalMode mode);
+
+ private:
+  int tty_fd_ = -1;    // the controlling terminal, or -1
+  int input_fd_;       // where keys come from
+  int output_fd_;      // where the console's bytes go
+  bool modes_saved_ = false;
+  termios start_modes_{};
+  termios program_modes_{};
+
+  // Bytes read from the keyboard and not yet taken.
+  std::array<unsigned char, 64> input_{};
+  std::size_t input_begin_ = 0;
+  std::size_t input_end_ = 0;
+};
+
+}  // namespace console

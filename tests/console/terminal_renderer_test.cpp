@@ -1,0 +1,460 @@
+// The terminal renderer: what the terminal shows after the bytes it
+// produces (checked in libvterm, cell by cell), and how few bytes it takes.
+#include "console/terminal_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/console/renderer_fixture.h"
+
+namespace console::testing {
+namespace {
+
+using test_support::CursorShape;
+
+constexpr std::string_view kScreenStart = "\x1b[r\x1b[?6l\x1b[?7h";
+
+// Sample screen: every glyph and attribute, rows of varied colours.
+void DrawSample(Screen& s) {
+  s.set_attribute(MakeAttribute(kLightGrey, kBlue));
+  s.ClearScreen();
+  for (int row = 1; row <= kRows; ++row) {
+    s.MoveCursor(1, static_cast<std::uint8_t>(row));
+    for (int column = 1; column <= kColumns; ++column) {
+      if (row == kRows && column == kColumns) break;  // would scroll
+      const int i = (row - 1) * kColumns + column - 1;
+      s.set_attribute(static_cast<Attribute>((i * 7 / 5) & 0xFF));
+      const auto ch = static_cast<std::uint8_t>(i % 256);
+      if (ch == kBell || ch == kBackspace || ch == kLineFeed || ch == kCarriageReturn) {
+        s.cell(column, row) = Cell{ch, s.attribute()};  // the glyph, placed directly
+        s.MoveCursor(static_cast<std::uint8_t>(column + 1), static_cast<std::uint8_t>(row));
+      } else {
+        s.PutChar(ch);
+      }
+    }
+  }
+  s.MoveCursor(33, 12);
+}
+
+struct DepthCase {
+  const char* name;
+  ColourDepth depth;
+};
+
+class EveryDepth : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(EveryDepth, ScreenShowsEveryCellWithItsColoursAndBlink) {
+  RendererFixture f(Options(GetParam().depth));
+  DrawSample(f.screen);
+  f.Render();
+  f.ExpectShowsModel();
+}
+
+TEST_P(EveryDepth, StreamShowsGlyphsAndColours) {
+  RendererFixture f(Options(GetParam().depth));
+  f.terminal.Feed("$ run\r\n");
+  f.screen.set_attribute(MakeAttribute(kYellow, kRed, true));
+  f.Put("Hi");
+  f.screen.set_attribute(MakeAttribute(kLightCyan, kBlack));
+  f.Put("\x01\x1b\x7f\r\n");
+  f.Render();
+  EXPECT_EQ(f.terminal.RowText(1), "$ run");
+  EXPECT_EQ(f.terminal.RowText(2), "Hi\xe2\x98\xba\xe2\x86\x90\xe2\x8c\x82");
+  const auto h = f.terminal.Cell(1, 2);
+  EXPECT_EQ(h.foreground, f.Expected(kYellow));
+  EXPECT_EQ(h.background, f.Expected(kRed));
+  EXPECT_TRUE(h.blink);
+  const auto smiley = f.terminal.Cell(3, 2);
+  EXPECT_EQ(smiley.foreground, f.Expected(kLightCyan));
+  EXPECT_EQ(smiley.background, f.Expected(kBlack));
+  EXPECT_FALSE(smiley.blink);
+  EXPECT_EQ(f.terminal.CursorRow(), 3);
+  EXPECT_EQ(f.terminal.CursorColumn(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, EveryDepth,
+                         ::testing::Values(DepthCase{"TrueColour", ColourDepth::kTrueColour},
+                                           DepthCase{"Colours256", ColourDepth::k256},
+                                           DepthCase{"Colours16", ColourDepth::k16}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalRenderer, SixteenColourCodesFollowThePcOrder) {
+  struct Case {
+    Attribute attr;
+    const char* sgr;
+  } cases[] = {
+      {MakeAttribute(kBlue, kRed), "\x1b[0;34;41mA"},
+      {MakeAttribute(kRed, kBlue), "\x1b[0;31;44mA"},
+      {MakeAttribute(kCyan, kBrown), "\x1b[0;36;43mA"},
+      {MakeAttribute(kBrown, kCyan), "\x1b[0;33;46mA"},
+      {MakeAttribute(kLightRed, kBlack, true), "\x1b[0;91;40;5mA"},
+      {MakeAttribute(kDarkGrey, kLightGrey), "\x1b[0;90;47mA"},
+      {MakeAttribute(kWhite, kMagenta), "\x1b[0;97;45mA"},
+  };
+  for (const Case& c : cases) {
+    RendererFixture f(Options(ColourDepth::k16));
+    f.screen.set_attribute(c.attr);
+    f.Put("A");
+    EXPECT_EQ(f.Render(), c.sgr) << "attribute " << int{c.attr};
+  }
+}
+
+TEST(TerminalRenderer, ExactBytesOfSmallSteps) {
+  RendererFixture f;
+  f.screen.ClearScreen();
+  EXPECT_EQ(f.Render(), std::string(kScreenStart) + "\x1b[0;38;2;170;170;170;48;2;0;0;0m\x1b[2J\x1b[H");
+  f.Put("A");
+  EXPECT_EQ(f.Render(), "A");
+  f.screen.SetForeground(kYellow);
+  f.Put("B");
+  EXPECT_EQ(f.Render(), "\x1b[38;2;255;255;85mB");
+  f.screen.SetBackground(kBlue);
+  f.Put("C");
+  EXPECT_EQ(f.Render(), "\x1b[48;2;0;0;170mC");
+  f.screen.SetForeground(kYellow + kBlinkingColourBase);
+  f.Put("D");
+  EXPECT_EQ(f.Render(), "\x1b[5mD");
+  f.screen.SetForeground(kYellow);
+  f.Put("E");
+  EXPECT_EQ(f.Render(), "\x1b[25mE");
+  EXPECT_EQ(f.Render(), "") << "nothing changed, nothing sent";
+  f.screen.MoveCursor(10, 5);
+  EXPECT_EQ(f.Render(), "\x1b[5;10H");
+  f.screen.MoveCursor(10, 5);
+  EXPECT_EQ(f.Render(), "") << "the cursor already stands there";
+  f.screen.MoveCursor(1, 6);
+  EXPECT_EQ(f.Render(), "\r\n");
+  f.screen.MoveCursor(1, 2);
+  EXPECT_EQ(f.Render(), "\x1b[2H");
+  f.screen.MoveCursor(3, 2);
+  EXPECT_EQ(f.Render(), "\x1b[2C");
+  f.screen.MoveCursor(2, 2);
+  EXPECT_EQ(f.Render(), "\b");
+  f.screen.MoveCursor(2, 1);
+  EXPECT_EQ(f.Render(), "\x1b[A");
+  f.screen.PutChar(kBell);
+  EXPECT_EQ(f.Render(), "\a");
+  f.ExpectShowsModel();
+  EXPECT_EQ(f.terminal.Bells(), 1);
+}
+
+TEST(TerminalRenderer, ExactBytesOfStream) {
+  RendererFixture f;
+  f.Put("AB");
+  EXPECT_EQ(f.Render(), "\x1b[0;38;2;170;170;170;48;2;0;0;0mAB");
+  f.Put("\r\n\b\a");
+  EXPECT_EQ(f.Render(), "\r\n\a") << "backspace in column 1 does nothing";
+  f.screen.SetForeground(kWhite);
+  f.Put("x\b");
+  EXPECT_EQ(f.Render(), "\x1b[38;2;255;255;255mx\b");
+  f.screen.ClearToLineEnd();
+  EXPECT_EQ(f.Render(), "\x1b[80X");
+}
+
+TEST(TerminalRenderer, StreamLineFeedKeepsTheColumnAndWrapsAfterColumn80) {
+  RendererFixture f;
+  f.Put("abc\ndef");
+  f.Put(std::string(80, 'w'));
+  f.Put("z");
+  f.Render();
+  EXPECT_EQ(f.terminal.RowText(1), "abc");
+  EXPECT_EQ(f.terminal.RowText(2), "   def" + std::string(74, 'w'));
+  EXPECT_EQ(f.terminal.RowText(3), std::string(6, 'w') + "z");
+}
+
+TEST(TerminalRenderer, StreamScrollsWithTheTerminal) {
+  RendererFixture f;
+  for (int i = 0; i < 30; ++i) f.Put("line " + std::to_string(i) + "\r\n");
+  f.Render();
+  EXPECT_EQ(f.terminal.RowText(24), "line 29");
+  EXPECT_EQ(f.terminal.RowText(1), "line 6");
+  EXPECT_EQ(f.terminal.Scrollback().size(), 6u);
+}
+
+TEST(TerminalRenderer, StreamMovesAreRelativeToTheOutput) {
+  RendererFixture f;
+  f.terminal.Feed("prompt\r\n");
+  f.Put("one\r\ntwo");
+  f.screen.MoveCursor(2, 1);
+  f.Put("X");
+  f.Render();
+  EXPECT_EQ(f.terminal.RowText(2), "oXe");
+  EXPECT_EQ(f.terminal.RowText(3), "two");
+}
+
+TEST(TerminalRenderer, FirstClearTakesTheTopLeftCorner) {
+  RendererFixture f;
+  f.terminal.Feed("\x1b[31mshell output\r\nmore\r\n");
+  f.Put("streamed");
+  f.Render();
+  f.screen.set_attribute(MakeAttribute(kWhite, kBlue));
+  f.screen.ClearScreen();
+  f.Put("top");
+  f.Render();
+  EXPECT_EQ(f.terminal.RowText(1), "top");
+  EXPECT_EQ(f.terminal.RowText(3), "");
+  f.ExpectShowsModel();
+}
+
+TEST(TerminalRenderer, LastCellOfTheScreenScrollsOnceExactly) {
+  RendererFixture f;
+  f.screen.ClearScreen();
+  f.Put("first row");
+  f.screen.MoveCursor(1, 24);
+  f.Put("row 24");
+  f.Render();
+  f.screen.MoveCursor(1, 25);
+  f.Put(std::string(79, 'y'));
+  f.Render();
+  f.screen.SetBackground(kRed);
+  f.Put("Z");  // column 80 of row 25: the screen scrolls at once
+  f.Render();
+  ASSERT_EQ(f.screen.CursorRow(), 25);
+  ASSERT_EQ(f.screen.CursorColumn(), 1);
+  f.ExpectShowsModel();
+  EXPECT_EQ(f.terminal.RowText(23), "row 24");
+  EXPECT_EQ(f.terminal.RowText(24), std::string(79, 'y') + "Z");
+  EXPECT_EQ(f.terminal.Scrollback().size(), 0u) << "the terminal itself never scrolls";
+}
+
+TEST(TerminalRenderer, WritingColumn80LeavesNoPendingWrap) {
+  RendererFixture f;
+  f.screen.ClearScreen();
+  f.screen.MoveCursor(79, 3);
+  f.Put("ab");  // b in column 80 wraps the model's cursor to 1,4
+  f.Render();
+  f.screen.MoveCursor(80, 5);
+  f.Render();
+  f.Put("c");
+  f.Render();
+  f.screen.MoveCursor(80, 7);
+  f.Render();
+  f.ExpectShowsModel();
+  f.Put("d");
+  f.Render();
+  f.ExpectShowsModel();
+}
+
+TEST(TerminalRenderer, SmallerTerminalShowsWhatFits) {
+  RendererFixture f(Options(ColourDepth::kTrueColour), TerminalSize{60, 20});
+  DrawSample(f.screen);
+  f.Render();
+  f.ExpectShowsModel();
+  EXPECT_EQ(f.terminal.Scrollback().size(), 0u);
+  // Bottom-right cell of the small terminal, then more beyond it.
+  f.screen.MoveCursor(59, 20);
+  f.Put("PQRS");
+  f.Render();
+  f.ExpectShowsModel();
+  f.screen.MoveCursor(70, 24);
+  f.Render();
+  f.ExpectShowsModel();
+  EXPECT_EQ(f.terminal.Scrollback().size(), 0u);
+}
+
+TEST(TerminalRenderer, LargerTerminalShowsTheCorner) {
+  RendererFixture f(Options(ColourDepth::kTrueColour), TerminalSize{100, 30});
+  DrawSample(f.screen);
+  f.Render();
+  f.ExpectShowsModel();
+  for (int row = 1; row <= 30; ++row) {
+    EXPECT_TRUE(f.terminal.Cell(90, row).text.empty()) << row;
+  }
+  EXPECT_EQ(f.terminal.RowText(27), "");
+}
+
+TEST(TerminalRenderer, ResizeRepaints) {
+  RendererFixture f;
+  DrawSample(f.screen);
+  f.Render();
+  f.size = TerminalSize{70, 22};
+  f.terminal.Resize(70, 22);
+  f.Render();
+  f.ExpectShowsModel();
+}
+
+TEST(TerminalRenderer, InvalidateRepaintsFromScratch) {
+  RendererFixture f;
+  DrawSample(f.screen);
+  f.Render();
+  // A child program leaves colours, a scroll region, origin mode, no wrap.
+  f.terminal.Feed("\x1b[1;4;7;31;46m\x1b[2J\x1b[5;10r\x1b[?6h\x1b[?7l junk \x1b[?25l");
+  f.renderer.SetCursorVisible(true);
+  f.renderer.Invalidate();
+  f.Render();
+  f.ExpectShowsModel();
+  EXPECT_TRUE(f.terminal.CursorVisible());
+  // Later changes keep working in the reset modes.
+  f.screen.MoveCursor(80, 25);
+  f.Render();
+  f.screen.MoveCursor(1, 1);
+  f.Put("new");
+  f.Render();
+  f.ExpectShowsModel();
+}
+
+TEST(TerminalRenderer, InvalidateInStreamModeRepaintsNothing) {
+  RendererFixture f;
+  f.Put("abc");
+  f.Render();
+  f.renderer.Invalidate();
+  EXPECT_EQ(f.Render(), "");
+  f.Put("d");
+  EXPECT_EQ(f.Render(), "\x1b[0;38;2;170;170;170;48;2;0;0;0md") << "the colours are sent again";
+}
+
+TEST(TerminalRenderer, ClearWithBlinkAndLightTheme) {
+  RendererFixture f;
+  f.screen.SetForeground(kYellow + kBlinkingColourBase);
+  f.screen.SetBackground(kCyan);
+  f.screen.ClearScreen();
+  f.Render();
+  f.ExpectShowsModel();
+  f.screen.SetForeground(kWhite);
+  f.screen.MoveCursor(5, 5);
+  f.screen.ClearToLineEnd();
+  f.Render();
+  f.ExpectShowsModel();
+  EXPECT_FALSE(f.terminal.Cell(40, 10).default_background);
+}
+
+TEST(TerminalRenderer, CursorVisibilityAndShape) {
+  RendererFixture f;
+  f.screen.ClearScreen();
+  f.Render();
+  f.renderer.SetCursorVisible(false);
+  EXPECT_EQ(f.Render(), "\x1b[?25l");
+  EXPECT_FALSE(f.terminal.CursorVisible());
+  EXPECT_EQ(f.Render(), "");
+  f.renderer.SetCursorVisible(true);
+  EXPECT_EQ(f.Render(), "\x1b[?25h\x1b[3 q");
+  EXPECT_TRUE(f.terminal.CursorVisible());
+  EXPECT_EQ(f.terminal.Shape(), CursorShape::kUnderline);
+}
+
+// Glyph bytes and the letters among them, escape sequences left out.
+std::string Printed(std::string_view out) {
+  std::string text;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\x1b' && i + 1 < out.size() && out[i + 1] == '[') {
+      i += 2;
+      while (i < out.size() && !(out[i] >= 0x40 && out[i] <= 0x7e)) ++i;
+      continue;
+    }
+    text.push_back(out[i]);
+  }
+  return text;
+}
+
+TEST(TerminalRenderer, PaletteChangeRepaintsOnlyCellsOfThatColour) {
+  RendererFixture f;
+  f.screen.ClearScreen();
+  int red_cells = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    f.screen.MoveCursor(1, static_cast<std::uint8_t>(row));
+    for (int column = 1; column <= kColumns && !(row == kRows && column == kColumns); ++column) {
+      const auto fg = static_cast<std::uint8_t>((row * 3 + column / 7) % 16);
+      const auto bg = static_cast<std::uint8_t>((row + column / 11) % 8);
+      f.screen.set_attribute(MakeAttribute(fg, bg));
+      f.screen.PutChar(static_cast<std::uint8_t>('a' + (column % 26)));
+      if (fg == kRed || bg == kRed) ++red_cells;
+    }
+  }
+  f.Render();
+  f.colours.Write(ColourTable::RegisterOf(kRed), Rgb6{10, 20, 30});
+  // Each changed cell once; a few unchanged ones may be rewritten where
+  // that is shorter than a cursor move.
+  const std::string out = f.Render();
+  f.ExpectShowsModel();
+  EXPECT_GE(static_cast<int>(Printed(out).size()), red_cells);
+  EXPECT_LE(static_cast<int>(Printed(out).size()), red_cells + red_cells / 50);
+  // Back again: the same cells once more.
+  f.colours.Write(ColourTable::RegisterOf(kRed), ColourTable::DefaultValue(4));
+  const std::string back = f.Render();
+  EXPECT_GE(static_cast<int>(Printed(back).size()), red_cells);
+  EXPECT_LE(static_cast<int>(Printed(back).size()), red_cells + red_cells / 50);
+  f.ExpectShowsModel();
+}
+
+// One fade as the screen effects do it: 64 levels of the saved registers.
+std::size_t LargestFadeStep(RendererFixture& f) {
+  std::array<Rgb6, 64> saved;
+  for (int i = 0; i < 64; ++i) saved[i] = f.colours.Read(static_cast<std::uint8_t>(i));
+  std::size_t largest = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int step = 0; step < 64; ++step) {
+      const int level = pass == 0 ? 63 - step : step;
+      for (int i = 0; i < 64; ++i) {
+        f.colours.Write(static_cast<std::uint8_t>(i),
+                        Rgb6{static_cast<std::uint8_t>(level * saved[i].red / 63),
+                             static_cast<std::uint8_t>(level * saved[i].green / 63),
+                             static_cast<std::uint8_t>(level * saved[i].blue / 63)});
+      }
+      largest = std::max(largest, f.Render().size());
+    }
+  }
+  return largest;
+}
+
+TEST(TerminalRenderer, FadeOfAScreenFullOfColouredTextStaysInBudget) {
+  RendererFixture f;
+  f.screen.ClearScreen();
+  for (int row = 1; row < kRows; ++row) {
+    f.screen.MoveCursor(1, static_cast<std::uint8_t>(row));
+    for (int word = 0; word < 8; ++word) {
+      f.screen.SetForeground(static_cast<std::uint8_t>(1 + (row + word) % 15));
+      f.screen.SetBackground(static_cast<std::uint8_t>((row + word) % 3 == 0 ? kBlue : kBlack));
+      for (char c : std::string("coloured ").substr(0, 9)) f.screen.PutChar(static_cast<std::uint8_t>(c));
+      f.screen.PutChar(' ');
+    }
+  }
+  f.Render();
+  const std::size_t largest = LargestFadeStep(f);
+  f.ExpectShowsModel();
+  EXPECT_LE(largest, 6144u);
+  std::printf("largest fade step: %zu bytes\n", largest);
+}
+
+TEST(TerminalRenderer, PlainModeWritesCharactersAndLineBreaksOnly) {
+  RenderOptions o;
+  o.escapes = false;
+  RendererFixture f(o);
+  f.Put("ab\r\ncd\b\a\ne");
+  f.screen.ClearScreen();
+  f.screen.MoveCursor(5, 5);
+  f.Put(std::string(80, 'x'));
+  f.screen.ClearToLineEnd();
+  f.Put("\xb0");
+  EXPECT_EQ(f.Render(),
+            "ab\ncd\ne" + std::string(76, 'x') + "\n" + std::string(4, 'x') + "\xe2\x96\x91");
+  f.renderer.SetCursorVisible(false);
+  EXPECT_EQ(f.Render(), "");
+}
+
+TEST(TerminalRenderer, RawGlyphsNeverBecomeTerminalControls) {
+  RenderOptions o = Options(ColourDepth::k16, false);
+  for (bool escapes : {true, false}) {
+    o.escapes = escapes;
+    RendererFixture f(o);
+    for (int b = 0; b < 256; ++b) {
+      const auto ch = static_cast<std::uint8_t>(b);
+      if (ch == kBell || ch == kBackspace || ch == kLineFeed || ch == kCarriageReturn) continue;
+      f.screen.PutChar(ch);
+    }
+    const std::string printed = Printed(f.Render());
+    ASSERT_FALSE(printed.empty());
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+      const auto b = static_cast<std::uint8_t>(printed[i]);
+      if (b == '\r' || b == '\n') continue;  // the wraps
+      EXPECT_TRUE(b >= 0x20 && b != 0x7f && !(b >= 0x80 && b <= 0x9f))
+          << "byte " << int{b} << " at " << i << " (escapes " << escapes << ")";
+    }
+    EXPECT_NE(printed.find("\xb0\xb1\xb2"), std::string::npos) << "shades stay raw";
+    EXPECT_NE(printed.find("\xdb"), std::string::npos) << "the block stays raw";
+  }
+}
+
+}  // namespace
+}  // namespace console::testing
