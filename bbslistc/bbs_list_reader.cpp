@@ -37,8 +37,7 @@ void BbsListReader::ReadRecord(BbsRecord& record) {
     next_ = end_;
     throw FileError{console::kErrorDiskRead, {console::kLocBbsList, console::kLocRead}};
   }
-  DecodeBbsRecord(std::span<const std::uint8_t, kRecordSize>(buffer_.data() + next_, kRecordSize),
-                  record);
+  record.Assign(std::span<const std::uint8_t, kRecordSize>(buffer_.data() + next_, kRecordSize));
   next_ += kRecordSize;
   position_ += kRecordSize;
 }

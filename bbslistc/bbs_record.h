@@ -5,13 +5,13 @@
 // outside the record is ever looked at.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
-
-#include "console/short_string.h"
 
 namespace bbslistc {
 
@@ -36,15 +36,35 @@ inline constexpr std::array<FieldLayout, kFieldCount> kFieldLayouts = {{
     {FieldId::kAddedBy, 206, 37},
 }};
 
-struct BbsRecord {
-  std::array<console::ShortString, kFieldCount> fields;
-
-  const console::ShortString& field(FieldId id) const {
-    return fields[static_cast<std::size_t>(id)];
+constexpr bool LayoutIsContiguous() {
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    const FieldLayout& f = kFieldLayouts[i];
+    if (static_cast<std::size_t>(f.id) != i || f.offset != next) return false;
+    next += f.room;
   }
-};
+  return next == kRecordSize;
+}
+static_assert(LayoutIsContiguous(), "the fields, in order, fill the record without gaps");
 
-// Decodes one record by the field offsets, cutting damaged lengths.
-void DecodeBbsRecord(std::span<const std::uint8_t, kRecordSize> bytes, BbsRecord& record);
+// The record buffer: the 243 bytes as stored, read through the field
+// layout.
+class BbsRecord {
+ public:
+  void Assign(std::span<const std::uint8_t, kRecordSize> bytes) {
+    std::memcpy(bytes_.data(), bytes.data(), kRecordSize);
+  }
+
+  // The field's characters, exactly as stored; a damaged length byte is
+  // cut at the end of the field's room.
+  std::string_view field(FieldId id) const {
+    const FieldLayout& f = kFieldLayouts[static_cast<std::size_t>(id)];
+    const std::size_t length = std::min<std::size_t>(bytes_[f.offset], f.capacity());
+    return {reinterpret_cast<const char*>(bytes_.data() + f.offset + 1), length};
+  }
+
+ private:
+  std::array<std::uint8_t, kRecordSize> bytes_{};
+};
 
 }  // namespace bbslistc

@@ -6,12 +6,14 @@
 namespace bbslistc {
 
 BlockWriter::BlockWriter(ByteSink& sink, std::size_t block_size)
-    : sink_(sink), block_(std::max<std::size_t>(block_size, 1)) {}
+    : sink_(sink),
+      block_size_(std::max<std::size_t>(block_size, 1)),
+      block_(block_size_ + kSlack) {}
 
-void BlockWriter::Append(std::string_view bytes) {
+void BlockWriter::AppendAcrossBlocks(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (used_ == block_.size()) Flush();
-    const std::size_t count = std::min(bytes.size(), block_.size() - used_);
+    if (used_ >= block_size_) Flush();
+    const std::size_t count = std::min(bytes.size(), block_size_ - used_);
     std::memcpy(block_.data() + used_, bytes.data(), count);
     used_ += count;
     bytes.remove_prefix(count);

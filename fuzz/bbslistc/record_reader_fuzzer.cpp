@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 #include "bbslistc/bbs_list_reader.h"
 #include "bbslistc/byte_stream.h"
@@ -25,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       reader.ReadRecord(record);
       const std::uint8_t* bytes = data + count * bbslistc::kRecordSize;
       for (const bbslistc::FieldLayout& f : bbslistc::kFieldLayouts) {
-        const auto& value = record.field(f.id);
+        const std::string_view value = record.field(f.id);
         if (value.size() > f.capacity()) std::abort();
         // The value is the stored characters, cut at the room.
         const std::size_t stored = bytes[f.offset] < f.capacity() ? bytes[f.offset] : f.capacity();
         if (value.size() != stored) std::abort();
         for (std::size_t i = 0; i < value.size(); ++i) {
-          if (value[i] != bytes[f.offset + 1 + i]) std::abort();
+          if (static_cast<std::uint8_t>(value[i]) != bytes[f.offset + 1 + i]) std::abort();
         }
       }
       ++count;

@@ -26,7 +26,7 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
 
 std::vector<std::string> Values(const BbsRecord& r) {
   std::vector<std::string> v;
-  for (const auto& f : r.fields) v.push_back(f.str());
+  for (const auto& f : bbslistc::kFieldLayouts) v.emplace_back(r.field(f.id));
   return v;
 }
 

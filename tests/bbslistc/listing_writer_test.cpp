@@ -29,10 +29,8 @@ class StringSink final : public bbslistc::ByteSink {
 BbsRecord MakeRecord(const bbslistc_test::Fields& f) {
   const std::string bytes = bbslistc_test::Record(f);
   BbsRecord record;
-  bbslistc::DecodeBbsRecord(
-      std::span<const std::uint8_t, bbslistc::kRecordSize>(
-          reinterpret_cast<const std::uint8_t*>(bytes.data()), bbslistc::kRecordSize),
-      record);
+  record.Assign(std::span<const std::uint8_t, bbslistc::kRecordSize>(
+      reinterpret_cast<const std::uint8_t*>(bytes.data()), bbslistc::kRecordSize));
   return record;
 }
 
