@@ -1,0 +1,317 @@
+// Benchmark of the palette fade as the program runs it: a child process on
+// a pseudo-terminal of its own (the real PosixTerminal, Console, renderer
+// and monotonic clock) draws a screen and fades it out and in at 20 ms a
+// step, while this process drains the terminal's output. Reported per
+// fade: the wall time (ideal 64 x 20 ms = 1.28 s), and per step the bytes
+// written and the CPU time spent between two waits.
+//
+// Screens: the launcher's main menu, a screen full of coloured text, and
+// the worst case of every cell in other colours than its neighbours.
+// Colour depths: true colour and the 256-colour palette.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/delay.h"
+#include "console/keyboard.h"
+#include "console/posix_terminal.h"
+#include "console/program_exit.h"
+#include "console/render_options.h"
+#include "console/signals.h"
+#include "quickkeys/effects/palette.h"
+#include "quickkeys/launcher/main_menu.h"
+#include "quickkeys/launcher/tool_launcher.h"
+#include "quickkeys/render/ansi_interpreter.h"
+#include "quickkeys/render/coded_writer.h"
+
+namespace {
+
+constexpr std::uint16_t kStepMs = 20;
+constexpr int kSteps = 64;
+
+// Passes everything on to the real terminal, counting the bytes written.
+class CountingTerminal final : public console::Terminal {
+ public:
+  explicit CountingTerminal(console::Terminal& inner) : inner_(inner) {}
+
+  bool IsTerminal() const override { return inner_.IsTerminal(); }
+  void Write(std::string_view bytes) override {
+    bytes_ += bytes.size();
+    ++writes_;
+    inner_.Write(bytes);
+  }
+  console::TerminalSize Size() const override { return inner_.Size(); }
+  int ReadByte(int timeout_ms) override { return inner_.ReadByte(timeout_ms); }
+  void DiscardInput() override { inner_.DiscardInput(); }
+  bool StandardOutputIsConsole() const override { return inner_.StandardOutputIsConsole(); }
+  void WriteStandardOutput(std::string_view bytes) override { inner_.WriteStandardOutput(bytes); }
+
+  std::size_t bytes() const { return bytes_; }
+  std::size_t writes() const { return writes_; }
+
+ private:
+  console::Terminal& inner_;
+  std::size_t bytes_ = 0;
+  std::size_t writes_ = 0;
+};
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct StepFigures {
+  std::size_t bytes = 0;
+  std::size_t writes = 0;
+  double cpu_seconds = 0;
+};
+
+// The real monotonic wait, noting what each step (the work since the
+// previous wait) wrote and how much CPU time it took.
+class MeasuringClock final : public console::Clock {
+ public:
+  explicit MeasuringClock(const CountingTerminal& terminal) : terminal_(terminal) { Restart(); }
+
+  void Restart() {
+    steps_.clear();
+    last_bytes_ = terminal_.bytes();
+    last_writes_ = terminal_.writes();
+    last_cpu_ = CpuSeconds();
+  }
+  void DelayMs(std::uint16_t ms) override {
+    steps_.push_back({terminal_.bytes() - last_bytes_, terminal_.writes() - last_writes_,
+                      CpuSeconds() - last_cpu_});
+    clock_.DelayMs(ms);
+    last_bytes_ = terminal_.bytes();
+    last_writes_ = terminal_.writes();
+    last_cpu_ = CpuSeconds();
+  }
+  const std::vector<StepFigures>& steps() const { return steps_; }
+
+ private:
+  const CountingTerminal& terminal_;
+  console::MonotonicClock clock_;
+  std::vector<StepFigures> steps_;
+  std::size_t last_bytes_ = 0;
+  std::size_t last_writes_ = 0;
+  double last_cpu_ = 0;
+};
+
+enum class ScreenKind { kMenu, kColouredText, kEveryCellItsOwnColours };
+
+// A screen full of coloured text as an ANSI screen or a listing has it:
+// words of a few letters, each in the next of the 15 colours, on a
+// background of its own for each row; row 25 is left blank so that
+// nothing scrolls.
+void DrawColouredText(console::Console& console) {
+  console.SetBackground(0);
+  console.ClearScreen();
+  constexpr std::string_view kWords[] = {"Board", "sysop", "node", "ANSI", "callers", "files", "door", "mail"};
+  int word = 0;
+  for (int row = 1; row < console::kRows; ++row) {
+    console.MoveCursor(1, static_cast<std::uint8_t>(row));
+    console.SetBackground(static_cast<std::uint8_t>(row % 8));
+    std::string line;
+    while (line.size() < console::kColumns) {
+      std::string_view w = kWords[word % std::size(kWords)];
+      console.SetForeground(static_cast<std::uint8_t>(1 + word % 15));
+      ++word;
+      std::string text(w);
+      text.push_back(' ');
+      text = text.substr(0, console::kColumns - line.size());
+      line += text;
+      console.PutText(console::ShortString(text));
+    }
+  }
+  console.MoveCursor(1, console::kRows);
+}
+
+// The worst case: every cell a character in other colours than its
+// neighbours (all 128 pairs of 16 colours on 8 backgrounds); row 25 is left blank so that
+// nothing scrolls.
+void DrawFullColour(console::Console& console) {
+  console.SetBackground(0);
+  console.ClearScreen();
+  for (int row = 1; row < console::kRows; ++row) {
+    console.MoveCursor(1, static_cast<std::uint8_t>(row));
+    std::string line;
+    for (int column = 1; column <= console::kColumns; ++column) {
+      const int pair = (row * console::kColumns + column) % 128;
+      console.SetForeground(static_cast<std::uint8_t>(pair % 16));
+      console.SetBackground(static_cast<std::uint8_t>(pair / 16));
+      console.PutChar(static_cast<std::uint8_t>('A' + (column + row) % 26));
+    }
+  }
+  console.MoveCursor(1, console::kRows);
+}
+
+// Runs in the child on the pseudo-terminal; writes one line of figures per
+// fade to report_fd.
+int RunChild(ScreenKind kind, int report_fd) {
+  console::PosixTerminal real(console::TerminalMode::kRawKeys);
+  console::SignalHandlers handlers;
+  CountingTerminal terminal(real);
+  console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+  console.StartConsole();
+  render::AnsiInterpreter interpreter(console);
+  render::CodedWriter writer(console, interpreter);
+  console::Keyboard keyboard(console);
+  MeasuringClock clock(terminal);
+  effects::Palette palette(console, clock);
+  launcher::ToolLauncher tools(console, writer, handlers, environ);
+  launcher::MainMenu menu(console, writer, keyboard, palette, tools);
+
+  std::string report;
+  auto fade = [&](const char* name, bool out) {
+    clock.Restart();
+    const auto start = std::chrono::steady_clock::now();
+    if (out) {
+      palette.FadeOut(kStepMs);
+    } else {
+      palette.FadeIn(kStepMs);
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::size_t total = 0, most = 0, writes = 0;
+    double cpu = 0, cpu_most = 0;
+    for (const StepFigures& s : clock.steps()) {
+      total += s.bytes;
+      most = std::max(most, s.bytes);
+      writes += s.writes;
+      cpu += s.cpu_seconds;
+      cpu_most = std::max(cpu_most, s.cpu_seconds);
+    }
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "  %-8s wall %.4f s | bytes/step mean %zu max %zu | writes/step %.2f | "
+                  "cpu/step mean %.1f us max %.1f us\n",
+                  name, wall, total / clock.steps().size(), most,
+                  static_cast<double>(writes) / static_cast<double>(clock.steps().size()),
+                  cpu / static_cast<double>(clock.steps().size()) * 1e6, cpu_most * 1e6);
+    report += line;
+  };
+
+  try {
+    switch (kind) {
+      case ScreenKind::kMenu:
+        menu.DrawMenu();
+        break;
+      case ScreenKind::kColouredText:
+        DrawColouredText(console);
+        break;
+      case ScreenKind::kEveryCellItsOwnColours:
+        DrawFullColour(console);
+        break;
+    }
+    fade("fade-out", true);
+    fade("fade-in", false);
+    fade("fade-out", true);
+  } catch (const console::ProgramExit& e) {
+    return e.code;
+  }
+  if (write(report_fd, report.data(), report.size()) < 0) return 1;
+  return 0;
+}
+
+int Run(ScreenKind kind, const char* colorterm, const char* term) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 1;
+  const std::string slave_name = ptsname(master);
+  winsize size{};
+  size.ws_col = console::kColumns;
+  size.ws_row = console::kRows;
+  int report[2];
+  if (pipe(report) != 0) return 1;
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    close(report[0]);
+    setsid();
+    const int slave = open(slave_name.c_str(), O_RDWR);  // becomes the controlling terminal
+    if (slave < 0) _exit(1);
+    ioctl(slave, TIOCSWINSZ, &size);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (slave > 2) close(slave);
+    setenv("TERM", term, 1);
+    if (colorterm) {
+      setenv("COLORTERM", colorterm, 1);
+    } else {
+      unsetenv("COLORTERM");
+    }
+    setenv("LANG", "C.UTF-8", 1);
+    _exit(RunChild(kind, report[1]));
+  }
+  close(report[1]);
+
+  // Drain the terminal's output until the child has gone.
+  std::size_t drained = 0;
+  char buffer[65536];
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 100) > 0) {
+      const ssize_t got = read(master, buffer, sizeof buffer);
+      if (got > 0) {
+        drained += static_cast<std::size_t>(got);
+        continue;
+      }
+    }
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      std::string text;
+      ssize_t got;
+      while ((got = read(report[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+      std::printf("%s", text.c_str());
+      std::printf("  (%zu bytes read from the terminal in all; child status %d)\n", drained,
+                  WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+      close(report[0]);
+      close(master);
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    }
+  }
+}
+
+}  // namespace
+
+int main() {
+  struct Scenario {
+    const char* title;
+    ScreenKind kind;
+    const char* colorterm;
+    const char* term;
+  };
+  const Scenario scenarios[] = {
+      {"menu screen, true colour", ScreenKind::kMenu, "truecolor", "xterm-256color"},
+      {"menu screen, 256 colours", ScreenKind::kMenu, nullptr, "xterm-256color"},
+      {"screen full of coloured text, true colour", ScreenKind::kColouredText, "truecolor", "xterm-256color"},
+      {"screen full of coloured text, 256 colours", ScreenKind::kColouredText, nullptr, "xterm-256color"},
+      {"every cell its own colours (worst case), true colour", ScreenKind::kEveryCellItsOwnColours,
+       "truecolor", "xterm-256color"},
+      {"every cell its own colours (worst case), 256 colours", ScreenKind::kEveryCellItsOwnColours,
+       nullptr, "xterm-256color"},
+  };
+  std::printf("64-step fades at %u ms a step (ideal %.2f s)\n", unsigned{kStepMs},
+              kSteps * kStepMs / 1000.0);
+  int failures = 0;
+  for (const Scenario& s : scenarios) {
+    std::printf("%s:\n", s.title);
+    std::fflush(stdout);
+    if (Run(s.kind, s.colorterm, s.term) != 0) ++failures;
+  }
+  return failures == 0 ? 0 : 1;
+}
