@@ -1,5 +1,7 @@
 #include "console/key_decoder.h"
 
+#include "console/cp437.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -287,6 +289,35 @@ bool DecodeSequence(std::string_view sequence, bool alt_prefix, Key& key) {
   return true;
 }
 
+// UTF-8: lead bytes of two, three and four bytes, continuation bytes.
+inline constexpr std::uint8_t kUtf8ContinuationMask = 0xC0;
+inline constexpr std::uint8_t kUtf8Continuation = 0x80;
+inline constexpr std::uint8_t kFirstHighByte = 0x80;
+
+bool Utf8Lead(std::uint8_t b, char32_t& bits, std::uint8_t& remaining, char32_t& minimum) {
+  if (b >= 0xC2 && b <= 0xDF) {
+    bits = b & 0x1Fu, remaining = 1, minimum = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    bits = b & 0x0Fu, remaining = 2, minimum = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    bits = b & 0x07u, remaining = 3, minimum = 0x10000;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The code page 437 byte above 127 that shows code_point; false if none.
+bool Cp437ByteOf(char32_t code_point, std::uint8_t& byte) {
+  for (unsigned b = kFirstHighByte; b <= 0xFF; ++b) {
+    if (Cp437CodePoint(static_cast<std::uint8_t>(b)) == code_point) {
+      byte = static_cast<std::uint8_t>(b);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool IsFinal(std::uint8_t b) { return b >= kFirstFinal && b <= kLastFinal; }
 bool IsParameter(std::uint8_t b) { return b >= kFirstParameter && b <= kLastParameter; }
 bool IsIntermediate(std::uint8_t b) { return b >= kFirstIntermediate && b <= kLastIntermediate; }
@@ -306,6 +337,9 @@ void KeyDecoder::Feed(std::uint8_t byte, std::vector<Key>& out) {
     case State::kSs3:
       InSequence(byte, out);
       break;
+    case State::kUtf8:
+      InUtf8(byte, out);
+      break;
   }
 }
 
@@ -321,6 +355,11 @@ void KeyDecoder::Ground(std::uint8_t byte, std::vector<Key>& out) {
       out.push_back(ScanKey(kCtrlAtScan));
       break;
     default:
+      if (byte >= kFirstHighByte && encoding_ == InputEncoding::kUtf8) {
+        // A lead byte opens a character; a stray continuation is dropped.
+        if (Utf8Lead(byte, code_point_, utf8_remaining_, utf8_minimum_)) state_ = State::kUtf8;
+        break;
+      }
       out.push_back(CharKey(byte));
       break;
   }
@@ -384,6 +423,20 @@ void KeyDecoder::InSequence(std::uint8_t byte, std::vector<Key>& out) {
   Ground(byte, out);
 }
 
+void KeyDecoder::InUtf8(std::uint8_t byte, std::vector<Key>& out) {
+  if ((byte & kUtf8ContinuationMask) != kUtf8Continuation) {
+    // The character was broken off: dropped, and the byte starts afresh.
+    Reset();
+    Ground(byte, out);
+    return;
+  }
+  code_point_ = (code_point_ << 6) | (byte & 0x3Fu);
+  if (--utf8_remaining_ > 0) return;
+  std::uint8_t cp437 = 0;
+  if (code_point_ >= utf8_minimum_ && Cp437ByteOf(code_point_, cp437)) out.push_back(CharKey(cp437));
+  Reset();
+}
+
 void KeyDecoder::Finish(std::vector<Key>& out) {
   Key key;
   if (!overlong_ && DecodeSequence(std::string_view(buffer_.data(), length_), meta_, key)) {
@@ -408,7 +461,8 @@ void KeyDecoder::Expire(std::vector<Key>& out) {
       break;
     case State::kCsi:
     case State::kLinuxFKey:
-      break;  // an unfinished sequence: dropped
+    case State::kUtf8:
+      break;  // an unfinished sequence or character: dropped
   }
   Reset();
 }
@@ -423,6 +477,8 @@ void KeyDecoder::Reset() {
   length_ = 0;
   overlong_ = false;
   meta_ = false;
+  code_point_ = 0;
+  utf8_remaining_ = 0;
 }
 
 }  // namespace console

@@ -1,6 +1,7 @@
 #include "console/keyboard.h"
 
 #include "console/program_exit.h"
+#include "console/render_options.h"
 #include "console/signals.h"
 
 namespace console {
@@ -10,9 +11,17 @@ namespace {
 constexpr int kWaitForever = -1;
 constexpr std::uint8_t kExtendedKeyPrefix = 0;
 
+// A terminal in a UTF-8 locale sends its characters beyond ASCII in
+// UTF-8; without a terminal the input's bytes are taken as they are.
+InputEncoding InputEncodingOf(Console& console) {
+  const bool terminal = console.terminal().IsTerminal();
+  return terminal && RenderOptionsFromEnvironment(terminal).utf8 ? InputEncoding::kUtf8
+                                                                  : InputEncoding::kBytes;
+}
+
 }  // namespace
 
-Keyboard::Keyboard(Console& console) : console_(console) {}
+Keyboard::Keyboard(Console& console) : console_(console), decoder_(InputEncodingOf(console)) {}
 
 std::uint8_t Keyboard::ReadKeyChar() {
   std::uint8_t result;

@@ -239,6 +239,38 @@ TEST(KeyDecoder, TypeAheadStaysInOrder) {
   });
 }
 
+// On a UTF-8 terminal a character beyond ASCII is one key with its code
+// page 437 code.
+TEST(KeyDecoder, Utf8CharactersBecomeCodePage437) {
+  struct Utf8Case {
+    const char* name;
+    std::vector<std::string> chunks;
+    std::vector<Key> keys;
+  };
+  const Utf8Case cases[] = {
+      {"accented letters", {"\xc3\xa9\xc3\x9c"}, {C(0x82), C(0x9A)}},
+      {"pound sign and box drawing", {"\xc2\xa3\xe2\x95\x90"}, {C(0x9C), C(0xCD)}},
+      {"with ASCII around", {"a\xc3\xa4" "b"}, {C('a'), C(0x84), C('b')}},
+      {"no such character in code page 437", {"\xe2\x82\xac\xf0\x9f\x98\x80x"}, {C('x')}},
+      {"overlong form", {"\xc1\xa9\xe0\x83\xa9"}, {}},
+      {"stray continuation bytes", {"\xa9\x80z"}, {C('z')}},
+      {"broken off by ASCII", {"\xc3q"}, {C('q')}},
+      {"broken off by an escape sequence", {"\xe2\x95\x1b[A"}, {S(0x48)}},
+      {"cut short by the timeout", {"\xe2\x95", "\x90"}, {}},
+      {"Alt with an accented letter", {"\x1b\xc3\xa9"}, {C(27), C(0x82)}},
+  };
+  for (const Utf8Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder(InputEncoding::kUtf8);
+    std::vector<Key> keys;
+    for (const std::string& chunk : c.chunks) {
+      for (char b : chunk) decoder.Feed(static_cast<std::uint8_t>(b), keys);
+      decoder.Expire(keys);
+    }
+    EXPECT_EQ(keys, c.keys);
+  }
+}
+
 TEST(KeyDecoder, PartialOnlyWhileASequenceIsOpen) {
   KeyDecoder decoder;
   std::vector<Key> keys;
