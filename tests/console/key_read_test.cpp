@@ -75,6 +75,7 @@ TEST(KeyRead, TypedKeysAsCodes) {
       {"flow control, literal-next and discard keys are characters", "\x11\x13\x16\x0f\x19", "17 19 22 15 25"},
       {"Backspace", "\x7f", "8"},
       {"lone Escape after its timeout", "\x1b", "27"},
+      {"UTF-8 characters as code page 437", "\xc3\xa9\xe2\x95\x90", "130 205"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
