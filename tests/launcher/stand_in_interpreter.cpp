@@ -72,7 +72,10 @@ int main(int argc, char** argv) {
   sigemptyset(&on_break.sa_mask);
   FILE* out = nullptr;
   if (const char* record = std::getenv("STAND_IN_RECORD")) out = std::fopen(record, "a");
-  if (out != nullptr) WriteRecord(out, argc, argv);
+  if (out != nullptr) {
+    WriteRecord(out, argc, argv);
+    std::fflush(out);
+  }
 
   if (Asked("STAND_IN_SCRIBBLE")) {
     const char scribble[] = "\x1b[2J\x1b[H\x1b[41mSTAND-IN WAS HERE\x1b[0m\r\n";
