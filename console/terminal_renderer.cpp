@@ -398,6 +398,7 @@ std::string TerminalRenderer::MoveSequence(int column, int row) const {
   if (pending_wrap_) {
     // Only a return or an absolute move is sure to end the pending wrap.
     if (column == 1 && up == 0) consider(std::string(1, kReturnChar));
+    if (column == 1 && up == -1) consider(std::string(1, kReturnChar) + "\n");
     return best;
   }
   if (up == 0) {

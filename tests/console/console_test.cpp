@@ -1,0 +1,176 @@
+// The console facade: break examination, fatal error report, one terminal
+// write per operation; and the short string, error numbers and glyphs it
+// relies on.
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/program_exit.h"
+#include "console/signals.h"
+
+namespace console {
+namespace {
+
+// A terminal that keeps what it is given (plain text: no escapes).
+class RecordingTerminal final : public Terminal {
+ public:
+  bool IsTerminal() const override { return false; }
+  void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
+  TerminalSize Size() const override { return {}; }
+  int ReadByte(int) override { return kReadEndOfInput; }
+  void DiscardInput() override { ++discards; }
+  bool StandardOutputIsConsole() const override { return stdout_is_console; }
+  void WriteStandardOutput(std::string_view bytes) override { standard_output += bytes; }
+
+  std::vector<std::string> writes;
+  std::string standard_output;
+  int discards = 0;
+  bool stdout_is_console = true;
+};
+
+RenderOptions Plain() {
+  RenderOptions o;
+  o.escapes = false;
+  return o;
+}
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearBreak(); }
+  void TearDown() override { ClearBreak(); }
+  RecordingTerminal terminal;
+  Console console{terminal, Plain()};
+};
+
+TEST_F(ConsoleTest, EachWriteOperationIsOneTerminalWrite) {
+  console.StartConsole();
+  console.PutText("hello");
+  console.NewLine();
+  console.PutChar('x');
+  ASSERT_EQ(terminal.writes.size(), 3u);
+  EXPECT_EQ(terminal.writes[0], "hello");
+  EXPECT_EQ(terminal.writes[1], "\n");
+  console.PutText("");
+  EXPECT_EQ(terminal.writes.size(), 3u) << "an empty string writes nothing";
+}
+
+TEST_F(ConsoleTest, PendingBreakWritesCaretCAndEndsWith255) {
+  console.StartConsole();
+  console.MoveCursor(10, 4);
+  RaiseBreakForTest();
+  try {
+    console.PutChar('a');
+    FAIL() << "no exit";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, kExitBreak);
+  }
+  EXPECT_EQ(terminal.discards, 1);
+  EXPECT_EQ(console.screen().cell(10, 4).ch, 'a');
+  EXPECT_EQ(console.screen().cell(11, 4).ch, '^');
+  EXPECT_EQ(console.screen().cell(12, 4).ch, 'C');
+  EXPECT_EQ(console.CursorColumn(), 1);
+  EXPECT_EQ(console.CursorRow(), 5);
+  EXPECT_EQ(terminal.writes.back(), "^C\n");
+  EXPECT_FALSE(BreakPending());
+}
+
+TEST_F(ConsoleTest, BreakIsOnlyExaminedAtTheExaminationPoints) {
+  console.StartConsole();
+  RaiseBreakForTest();
+  console.SetForeground(3);
+  console.MoveCursor(2, 2);
+  console.ClearToLineEnd();
+  EXPECT_TRUE(BreakPending());
+  EXPECT_THROW(console.NewLine(), ProgramExit);
+}
+
+TEST_F(ConsoleTest, StartConsoleClearsAPendingBreak) {
+  RaiseBreakForTest();
+  console.StartConsole();
+  EXPECT_NO_THROW(console.PutText("ok"));
+}
+
+TEST_F(ConsoleTest, FatalErrorReportFormat) {
+  EXPECT_EQ(FatalErrorReport(2, {1, 3}), "Runtime error 002 at 0001:0003.\r\n");
+  EXPECT_EQ(FatalErrorReport(162, {0xABCD, 0x00EF}), "Runtime error 162 at ABCD:00EF.\r\n");
+  terminal.stdout_is_console = false;
+  try {
+    console.ReportFatalError(101, {kLocListing, kLocWrite});
+    FAIL() << "no exit";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 101);
+  }
+  EXPECT_EQ(terminal.standard_output, "Runtime error 101 at 0002:0004.\r\n");
+}
+
+TEST_F(ConsoleTest, FatalErrorReportAtTheCursorWhenStandardOutputIsTheScreen) {
+  console.PutText("x");
+  EXPECT_THROW(console.ReportFatalError(2, {1, 3}), ProgramExit);
+  EXPECT_EQ(console.screen().cell(2, 1).ch, 'R');
+  EXPECT_EQ(console.CursorRow(), 2);
+  EXPECT_TRUE(terminal.standard_output.empty());
+}
+
+TEST(ShortString, CutsAtTheEnd) {
+  const std::string long_text(300, 'x');
+  EXPECT_EQ(ShortString(long_text).size(), 255u);
+  EXPECT_EQ(ShortString("abcdef", 3).view(), "abc");
+  ShortString s("abc");
+  s += std::string(260, 'y');
+  EXPECT_EQ(s.size(), 255u);
+  EXPECT_EQ(s.view().substr(0, 4), "abcy");
+  s.truncate(2);
+  EXPECT_EQ(s.view(), "ab");
+  s.truncate(10);
+  EXPECT_EQ(s.view(), "ab");
+  ShortString full(std::string(255, 'z'));
+  full.push_back('!');
+  EXPECT_EQ(full.view().back(), 'z');
+  EXPECT_EQ((ShortString(std::string(200, 'a')) + ShortString(std::string(100, 'b'))).size(), 255u);
+  EXPECT_EQ(ShortString(std::string_view("a\0b", 3)).size(), 3u);
+}
+
+TEST(ErrorNumber, ForErrno) {
+  struct Case {
+    int err;
+    FileOperation op;
+    std::uint8_t want;
+  } cases[] = {
+      {ENOENT, FileOperation::kOpen, 2},  {ENOTDIR, FileOperation::kOpen, 3},
+      {EMFILE, FileOperation::kOpen, 4},  {EACCES, FileOperation::kCreate, 5},
+      {EISDIR, FileOperation::kOpen, 5},  {EBADF, FileOperation::kRead, 6},
+      {ENOSPC, FileOperation::kWrite, 101}, {EROFS, FileOperation::kCreate, 150},
+      {EIO, FileOperation::kRead, 161},   {EIO, FileOperation::kWrite, 160},
+      {EINVAL, FileOperation::kOther, 162},
+  };
+  for (const Case& c : cases) EXPECT_EQ(int{ErrorNumberFor(c.err, c.op)}, int{c.want}) << c.err;
+}
+
+TEST(Cp437, GlyphTable) {
+  struct Case {
+    std::uint8_t byte;
+    const char* utf8;
+  } cases[] = {
+      {0x00, " "},          {0x01, "\u263A"}, {0x07, "\u2022"}, {0x0A, "\u25D9"},
+      {0x1B, "\u2190"},     {0x1F, "\u25BC"}, {0x20, " "},      {'A', "A"},
+      {0x7F, "\u2302"},     {0x80, "\u00C7"}, {0x9B, "\u00A2"}, {0xB0, "\u2591"},
+      {0xC4, "\u2500"},     {0xDB, "\u2588"}, {0xE1, "\u00DF"}, {0xE6, "\u00B5"},
+      {0xFE, "\u25A0"},     {0xFF, "\u00A0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp437Utf8(c.byte), c.utf8) << int{c.byte};
+  for (int b = 0; b < 256; ++b) {
+    const auto safe = Cp437SafeByte(static_cast<std::uint8_t>(b));
+    EXPECT_TRUE(safe >= 0x20 && safe != 0x7F && !(safe >= 0x80 && safe <= 0x9F)) << b;
+    if (b >= 0xA0 || (b >= 0x20 && b < 0x7F)) {
+      EXPECT_EQ(safe, b);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace console
