@@ -170,6 +170,7 @@ PtyProcess::PtyProcess(ProcessOptions options) : screen_(options.columns, option
   size.ws_row = static_cast<unsigned short>(options.rows);
   ioctl(master_fd_, TIOCSWINSZ, &size);
   fcntl(master_fd_, F_SETFL, fcntl(master_fd_, F_GETFL) | O_NONBLOCK);
+  tcgetattr(slave_fd_, &initial_modes_);
 
   int error_pipe[2];
   MakePipe(error_pipe);

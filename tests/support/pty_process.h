@@ -93,8 +93,10 @@ class PtyProcess {
   // New terminal size, announced with SIGWINCH by the terminal driver.
   void Resize(int columns, int rows);
 
-  // The terminal's modes as the program's side of the pty has them now.
+  // The terminal's modes as the program's side of the pty has them now,
+  // and as they were before the program started.
   termios SlaveModes() const;
+  const termios& InitialModes() const { return initial_modes_; }
   int slave_fd() const { return slave_fd_; }
   pid_t pid() const { return pid_; }
 
@@ -111,6 +113,7 @@ class PtyProcess {
   int slave_fd_ = -1;  // kept open so that the pty outlives the child
   pid_t pid_ = -1;
   int exit_code_ = kStillRunning;
+  termios initial_modes_{};
   VtermScreen screen_;
   std::string raw_;
 };

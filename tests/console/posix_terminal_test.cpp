@@ -1,0 +1,196 @@
+// PosixTerminal through a real pseudo-terminal: the modes while the
+// program runs and after every way out, the break and termination rules,
+// output under redirection, and the run without any terminal.
+#include "console/posix_terminal.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/pty_process.h"
+
+namespace console {
+namespace {
+
+using test_support::ProcessOptions;
+using test_support::PtyProcess;
+using test_support::Redirect;
+using test_support::RunResult;
+using test_support::RunWithoutTerminal;
+
+ProcessOptions Probe(const char* mode, const char* action) {
+  return ProcessOptions({CONSOLE_PROBE_PATH, mode, action})
+      .Env("LC_ALL=C.UTF-8")
+      .Env("TERM=xterm-256color")
+      .Env("COLORTERM=truecolor");
+}
+
+void ExpectSameModes(const termios& a, const termios& b) {
+  EXPECT_EQ(a.c_iflag, b.c_iflag);
+  EXPECT_EQ(a.c_oflag, b.c_oflag);
+  EXPECT_EQ(a.c_lflag, b.c_lflag);
+  EXPECT_EQ(a.c_cflag, b.c_cflag);
+  for (int i = 0; i < NCCS; ++i) EXPECT_EQ(a.c_cc[i], b.c_cc[i]) << "c_cc[" << i << "]";
+}
+
+std::size_t Count(const std::string& haystack, const std::string& needle) {
+  std::size_t n = 0;
+  for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  return n;
+}
+
+TEST(PosixTerminal, OutputModeWhileRunningAndRestoredAfter) {
+  PtyProcess p(Probe("output", "wait"));
+  const termios start = p.InitialModes();
+  ASSERT_TRUE(p.WaitForOutput("waiting"));
+  const termios running = p.SlaveModes();
+  EXPECT_EQ(running.c_lflag & ECHOCTL, 0u);
+  EXPECT_EQ(running.c_oflag & OPOST, 0u);
+  EXPECT_NE(running.c_lflag & ECHO, 0u) << "keys still echo";
+  EXPECT_NE(running.c_lflag & ICANON, 0u);
+  p.Signal(SIGTERM);
+  EXPECT_EQ(p.Wait(), 255);
+  ExpectSameModes(p.SlaveModes(), start);
+}
+
+TEST(PosixTerminal, RawKeyModeDeliversControlKeysAsCharacters) {
+  PtyProcess p(Probe("raw", "keys"));
+  const termios start = p.InitialModes();
+  ASSERT_TRUE(p.WaitForOutput("keys:"));
+  const termios running = p.SlaveModes();
+  EXPECT_EQ(running.c_lflag & (ECHO | ICANON), 0u);
+  EXPECT_NE(running.c_lflag & ISIG, 0u);
+  EXPECT_EQ(running.c_iflag & (IXON | ICRNL), 0u);
+  EXPECT_EQ(running.c_cc[VQUIT], 0x1C);
+  p.Send("\x03\x1a\x16\x13\x11\x0f\r");
+  p.Send("q");
+  EXPECT_EQ(p.Wait(), 0);
+  EXPECT_EQ(p.screen().RowText(1), "keys: 03 1a 16 13 11 0f 0d end");
+  ExpectSameModes(p.SlaveModes(), start);
+}
+
+TEST(PosixTerminal, BreakShowsCaretCOnceAndEndsWith255) {
+  struct Case {
+    const char* mode;
+    const char* action;
+    const char* key;
+  } cases[] = {
+      {"output", "wait", "\x03"},  // Ctrl+C raises SIGINT
+      {"raw", "keys", "\x1c"},     // Ctrl+\ raises SIGQUIT
+  };
+  for (const Case& c : cases) {
+    PtyProcess p(Probe(c.mode, c.action));
+    const termios start = p.InitialModes();
+    ASSERT_TRUE(p.WaitFor([](const auto& screen, const auto&) {
+      return screen.RowText(1) == "waiting" || screen.RowText(1) == "keys:";
+    }));
+    p.Send(c.key);
+    EXPECT_EQ(p.Wait(), 255) << c.mode;
+    EXPECT_EQ(Count(p.output(), "^C"), 1u) << c.mode;
+    EXPECT_EQ(p.screen().CursorColumn(), 1) << c.mode;
+    ExpectSameModes(p.SlaveModes(), start);
+  }
+}
+
+TEST(PosixTerminal, TerminationEndsWith255AndWritesNothing) {
+  for (int signo : {SIGTERM, SIGHUP}) {
+    PtyProcess p(Probe("output", "wait"));
+    ASSERT_TRUE(p.WaitForOutput("waiting\r\n"));
+    const std::size_t before = p.output().size();
+    p.Signal(signo);
+    EXPECT_EQ(p.Wait(), 255) << signo;
+    EXPECT_EQ(p.output().size(), before) << signo;
+  }
+}
+
+TEST(PosixTerminal, FatalErrorReportAtTheCursor) {
+  PtyProcess p(Probe("output", "fatal"));
+  const termios start = p.InitialModes();
+  EXPECT_EQ(p.Wait(), 2);
+  EXPECT_EQ(p.screen().RowText(1), "xRuntime error 002 at 0001:0003.");
+  EXPECT_EQ(p.screen().CursorRow(), 2);
+  ExpectSameModes(p.SlaveModes(), start);
+}
+
+class TempFile {
+ public:
+  TempFile() {
+    char name[] = "/tmp/posix_terminal_test_XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd >= 0) close(fd);
+    path_ = name;
+  }
+  ~TempFile() { unlink(path_.c_str()); }
+  const std::string& path() const { return path_; }
+  std::string Read() const {
+    std::string text;
+    if (FILE* f = std::fopen(path_.c_str(), "rb")) {
+      char buffer[512];
+      std::size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+      std::fclose(f);
+    }
+    return text;
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST(PosixTerminal, RedirectedStandardOutputChangesNothingOnTheScreen) {
+  TempFile file;
+  PtyProcess p(Probe("output", "normal").Out(Redirect::File(file.path())).In(Redirect::DevNull()));
+  EXPECT_EQ(p.Wait(), 0);
+  EXPECT_EQ(p.screen().RowText(1), "hello");
+  EXPECT_EQ(file.Read(), "");
+}
+
+TEST(PosixTerminal, FatalReportGoesToRedirectedStandardOutput) {
+  TempFile file;
+  PtyProcess p(Probe("output", "fatal").Out(Redirect::File(file.path())));
+  EXPECT_EQ(p.Wait(), 2);
+  EXPECT_EQ(p.screen().RowText(1), "x");
+  EXPECT_EQ(file.Read(), "Runtime error 002 at 0001:0003.\r\n");
+}
+
+TEST(PosixTerminal, LineFeedKeepsTheColumnOnARealTty) {
+  PtyProcess p(Probe("output", "linefeed"));
+  EXPECT_EQ(p.Wait(), 0);
+  EXPECT_EQ(p.screen().RowText(1), "abc");
+  EXPECT_EQ(p.screen().RowText(2), "   d");
+}
+
+TEST(PosixTerminal, NoTerminalGivesPlainTextOnStandardOutput) {
+  const RunResult normal = RunWithoutTerminal(Probe("output", "normal"));
+  EXPECT_EQ(normal.exit_code, 0);
+  EXPECT_EQ(normal.out, "hello\n");
+  const RunResult fatal = RunWithoutTerminal(Probe("output", "fatal"));
+  EXPECT_EQ(fatal.exit_code, 2);
+  EXPECT_EQ(fatal.out, "xRuntime error 002 at 0001:0003.\r\n");
+  const RunResult keys = RunWithoutTerminal(Probe("raw", "keys").In(Redirect::File("/dev/null")));
+  EXPECT_EQ(keys.exit_code, 0);
+  EXPECT_EQ(keys.out, "keys: end");
+}
+
+TEST(PosixTerminal, ProgramModesLeaveTheStartModesAlone) {
+  termios start{};
+  start.c_lflag = ECHO | ECHOCTL | ICANON | ISIG | IEXTEN;
+  start.c_iflag = ICRNL | IXON;
+  start.c_oflag = OPOST | ONLCR;
+  start.c_cc[VINTR] = 3;
+  const termios output = PosixTerminal::ProgramModes(start, TerminalMode::kOutput);
+  EXPECT_EQ(output.c_lflag & (ECHO | ICANON | ISIG), tcflag_t{ECHO | ICANON | ISIG});
+  EXPECT_EQ(output.c_iflag, start.c_iflag);
+  EXPECT_EQ(output.c_cc[VINTR], 3);
+  const termios raw = PosixTerminal::ProgramModes(start, TerminalMode::kRawKeys);
+  EXPECT_EQ(raw.c_cc[VINTR], _POSIX_VDISABLE);
+  EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
+  EXPECT_EQ(raw.c_cc[VLNEXT], _POSIX_VDISABLE);
+  EXPECT_EQ(raw.c_cc[VMIN], 1);
+}
+
+}  // namespace
+}  // namespace console
