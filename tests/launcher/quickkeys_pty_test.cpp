@@ -3,6 +3,7 @@
 // COMSPEC. Every fade takes about 1.3 s, so the waits are generous.
 #include <signal.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -59,8 +60,10 @@ class QuickkeysTest : public ::testing::Test {
     }
     return options;
   }
-  ProcessOptions Options() { return Options(STAND_IN_INTERPRETER); }
+  ProcessOptions Options() { return Options(Interpreter()); }
 
+  // The stand-in under a short path, whatever the build directory's length.
+  std::string Interpreter() const { return dir_.File("comspec"); }
   std::string Record() const { return dir_.File("record"); }
   std::size_t RecordCount() const { return ReadStandInRecords(Record()).size(); }
 
@@ -86,6 +89,8 @@ class QuickkeysTest : public ::testing::Test {
         << "no start for key " << key;
     ExpectMenuPass(process);
   }
+
+  QuickkeysTest() { symlink(STAND_IN_INTERPRETER, Interpreter().c_str()); }
 
   ScratchDirectory dir_;
 };
@@ -168,7 +173,7 @@ TEST_F(QuickkeysTest, EachHotKeyStartsItsToolInTheStartModesAndTheMenuComesBack)
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(commands[i]);
     EXPECT_EQ(records[i].at("argc"), "3");
-    EXPECT_EQ(records[i].at("argv[0]"), STAND_IN_INTERPRETER);
+    EXPECT_EQ(records[i].at("argv[0]"), Interpreter());
     EXPECT_EQ(records[i].at("argv[1]"), "/C");
     EXPECT_EQ(records[i].at("argv[2]"), commands[i]);
     EXPECT_EQ(records[i].at("tty"), "1");

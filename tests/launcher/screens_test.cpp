@@ -1,6 +1,8 @@
 // The launcher's screens on the screen model: the menu row by row with
 // its cells and colours, the exit screen's centred three-tone lines, and
 // whole runs driven by typed keys (fades paced by a recording clock).
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -137,7 +139,9 @@ TEST(ExitScreen, CentresTheFiveLinesInThreeTonesOnRowsThreeToSeven) {
 TEST(MainMenuRun, EnterStartsTheUserEditorThenTheMenuComesBackFadedInAgain) {
   launcher_test::ScratchDirectory dir;
   const std::string record = dir.File("record");
-  Launcher launcher({"COMSPEC=" STAND_IN_INTERPRETER, "STAND_IN_RECORD=" + record});
+  const std::string interpreter = dir.File("comspec");
+  symlink(STAND_IN_INTERPRETER, interpreter.c_str());
+  Launcher launcher({"COMSPEC=" + interpreter, "STAND_IN_RECORD=" + record});
   launcher.terminal.Type("x\rq");
   launcher.menu.RunMainMenu();
   EXPECT_EQ(launcher.menu.menu_key(), 'Q');
@@ -152,7 +156,9 @@ TEST(MainMenuRun, EnterStartsTheUserEditorThenTheMenuComesBackFadedInAgain) {
 TEST(MainMenuRun, EachHotKeyStartsItsTool) {
   launcher_test::ScratchDirectory dir;
   const std::string record = dir.File("record");
-  Launcher launcher({"COMSPEC=" STAND_IN_INTERPRETER, "STAND_IN_RECORD=" + record});
+  const std::string interpreter = dir.File("comspec");
+  symlink(STAND_IN_INTERPRETER, interpreter.c_str());
+  Launcher launcher({"COMSPEC=" + interpreter, "STAND_IN_RECORD=" + record});
   launcher.terminal.Type("usmcQ");
   launcher.menu.RunMainMenu();
   const auto records = launcher_test::ReadStandInRecords(record);
