@@ -2,6 +2,9 @@
 
 namespace bbslistc {
 
+// The literals are kept one line each, as they appear in the listing.
+// clang-format off
+
 // The labels of the record block, in field order. The ANSI label shows its
 // first character bright white, the second light grey, the third cyan and
 // the rest dark grey with a light grey colon; the value follows in bright
@@ -59,5 +62,7 @@ const std::array<std::string_view, 5> kAnsiCredit = {{
     "\x1B[A\x1B[49C\x1B[1;30mrden\x1B[37m o\x1B[0mf\x1B[1m k\x1B[0ma\x1B[1;30mvrin\x1B[37m  \x1B[30m .   ,",
     "\x1B[A\x1B[71C  \x1B[0m+\x1B[1;30m  '  \x22\x1B[0m",
 }};
+
+// clang-format on
 
 }  // namespace bbslistc

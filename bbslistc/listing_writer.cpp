@@ -1,8 +1,8 @@
 #include "bbslistc/listing_writer.h"
 
-#include "bbslistc/listing_templates.h"
-
 #include <algorithm>
+
+#include "bbslistc/listing_templates.h"
 
 namespace bbslistc {
 
@@ -25,7 +25,8 @@ std::string JoinLines(const std::array<std::string_view, N>& lines) {
 ListingWriter::ListingWriter(ByteSink& sink, ListingMode mode, std::size_t block_size)
     : mode_(mode),
       out_(sink, block_size),
-      separator_(mode == ListingMode::kAnsi ? JoinLines(kAnsiSeparator) : JoinLines(kPlainSeparator)),
+      separator_(mode == ListingMode::kAnsi ? JoinLines(kAnsiSeparator)
+                                            : JoinLines(kPlainSeparator)),
       credit_(mode == ListingMode::kAnsi ? JoinLines(kAnsiCredit) : JoinLines(kPlainCredit)) {
   const bool ansi = mode == ListingMode::kAnsi;
   for (const FieldLabel& label : kFieldLabels) {

@@ -11,7 +11,8 @@ int main() {
   try {
     console::PosixTerminal terminal(console::TerminalMode::kOutput);
     console::SignalHandlers handlers;
-    console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+    console::Console console(terminal,
+                             console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
     bbslistc::Compiler compiler(console);
     compiler.Run();
   } catch (const console::ProgramExit& exit) {

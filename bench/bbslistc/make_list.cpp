@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
     PutField(record, 0, "Board number " + n + std::string(static_cast<std::size_t>(i % 20), '*'));
     PutField(record, 1, i % 3 == 0 ? "yes" : "no");
     PutField(record, 2, "+1 555 " + std::to_string(1000 + i % 9000));
-    PutField(record, 3, std::string("14400 baud, ") + std::to_string(1 + i % 8) +
-                            " nodes, message bases, doors and files " + n);
+    PutField(record, 3,
+             std::string("14400 baud, ") + std::to_string(1 + i % 8) +
+                 " nodes, message bases, doors and files " + n);
     PutField(record, 4, "sysop " + std::to_string(i % 97));
     if (std::fwrite(record.data(), 1, kRecordSize, out) != kRecordSize) {
       std::perror(argv[2]);

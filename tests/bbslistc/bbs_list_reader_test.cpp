@@ -1,11 +1,12 @@
 // The record file reader on bytes in memory: field offsets, damaged length
 // bytes, stale bytes, the end test by byte count and the short record.
+#include "bbslistc/bbs_list_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "bbslistc/bbs_list_reader.h"
 #include "bbslistc/byte_stream.h"
 #include "bbslistc/file_error.h"
 #include "tests/bbslistc/board_dir.h"
@@ -124,7 +125,8 @@ TEST(BbsListReader, EndFoundByByteCount) {
     // Blocks of one record and of many give the same outcome.
     for (std::size_t per_block : {std::size_t{1}, std::size_t{2}, std::size_t{256}}) {
       const ReadOutcome out = ReadAll(c.file, per_block);
-      EXPECT_EQ(out.records.size(), c.records) << "size " << c.file.size() << " block " << per_block;
+      EXPECT_EQ(out.records.size(), c.records)
+          << "size " << c.file.size() << " block " << per_block;
       EXPECT_EQ(out.error, c.error) << "size " << c.file.size();
       if (c.error != 0) {
         EXPECT_EQ(out.where.file, console::kLocBbsList);

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 BoardDir::BoardDir() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/bbslistc.XXXXXX";
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/bbslistc.XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
   ::chmod(path_.c_str(), 0777);
@@ -27,7 +28,9 @@ BoardDir::~BoardDir() {
   fs::remove_all(path_, ec);
 }
 
-std::string BoardDir::PathOf(std::string_view name) const { return path_ + "/" + std::string(name); }
+std::string BoardDir::PathOf(std::string_view name) const {
+  return path_ + "/" + std::string(name);
+}
 
 void BoardDir::Write(std::string_view name, std::string_view bytes, mode_t mode) const {
   const std::string p = PathOf(name);
@@ -59,15 +62,16 @@ std::vector<std::string> BoardDir::Entries() const {
   return names;
 }
 
-void BoardDir::MakeDirectory(std::string_view name) const {
-  ::mkdir(PathOf(name).c_str(), 0777);
-}
+void BoardDir::MakeDirectory(std::string_view name) const { ::mkdir(PathOf(name).c_str(), 0777); }
 
 void BoardDir::Symlink(std::string_view name, const std::string& target) const {
-  if (::symlink(target.c_str(), PathOf(name).c_str()) != 0) throw std::runtime_error("symlink failed");
+  if (::symlink(target.c_str(), PathOf(name).c_str()) != 0)
+    throw std::runtime_error("symlink failed");
 }
 
-void BoardDir::Chmod(std::string_view name, mode_t mode) const { ::chmod(PathOf(name).c_str(), mode); }
+void BoardDir::Chmod(std::string_view name, mode_t mode) const {
+  ::chmod(PathOf(name).c_str(), mode);
+}
 
 void BoardDir::WriteInputs(std::string_view records, bool ansi) const {
   Write("BBSLIST.DAT", records);

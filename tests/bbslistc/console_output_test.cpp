@@ -75,7 +75,9 @@ TEST(ConsoleOutput, ErrorLineColoursThenBanner) {
   const Case cases[] = {
       {"record file", {}, "terminal error : BBSLIST.DAT not in current directory"},
       {"header", {"BBSLIST.DAT"}, "header file : HEADER.TXT not in current directory"},
-      {"footer", {"BBSLIST.DAT", "HEADER.TXT"}, "footer file : FOOTER.TXT not in current directory"},
+      {"footer",
+       {"BBSLIST.DAT", "HEADER.TXT"},
+       "footer file : FOOTER.TXT not in current directory"},
   };
   for (const Case& c : cases) {
     BoardDir dir;

@@ -1,12 +1,13 @@
 // The listing's own bytes: golden listings of both forms, and the ANSI form
 // shown on an 80-column terminal emulator, which must draw the plain form's
 // picture in the colours of the art.
+#include "bbslistc/listing_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "bbslistc/bbs_record.h"
-#include "bbslistc/listing_writer.h"
 #include "tests/bbslistc/board_dir.h"
 #include "tests/support/vterm_screen.h"
 
@@ -128,7 +129,8 @@ constexpr int kDarkGrey = 8, kLightGrey = 7, kWhite = 15, kCyan = 3, kLightCyan 
 std::unique_ptr<VtermScreen> Show(const std::string& bytes) {
   auto screen = std::make_unique<VtermScreen>(80, 25);
   screen->SetAnsiPalette(test_support::kVgaColoursAnsiOrder);
-  screen->SetDefaultColours(test_support::kVgaColoursAnsiOrder[7], test_support::kVgaColoursAnsiOrder[0]);
+  screen->SetDefaultColours(test_support::kVgaColoursAnsiOrder[7],
+                            test_support::kVgaColoursAnsiOrder[0]);
   // The pen takes the new default colours at its next reset.
   screen->Feed("\x1B[0m");
   screen->Feed(bytes);
@@ -195,7 +197,8 @@ TEST(ListingWriter, AnsiLabelColours) {
         expected = i == 0 ? kWhite : i == 1 ? kLightGrey : i == 2 ? kCyan : kDarkGrey;
       }
       EXPECT_EQ(colour, expected) << "row " << row << " column " << i + 1 << " '" << c << "' "
-                                  << test_support::ToString(ansi->Cell(static_cast<int>(i) + 1, row).foreground);
+                                  << test_support::ToString(
+                                         ansi->Cell(static_cast<int>(i) + 1, row).foreground);
     }
   }
   // After the value the normal colours are back: the next text is light grey.

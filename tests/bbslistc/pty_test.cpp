@@ -53,7 +53,8 @@ void ExpectSameModes(const termios& a, const termios& b) {
   EXPECT_EQ(a.c_lflag, b.c_lflag);
 }
 
-void ExpectRowColour(const test_support::VtermScreen& screen, int row, int from, int to, Rgb colour) {
+void ExpectRowColour(const test_support::VtermScreen& screen, int row, int from, int to,
+                     Rgb colour) {
   for (int column = from; column <= to; ++column) {
     EXPECT_EQ(screen.Cell(column, row).foreground, colour)
         << "row " << row << " column " << column << ": "

@@ -81,13 +81,19 @@ TEST(Run, HeaderAndFooterLines) {
   };
   const Case cases[] = {
       {"empty", "", ""},
-      {"starts with Ctrl-Z", "\x1A" "text\r\n", ""},
+      {"starts with Ctrl-Z",
+       "\x1A"
+       "text\r\n",
+       ""},
       {"300 characters", s300 + "\r\n", s300.substr(0, 255) + "\r\n"},
       {"255 characters", std::string(255, 'k') + "\r\n", std::string(255, 'k') + "\r\n"},
       {"LF-only line ends", "a\nb\nc\n", "a\nb\nc\n\r\n"},
       {"CR CR LF", "a\r\r\nb\r\n", "a\r\n\r\nb\r\n"},
       {"lone CR", "a\rb", "a\r\nb\r\n"},
-      {"Ctrl-Z mid-line", "before\x1A" "after\r\nmore\r\n", "before\r\n"},
+      {"Ctrl-Z mid-line",
+       "before\x1A"
+       "after\r\nmore\r\n",
+       "before\r\n"},
       {"no final line end", "one\r\ntwo", "one\r\ntwo\r\n"},
   };
   for (const Case& c : cases) {
@@ -117,18 +123,41 @@ TEST(Run, ErrorLinesAndTraces) {
   const Case cases[] = {
       {"nothing at all", {}, {}, kBbsListError, 2, {}},
       {"only the record file missing",
-       {"HEADER.TXT", "FOOTER.TXT", "ANSI.FLG"}, {}, kBbsListError, 2,
+       {"HEADER.TXT", "FOOTER.TXT", "ANSI.FLG"},
+       {},
+       kBbsListError,
+       2,
        {"ANSI.FLG", "FOOTER.TXT", "HEADER.TXT"}},
-      {"header and footer missing", {"BBSLIST.DAT"}, {}, kHeaderError, 2,
+      {"header and footer missing",
+       {"BBSLIST.DAT"},
+       {},
+       kHeaderError,
+       2,
        {"BBSLIST.DAT", "HS-BBSL.ANS"}},
-      {"footer missing", {"BBSLIST.DAT", "HEADER.TXT"}, {}, kFooterError, 2,
+      {"footer missing",
+       {"BBSLIST.DAT", "HEADER.TXT"},
+       {},
+       kFooterError,
+       2,
        {"BBSLIST.DAT", "HEADER.TXT", "HS-BBSL.ANS"}},
-      {"directory named BBSLIST.DAT", {"HEADER.TXT", "FOOTER.TXT"}, {"BBSLIST.DAT"},
-       kBbsListError, 5, {"BBSLIST.DAT", "FOOTER.TXT", "HEADER.TXT"}},
-      {"directory named HEADER.TXT", {"BBSLIST.DAT", "FOOTER.TXT"}, {"HEADER.TXT"},
-       kHeaderError, 5, {"BBSLIST.DAT", "FOOTER.TXT", "HEADER.TXT", "HS-BBSL.ANS"}},
-      {"directory named FOOTER.TXT", {"BBSLIST.DAT", "HEADER.TXT"}, {"FOOTER.TXT"},
-       kFooterError, 5, {"BBSLIST.DAT", "FOOTER.TXT", "HEADER.TXT", "HS-BBSL.ANS"}},
+      {"directory named BBSLIST.DAT",
+       {"HEADER.TXT", "FOOTER.TXT"},
+       {"BBSLIST.DAT"},
+       kBbsListError,
+       5,
+       {"BBSLIST.DAT", "FOOTER.TXT", "HEADER.TXT"}},
+      {"directory named HEADER.TXT",
+       {"BBSLIST.DAT", "FOOTER.TXT"},
+       {"HEADER.TXT"},
+       kHeaderError,
+       5,
+       {"BBSLIST.DAT", "FOOTER.TXT", "HEADER.TXT", "HS-BBSL.ANS"}},
+      {"directory named FOOTER.TXT",
+       {"BBSLIST.DAT", "HEADER.TXT"},
+       {"FOOTER.TXT"},
+       kFooterError,
+       5,
+       {"BBSLIST.DAT", "FOOTER.TXT", "HEADER.TXT", "HS-BBSL.ANS"}},
   };
   for (const Case& c : cases) {
     BoardDir dir;
@@ -176,7 +205,8 @@ TEST(Run, AnsiFlagDecidesTheForm) {
     if (c.make_directory) dir.MakeDirectory("ANSI.FLG");
     const auto result = RunCompiler(dir);
     EXPECT_EQ(result.exit_code, 0) << c.name;
-    EXPECT_EQ(dir.Read("HS-BBSL.ANS"), Golden(c.ansi ? "no_records_ansi.ans" : "no_records_plain.ans"))
+    EXPECT_EQ(dir.Read("HS-BBSL.ANS"),
+              Golden(c.ansi ? "no_records_ansi.ans" : "no_records_plain.ans"))
         << c.name;
   }
 }
@@ -223,8 +253,8 @@ TEST(Run, DamagedLengthBytesCutAtTheRoom) {
   const std::string listing = dir.Read("HS-BBSL.ANS");
   const std::string expected_block = "board name: " + std::string(40, 'z') + "\r\n+o " +
                                      std::string(36, 'z') + "\r\nnumber: " + std::string(51, 'z') +
-                                     "\r\ninfo: " + std::string(75, 'z') + "\r\nadded by: " +
-                                     std::string(36, 'z') + "\r\n";
+                                     "\r\ninfo: " + std::string(75, 'z') +
+                                     "\r\nadded by: " + std::string(36, 'z') + "\r\n";
   EXPECT_EQ(listing.substr(0, expected_block.size()), expected_block);
   EXPECT_EQ(listing.size(), 291u + 40 + 36 + 51 + 75 + 36);
 }
@@ -241,9 +271,8 @@ TEST(Run, ShortRecordIsFatal) {
     const auto result = RunCompiler(dir);
     EXPECT_EQ(result.exit_code, 100);
     EXPECT_EQ(ConsoleText(result.out), "Runtime error 100 at 0001:0003.\n");
-    const std::string block_and_separator = Golden("one_empty_record_plain.ans")
-                                                .substr(0, 291 - 84)
-                                                .insert(12, "whole");
+    const std::string block_and_separator =
+        Golden("one_empty_record_plain.ans").substr(0, 291 - 84).insert(12, "whole");
     EXPECT_EQ(dir.Read("HS-BBSL.ANS"), "head\r\n" + block_and_separator + block_and_separator);
   }
 }
