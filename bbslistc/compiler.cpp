@@ -38,10 +38,15 @@ Compiler::Compiler(console::Console& console, std::string directory)
 void Compiler::Run() {
   console_.StartConsole();
   mode_ = ListingMode::kPlain;
-  CheckInputs();
-  WriteListing();
-  ShowBanner();
-  CloseFiles();
+  try {
+    CheckInputs();
+    WriteListing();
+    ShowBanner();
+    CloseFiles();
+  } catch (const FileError& error) {
+    // Any failure of a file operation but the checks' opens ends the run.
+    console_.ReportFatalError(error.number, error.where);
+  }
   console_.ExitProgram(console::kExitNormal);
 }
 
@@ -54,8 +59,8 @@ void Compiler::CheckInputs() {
   listing_path_ = FindEntry(directory_, kListingName);
   if (listing_.Open(listing_path_, kReadAccess) != 0) {
     if (const int err = listing_.Open(listing_path_, kEnsureListing)) {
-      ReportFatal(FileError{console::ErrorNumberFor(err, console::FileOperation::kCreate),
-                            {console::kLocListing, console::kLocCreate}});
+      throw FileError{console::ErrorNumberFor(err, console::FileOperation::kCreate),
+                      {console::kLocListing, console::kLocCreate}};
     }
   }
   listing_.Close();
@@ -76,11 +81,11 @@ void Compiler::CheckInputs() {
 }
 
 void Compiler::WriteListing() {
-  const auto open_for_run = [this](PosixFile& file, const std::string& path, int flags,
-                                   std::uint16_t group, console::FileOperation operation,
-                                   std::uint16_t where) {
+  const auto open_for_run = [](PosixFile& file, const std::string& path, int flags,
+                               std::uint16_t group, console::FileOperation operation,
+                               std::uint16_t where) {
     if (const int err = file.Open(path, flags)) {
-      ReportFatal(FileError{console::ErrorNumberFor(err, operation), {group, where}});
+      throw FileError{console::ErrorNumberFor(err, operation), {group, where}};
     }
   };
   open_for_run(bbs_list_, bbs_list_path_, kBbsListAccess, console::kLocBbsList,
@@ -107,13 +112,14 @@ void Compiler::WriteListing() {
     listing.WriteCredit();
     // The whole listing is on file before the banner says the run is done.
     listing.Flush();
-  } catch (const FileError& error) {
-    // What was produced before the failure still reaches the file.
+  } catch (const FileError&) {
+    // What was produced before the failure still reaches the file; the
+    // failure reported is the first one.
     try {
       listing.Flush();
     } catch (const FileError&) {
     }
-    ReportFatal(error);
+    throw;
   }
 }
 
@@ -127,14 +133,10 @@ void Compiler::CopyLines(PosixFile& source, ListingWriter& listing) {
 }
 
 void Compiler::CloseFiles() {
-  try {
-    listing_.Close();
-    bbs_list_.Close();
-    footer_.Close();
-    header_.Close();
-  } catch (const FileError& error) {
-    ReportFatal(error);
-  }
+  listing_.Close();
+  bbs_list_.Close();
+  footer_.Close();
+  header_.Close();
 }
 
 void Compiler::ShowBanner() {
@@ -156,10 +158,6 @@ void Compiler::ReportMissing(char first, char second, std::string_view rest, int
   ShowBanner();
   // A failed check is a failure: the exit code is the open's error number.
   console_.ExitProgram(console::ErrorNumberFor(err, console::FileOperation::kOpen));
-}
-
-void Compiler::ReportFatal(const FileError& error) {
-  console_.ReportFatalError(error.number, error.where);
 }
 
 }  // namespace bbslistc

@@ -27,15 +27,15 @@ class Compiler {
  private:
   // The ordered checks; returns only when every required input opened.
   void CheckInputs();
-  // The inputs opened again and the listing created anew, then written.
+  // The inputs opened again and the listing created anew, then written;
+  // on a failure what was produced so far is written out first.
   void WriteListing();
-  void CopyLines(PosixFile& source, ListingWriter& listing);
+  static void CopyLines(PosixFile& source, ListingWriter& listing);
   void CloseFiles();
   void ShowBanner();
   // The error line of a failed check, the banner, and the end with the
   // failed open's error number.
   [[noreturn]] void ReportMissing(char first, char second, std::string_view rest, int err);
-  [[noreturn]] void ReportFatal(const FileError& error);
 
   console::Console& console_;
   std::string directory_;
