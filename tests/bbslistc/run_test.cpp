@@ -31,7 +31,7 @@ std::string ConsoleText(const std::string& out) {
   return text;
 }
 
-const std::string kPlainCredit = Golden("no_records_plain.ans");
+std::string PlainCredit() { return Golden("no_records_plain.ans"); }
 
 std::vector<Fields> GoldenRecords() {
   return {{"The Amber Rose", "yes", "+1 555 0100", "14400 baud, 2 nodes", "sysop"},
@@ -103,7 +103,7 @@ TEST(Run, HeaderAndFooterLines) {
       dir.Write(footer ? "FOOTER.TXT" : "HEADER.TXT", c.header);
       const auto result = RunCompiler(dir);
       EXPECT_EQ(result.exit_code, 0) << c.name;
-      EXPECT_EQ(dir.Read("HS-BBSL.ANS"), c.expected_lines + kPlainCredit)
+      EXPECT_EQ(dir.Read("HS-BBSL.ANS"), c.expected_lines + PlainCredit())
           << c.name << (footer ? " (footer)" : " (header)");
     }
   }
@@ -233,7 +233,7 @@ TEST(Run, LowerCaseNamesFound) {
     dir.Write("hs-bbsl.ans", "old");
     EXPECT_EQ(RunCompiler(dir).exit_code, 0);
     EXPECT_FALSE(dir.Exists("HS-BBSL.ANS"));
-    EXPECT_EQ(dir.Read("hs-bbsl.ans"), kPlainCredit);
+    EXPECT_EQ(dir.Read("hs-bbsl.ans"), PlainCredit());
   }
   {
     // The exact name wins over another case.
@@ -316,7 +316,7 @@ TEST_F(PermissionRun, UnreadableAnsiFlagMeansPlain) {
   dir.Write("ANSI.FLG", "", 0000);
   const auto result = RunCompiler(dir, true);
   EXPECT_EQ(result.exit_code, 0) << result.out;
-  EXPECT_EQ(dir.Read("HS-BBSL.ANS"), kPlainCredit);
+  EXPECT_EQ(dir.Read("HS-BBSL.ANS"), PlainCredit());
 }
 
 TEST_F(PermissionRun, ReadOnlyListingIsFatalOnCreation) {
