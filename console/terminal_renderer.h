@@ -7,6 +7,12 @@
 // at the terminal's cursor and scrolls like any command's output; from the
 // first clear on, the 80 x 25 screen is the top-left corner of the terminal
 // and is kept by difference.
+//
+// Every cell is drawn in explicit colours from the emulated colour table
+// (never the terminal's defaults), as true colour, the nearest of xterm's
+// 256 colours, or the nearest of the 16 VGA colours. A cell's byte is shown
+// as its code page 437 glyph; no byte of a cell ever reaches the terminal
+// as a control. Without escapes (no terminal) the output is plain text.
 #pragma once
 
 #include <array>
