@@ -25,6 +25,7 @@ ChildSession::ChildSession(console::SignalHandlers& handlers, console::Terminal&
     sigaction(SIGINT, &ignored, &saved_interrupt_);
     sigaction(SIGQUIT, &ignored, &saved_quit_);
   }
+  if (terminal_.IsTerminal()) terminal_.Write(kChildScreenReset);
   terminal_.SuspendModes();
 }
 

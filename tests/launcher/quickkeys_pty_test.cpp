@@ -212,6 +212,9 @@ TEST_F(QuickkeysTest, ABreakWhileTheToolRunsReachesTheToolAlone) {
   ExpectMenuPass(process);
   process.Send("u");
   ASSERT_TRUE(process.WaitForOutput("AWAITING BREAK", kFadeWait));
+  // The tool finds the cursor shown and the default colours.
+  EXPECT_TRUE(process.screen().CursorVisible());
+  EXPECT_TRUE(process.screen().Cell(1, 14).default_foreground);
   process.Send("\x03");  // Ctrl+C in the start modes: SIGINT to the foreground
   ASSERT_TRUE(process.WaitFor(
       [&](const VtermScreen&, const std::string&) {
