@@ -71,6 +71,11 @@ class ToolLauncherTest : public ::testing::Test {
 };
 
 TEST_F(ToolLauncherTest, EachToolCommandReachesTheInterpreterAfterSlashC) {
+  // A signal blocked here is not blocked in the child.
+  sigset_t blocked, saved;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &blocked, &saved);
   for (std::string_view command : {launcher::kUserEditorCommand, launcher::kStringEditorCommand,
                                     launcher::kModemConfigCommand, launcher::kSystemConfigCommand}) {
     SCOPED_TRACE(std::string(command));
@@ -86,6 +91,7 @@ TEST_F(ToolLauncherTest, EachToolCommandReachesTheInterpreterAfterSlashC) {
     EXPECT_EQ(records[0].at("not_default"), "");
     EXPECT_EQ(records[0].at("blocked"), "0");
   }
+  sigprocmask(SIG_SETMASK, &saved, nullptr);
 }
 
 TEST_F(ToolLauncherTest, TheTerminalIsHandedOverForTheChildsRunOnly) {
