@@ -10,7 +10,8 @@ namespace {
 const console::ShortString kNewLineCode("`\\");
 
 console::ShortString CentredLine(std::size_t index) {
-  return render::CenterCoded(console::ShortString(kCreditLines[index]), kCreditWidth) + kNewLineCode;
+  return render::CenterCoded(console::ShortString(kCreditLines[index]), kCreditWidth) +
+         kNewLineCode;
 }
 
 }  // namespace

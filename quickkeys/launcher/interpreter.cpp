@@ -16,7 +16,8 @@ console::ShortString LookupComspec(const char* const* environment) {
   if (environment == nullptr) return {};
   for (const char* const* entry = environment; *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
-    if (text.starts_with(kComspecEntry)) return console::ShortString(text.substr(kComspecEntry.size()));
+    if (text.starts_with(kComspecEntry))
+      return console::ShortString(text.substr(kComspecEntry.size()));
   }
   return {};
 }
@@ -33,8 +34,9 @@ InterpreterCall BuildInterpreterCall(const console::ShortString& comspec,
   InterpreterCall call;
   call.path = std::string(comspec.view().substr(0, kInterpreterPathLength));
   const std::string_view tail_text = tail.view();
-  const std::string_view command =
-      tail_text.size() > kCommandTailPrefix.size() ? tail_text.substr(kCommandTailPrefix.size()) : std::string_view{};
+  const std::string_view command = tail_text.size() > kCommandTailPrefix.size()
+                                       ? tail_text.substr(kCommandTailPrefix.size())
+                                       : std::string_view{};
   call.arguments = {call.path, std::string(kRunSwitch), std::string(command)};
   return call;
 }
@@ -75,16 +77,19 @@ std::uint8_t StartAndWait(const InterpreterCall& call, const char* const* enviro
 
   std::vector<char*> argv;
   argv.reserve(call.arguments.size() + 1);
-  for (const std::string& argument : call.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : call.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   const char* const no_environment[] = {nullptr};
-  char* const* envp = const_cast<char* const*>(environment != nullptr ? environment : no_environment);
+  char* const* envp =
+      const_cast<char* const*>(environment != nullptr ? environment : no_environment);
 
   const ChildAttributes attributes;
   pid_t child = 0;
   // glibc's posix_spawn reports a failed exec (missing file, no permission,
   // no program) through its result, so that result is the start status.
-  const int error = posix_spawn(&child, call.path.c_str(), nullptr, attributes.get(), argv.data(), envp);
+  const int error =
+      posix_spawn(&child, call.path.c_str(), nullptr, attributes.get(), argv.data(), envp);
   if (error != 0) return console::ErrorNumberFor(error, console::FileOperation::kOpen);
 
   int wait_status = 0;

@@ -20,7 +20,8 @@ int main() {
   try {
     console::PosixTerminal terminal(console::TerminalMode::kRawKeys);
     console::SignalHandlers handlers;
-    console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+    console::Console console(terminal,
+                             console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
     render::AnsiInterpreter interpreter(console);
     render::CodedWriter writer(console, interpreter);
     console::Keyboard keyboard(console);

@@ -24,18 +24,24 @@ std::string_view ToolCommandFor(std::uint8_t key) {
 
 MainMenu::MainMenu(console::Console& console, render::CodedWriter& writer,
                    console::Keyboard& keyboard, effects::Palette& palette, ToolLauncher& launcher)
-    : console_(console), writer_(writer), keyboard_(keyboard), palette_(palette), launcher_(launcher) {}
+    : console_(console),
+      writer_(writer),
+      keyboard_(keyboard),
+      palette_(palette),
+      launcher_(launcher) {}
 
 void MainMenu::DrawMenu() {
   // A tool that ran before may have shown the cursor.
   effects::HideCursor(console_);
   // Background black, clear (the cursor goes to row 3), background red.
-  writer_.WriteCoded(console::ShortString("`r0`c`r4") + render::CenterCoded(kMenuTitle, kTitleWidth) +
-                     console::ShortString("`\\"));
-  writer_.WriteCodedLn(console::ShortString("`r4") + render::CenterCoded(kMenuVersion, kVersionWidth) +
+  writer_.WriteCoded(console::ShortString("`r0`c`r4") +
+                     render::CenterCoded(kMenuTitle, kTitleWidth) + console::ShortString("`\\"));
+  writer_.WriteCodedLn(console::ShortString("`r4") +
+                       render::CenterCoded(kMenuVersion, kVersionWidth) +
                        console::ShortString("`r0"));
   writer_.WriteCodedLn(console::ShortString());
-  for (std::string_view entry : {kMenuUserEditor, kMenuStringEditor, kMenuModemConfig, kMenuSystemConfig}) {
+  for (std::string_view entry :
+       {kMenuUserEditor, kMenuStringEditor, kMenuModemConfig, kMenuSystemConfig}) {
     writer_.WriteCodedLn(console::ShortString(entry));
   }
   console_.NewLine();

@@ -15,16 +15,19 @@ namespace launcher {
 
 // The menu's keys; Enter chooses the first.
 inline constexpr std::string_view kMenuKeys = "USQMC";
-inline constexpr std::uint8_t kQuitKey = 'Q';
 
 // The screen's coded lines. The entries begin with 31 blanks, so their
 // visible text starts at column 32.
 inline constexpr std::string_view kMenuTitle = "   `%`1cOrV `1DErI Revaz Idar ";
 inline constexpr std::string_view kMenuVersion = "    `1VERSION .01 `%B\xEE\xC5\x8F  ";
-inline constexpr std::string_view kMenuUserEditor = "                               `1(`9U`1)ser Editor";
-inline constexpr std::string_view kMenuStringEditor = "                               `1(`9S`1)tring Editor";
-inline constexpr std::string_view kMenuModemConfig = "                               `1(`9M`1)odem Config";
-inline constexpr std::string_view kMenuSystemConfig = "                               `1(`9C`1)System Config";
+inline constexpr std::string_view kMenuUserEditor =
+    "                               `1(`9U`1)ser Editor";
+inline constexpr std::string_view kMenuStringEditor =
+    "                               `1(`9S`1)tring Editor";
+inline constexpr std::string_view kMenuModemConfig =
+    "                               `1(`9M`1)odem Config";
+inline constexpr std::string_view kMenuSystemConfig =
+    "                               `1(`9C`1)System Config";
 inline constexpr std::string_view kMenuQuit = "                               `1(`9Q`1)uit `\\";
 inline constexpr std::string_view kMenuPrompt = "     Any key!! [`s`9U`1] : `%";
 

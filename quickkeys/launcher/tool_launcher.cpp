@@ -19,7 +19,8 @@ void ToolLauncher::RunLocalTool(const console::ShortString& command) {
   }
   // The child may have left anything on the terminal.
   console_.Invalidate();
-  if (last_start_status_ != kStartSucceeded) writer_.WriteCodedLn(console::ShortString(kStartFailureMessage));
+  if (last_start_status_ != kStartSucceeded)
+    writer_.WriteCodedLn(console::ShortString(kStartFailureMessage));
   console_.NewLine();
 }
 

@@ -2,10 +2,10 @@
 // as a terminal sends them, decoded to PC key codes, folded and matched.
 #include "quickkeys/launcher/hotkey_prompt.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "console/console.h"
 #include "console/keyboard.h"
@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, PromptHotkeyTest, ::testing::ValuesIn(kPromptCase
                          [](const ::testing::TestParamInfo<PromptCase>& info) {
                            std::string name;
                            for (const char* p = info.param.name; *p != 0; ++p) {
-                             const bool keep = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') ||
-                                               (*p >= '0' && *p <= '9');
+                             const bool keep = (*p >= 'a' && *p <= 'z') ||
+                                               (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9');
                              if (keep) name += *p;
                            }
                            return name + "_" + std::to_string(info.index);
@@ -105,7 +105,8 @@ TEST(PromptHotkey, KeepsWaitingThroughKeysOutsideTheSet) {
   console::Console console(terminal, console::RenderOptions{});
   console::Keyboard keyboard(console);
   std::uint8_t result = 0;
-  EXPECT_THROW(launcher::PromptHotkey(keyboard, result, console::ShortString("USQMC")), console::ProgramExit);
+  EXPECT_THROW(launcher::PromptHotkey(keyboard, result, console::ShortString("USQMC")),
+               console::ProgramExit);
 }
 
 TEST(PromptHotkey, StoresTheFoldedKeyAndLeavesTheRestUnread) {

@@ -4,12 +4,12 @@
 // child and takes it back.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "console/screen.h"
 #include "console/terminal.h"

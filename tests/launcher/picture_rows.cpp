@@ -43,7 +43,8 @@ constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 std::string Sgr(int foreground, int background) {
   std::string sgr = "\x1b[0;";
   if (foreground >= 8) sgr += "1;";
-  sgr += std::to_string(30 + kPcToAnsi[foreground % 8]) + ";" + std::to_string(40 + kPcToAnsi[background % 8]) + "m";
+  sgr += std::to_string(30 + kPcToAnsi[foreground % 8]) + ";" +
+         std::to_string(40 + kPcToAnsi[background % 8]) + "m";
   return sgr;
 }
 
@@ -132,14 +133,16 @@ std::vector<PictureRow> ListingRows(const std::string& path) {
       if (cell.bold && foreground < 8) foreground += 8;
       picture.foreground = cell.default_foreground && !cell.bold ? 7 : PcOfAnsi(foreground);
       if (cell.default_foreground && cell.bold) picture.foreground = 15;
-      picture.background = cell.default_background ? 0 : PcOfAnsi(AnsiIndexOf(cell.background, 0)) % 8;
+      picture.background =
+          cell.default_background ? 0 : PcOfAnsi(AnsiIndexOf(cell.background, 0)) % 8;
       row.push_back(picture);
     }
     rows.push_back(row);
   }
   while (!rows.empty()) {
     bool blank = true;
-    for (const PictureCell& cell : rows.back()) blank = blank && cell.ch == ' ' && cell.background == 0;
+    for (const PictureCell& cell : rows.back())
+      blank = blank && cell.ch == ' ' && cell.background == 0;
     if (!blank) break;
     rows.pop_back();
   }

@@ -1,6 +1,7 @@
 // quickkeys end to end: the built program in a pseudo-terminal of 80 x 25,
 // its screen read through libvterm, the stand-in interpreter named in
 // COMSPEC. Every fade takes about 1.3 s, so the waits are generous.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,8 +9,6 @@
 #include <chrono>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/launcher/launcher_test_support.h"
 #include "tests/support/pty_process.h"
@@ -20,8 +19,8 @@ namespace {
 using namespace std::chrono_literals;
 using launcher_test::ReadStandInRecords;
 using launcher_test::ScratchDirectory;
-using test_support::PtyProcess;
 using test_support::ProcessOptions;
+using test_support::PtyProcess;
 using test_support::Rgb;
 using test_support::VtermScreen;
 
@@ -42,7 +41,8 @@ constexpr tcflag_t kCookedLocalModes = ICANON | ECHO | ISIG;
 // row 13 in its final colours.
 bool MenuShown(const VtermScreen& screen) {
   return screen.RowText(13) == "     Any key!! [U] :" && screen.Cell(6, 13).foreground == kBlue &&
-         screen.Cell(17, 13).foreground == kLightBlue && screen.RowText(6).find("(U)ser Editor") != std::string::npos;
+         screen.Cell(17, 13).foreground == kLightBlue &&
+         screen.RowText(6).find("(U)ser Editor") != std::string::npos;
 }
 
 class QuickkeysTest : public ::testing::Test {
@@ -76,7 +76,8 @@ class QuickkeysTest : public ::testing::Test {
         },
         kFadeWait))
         << process.screen().Text();
-    ASSERT_TRUE(process.WaitFor([](const VtermScreen& s, const std::string&) { return MenuShown(s); }, kFadeWait))
+    ASSERT_TRUE(process.WaitFor(
+        [](const VtermScreen& s, const std::string&) { return MenuShown(s); }, kFadeWait))
         << process.screen().Text();
   }
 
@@ -84,8 +85,8 @@ class QuickkeysTest : public ::testing::Test {
   // count, and then for the next pass of the menu.
   void StartThroughKey(PtyProcess& process, std::string_view key, std::size_t count) {
     process.Send(key);
-    ASSERT_TRUE(process.WaitFor([&](const VtermScreen&, const std::string&) { return RecordCount() == count; },
-                                kFadeWait))
+    ASSERT_TRUE(process.WaitFor(
+        [&](const VtermScreen&, const std::string&) { return RecordCount() == count; }, kFadeWait))
         << "no start for key " << key;
     ExpectMenuPass(process);
   }
@@ -133,11 +134,13 @@ TEST_F(QuickkeysTest, TheMenuAfterTheFirstFadeInThenQuitShowsTheExitScreen) {
   process.Send("q");
   EXPECT_EQ(process.Wait(kFadeWait), 0);
   EXPECT_EQ(RecordCount(), 0u);
-  EXPECT_EQ(screen.RowText(3), std::string(17, ' ') + "Coded by -=Quillfire=- \u00D6\u0192 Saltmarsh Software");
+  EXPECT_EQ(screen.RowText(3),
+            std::string(17, ' ') + "Coded by -=Quillfire=- \u00D6\u0192 Saltmarsh Software");
   EXPECT_EQ(screen.RowText(4), std::string(21, ' ') + "-=The Rusted Lantern=- [803]555-0147");
   EXPECT_EQ(screen.RowText(5), std::string(19, ' ') + "Ember, Wyrmcoil, Driftglass MEMBER BOARD");
   EXPECT_EQ(screen.RowText(6), std::string(21, ' ') + "KestrelNet Regional Hub (42:1203/7)");
-  EXPECT_EQ(screen.RowText(7), std::string(8, ' ') + "Comments and suggestions to: quillfire@rusted-lantern.example");
+  EXPECT_EQ(screen.RowText(7),
+            std::string(8, ' ') + "Comments and suggestions to: quillfire@rusted-lantern.example");
   for (int row : {1, 2, 8, 9}) EXPECT_EQ(screen.RowText(row), "") << "row " << row;
   // Three tones: C white, o light grey, ded dark grey; the handle light grey.
   EXPECT_EQ(screen.Cell(18, 3).foreground, kWhite);
@@ -181,7 +184,8 @@ TEST_F(QuickkeysTest, EachHotKeyStartsItsToolInTheStartModesAndTheMenuComesBack)
     EXPECT_EQ(std::stoul(records[i].at("lflag"), nullptr, 16), start_modes.c_lflag);
     EXPECT_EQ(std::stoul(records[i].at("iflag"), nullptr, 16), start_modes.c_iflag);
     EXPECT_EQ(std::stoul(records[i].at("oflag"), nullptr, 16), start_modes.c_oflag);
-    EXPECT_EQ(std::stoul(records[i].at("lflag"), nullptr, 16) & kCookedLocalModes, kCookedLocalModes);
+    EXPECT_EQ(std::stoul(records[i].at("lflag"), nullptr, 16) & kCookedLocalModes,
+              kCookedLocalModes);
     EXPECT_EQ(records[i].at("not_default"), "");
     EXPECT_EQ(records[i].at("blocked"), "0");
   }
@@ -255,8 +259,10 @@ TEST_F(QuickkeysTest, AResizeWhileTheMenuWaitsRepaintsIt) {
   ExpectMenuPass(process);
   const std::size_t before = process.output().size();
   process.Resize(100, 30);
-  ASSERT_TRUE(process.WaitFor(
-      [&](const VtermScreen& s, const std::string& out) { return out.size() > before && MenuShown(s); }, 10s));
+  ASSERT_TRUE(
+      process.WaitFor([&](const VtermScreen& s,
+                          const std::string& out) { return out.size() > before && MenuShown(s); },
+                      10s));
   EXPECT_EQ(process.screen().RowText(3), std::string(30, ' ') + "cOrV DErI Revaz Idar");
   EXPECT_TRUE(process.Running());
   process.Send("q");

@@ -1,12 +1,11 @@
 // The launcher's screens on the screen model: the menu row by row with
 // its cells and colours, the exit screen's centred three-tone lines, and
 // whole runs driven by typed keys (fades paced by a recording clock).
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "console/console.h"
 #include "console/delay.h"
@@ -56,7 +55,8 @@ void ExpectMenu(const console::Screen& screen) {
   // The title and version bars: columns 1-78 on red, 79 and 80 black.
   for (int row : {3, 4}) {
     for (int column = 1; column <= 80; ++column) {
-      EXPECT_EQ(console::BackgroundOf(screen.cell(column, row).attr), column <= 78 ? console::kRed : console::kBlack)
+      EXPECT_EQ(console::BackgroundOf(screen.cell(column, row).attr),
+                column <= 78 ? console::kRed : console::kBlack)
           << "row " << row << " column " << column;
     }
     EXPECT_EQ(screen.cell(79, row).ch, ' ');
@@ -65,19 +65,22 @@ void ExpectMenu(const console::Screen& screen) {
   // 27 blanks, then the 24 columns of the title, all letters blue.
   // The leading blanks take the foreground left by whatever came before.
   EXPECT_TRUE(RowHolds(screen, 3, 1, std::string(30, ' '), std::string(30, '.'), console::kRed));
-  EXPECT_TRUE(RowHolds(screen, 3, 31, "cOrV DErI Revaz Idar ", std::string(21, '1'), console::kRed));
+  EXPECT_TRUE(
+      RowHolds(screen, 3, 31, "cOrV DErI Revaz Idar ", std::string(21, '1'), console::kRed));
   EXPECT_TRUE(RowHolds(screen, 3, 52, std::string(27, ' '), std::string(27, '1'), console::kRed));
   // 28 blanks, the 22 columns of the version text, 28 blanks.
   EXPECT_TRUE(RowHolds(screen, 4, 1, std::string(32, ' '), std::string(32, '1'), console::kRed));
-  EXPECT_TRUE(RowHolds(screen, 4, 33, "VERSION .01 B\xEE\xC5\x8F  ", "111111111111FFFFFF", console::kRed));
+  EXPECT_TRUE(
+      RowHolds(screen, 4, 33, "VERSION .01 B\xEE\xC5\x8F  ", "111111111111FFFFFF", console::kRed));
   EXPECT_TRUE(RowHolds(screen, 4, 51, std::string(28, ' '), std::string(28, 'F'), console::kRed));
 
   struct Entry {
     int row;
     const char* text;
   };
-  for (const Entry& e : {Entry{6, "(U)ser Editor"}, Entry{7, "(S)tring Editor"}, Entry{8, "(M)odem Config"},
-                         Entry{9, "(C)System Config"}, Entry{11, "(Q)uit "}}) {
+  for (const Entry& e :
+       {Entry{6, "(U)ser Editor"}, Entry{7, "(S)tring Editor"}, Entry{8, "(M)odem Config"},
+        Entry{9, "(C)System Config"}, Entry{11, "(Q)uit "}}) {
     SCOPED_TRACE(e.text);
     const std::string text = e.text;
     for (int column = 1; column <= 31; ++column) EXPECT_EQ(screen.cell(column, e.row).ch, ' ');
@@ -110,7 +113,8 @@ TEST(ExitScreen, CentresTheFiveLinesInThreeTonesOnRowsThreeToSeven) {
     std::string_view colours;
   };
   const Line lines[] = {
-      {"Coded by -=Quillfire=- \x99\x9F Saltmarsh Software", "F78888F7777777777777777F77F788888888F7888888"},
+      {"Coded by -=Quillfire=- \x99\x9F Saltmarsh Software",
+       "F78888F7777777777777777F77F788888888F7888888"},
       {"-=The Rusted Lantern=- [803]555-0147", "77777777777777777777777F788888888888"},
       {"Ember, Wyrmcoil, Driftglass MEMBER BOARD", "F788888F788888888F7888888888F788888F7888"},
       {"KestrelNet Regional Hub (42:1203/7)", "F7888888888F78888888F788F7888888888"},
@@ -130,7 +134,8 @@ TEST(ExitScreen, CentresTheFiveLinesInThreeTonesOnRowsThreeToSeven) {
     const int start = 1 + (78 - length) / 2;
     for (int column = 1; column < start; ++column) EXPECT_EQ(screen.cell(column, row).ch, ' ');
     EXPECT_TRUE(RowHolds(screen, row, start, lines[i].text, lines[i].colours));
-    for (int column = start + length; column <= 80; ++column) EXPECT_EQ(screen.cell(column, row).ch, ' ');
+    for (int column = start + length; column <= 80; ++column)
+      EXPECT_EQ(screen.cell(column, row).ch, ' ');
   }
   EXPECT_EQ(launcher.console.CursorColumn(), 1);
   EXPECT_EQ(launcher.console.CursorRow(), 10);

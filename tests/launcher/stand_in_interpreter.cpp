@@ -36,17 +36,18 @@ struct NamedSignal {
   int number;
   const char* name;
 };
-constexpr NamedSignal kSignals[] = {{SIGINT, "INT"}, {SIGQUIT, "QUIT"}, {SIGTERM, "TERM"},
-                                    {SIGHUP, "HUP"}, {SIGWINCH, "WINCH"}};
+constexpr NamedSignal kSignals[] = {
+    {SIGINT, "INT"}, {SIGQUIT, "QUIT"}, {SIGTERM, "TERM"}, {SIGHUP, "HUP"}, {SIGWINCH, "WINCH"}};
 
 void WriteRecord(FILE* out, int argc, char** argv) {
   std::fprintf(out, "start\nargc=%d\n", argc);
   for (int i = 0; i < argc; ++i) std::fprintf(out, "argv[%d]=%s\n", i, argv[i]);
   termios modes{};
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &modes) == 0) {
-    std::fprintf(out, "tty=1\niflag=%lx\noflag=%lx\ncflag=%lx\nlflag=%lx\n",
-                 static_cast<unsigned long>(modes.c_iflag), static_cast<unsigned long>(modes.c_oflag),
-                 static_cast<unsigned long>(modes.c_cflag), static_cast<unsigned long>(modes.c_lflag));
+    std::fprintf(
+        out, "tty=1\niflag=%lx\noflag=%lx\ncflag=%lx\nlflag=%lx\n",
+        static_cast<unsigned long>(modes.c_iflag), static_cast<unsigned long>(modes.c_oflag),
+        static_cast<unsigned long>(modes.c_cflag), static_cast<unsigned long>(modes.c_lflag));
   } else {
     std::fprintf(out, "tty=0\n");
   }
@@ -54,7 +55,8 @@ void WriteRecord(FILE* out, int argc, char** argv) {
   for (const NamedSignal& s : kSignals) {
     struct sigaction action {};
     sigaction(s.number, nullptr, &action);
-    if (action.sa_handler != SIG_DFL) not_default += std::string(not_default.empty() ? "" : ",") + s.name;
+    if (action.sa_handler != SIG_DFL)
+      not_default += std::string(not_default.empty() ? "" : ",") + s.name;
   }
   std::fprintf(out, "not_default=%s\n", not_default.c_str());
   sigset_t mask;

@@ -3,6 +3,7 @@
 // console's error number and the failure message on the screen model.
 #include "quickkeys/launcher/tool_launcher.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +11,6 @@
 #include <cerrno>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "console/console.h"
 #include "console/error_number.h"
@@ -32,7 +31,8 @@ using launcher_test::ScratchDirectory;
 // The failure message as the screen shows it, and its colours (the first
 // letter in the colour current before it: white after the menu's prompt).
 constexpr std::string_view kFailureGlyphs =
-    "i\x9F Y\x99U G\xEE\xC5 \xC5Hi$ M\xEE$$\x8EG\xEE .. C\x99NGR\x8E" "D$ \xC5Hi$ i$ \x8E B\x96G";
+    "i\x9F Y\x99U G\xEE\xC5 \xC5Hi$ M\xEE$$\x8EG\xEE .. C\x99NGR\x8E"
+    "D$ \xC5Hi$ i$ \x8E B\x96G";
 constexpr std::string_view kFailureColours = "F991911199991199199991999991911191999119919999191";
 
 class ToolLauncherTest : public ::testing::Test {
@@ -50,7 +50,8 @@ class ToolLauncherTest : public ::testing::Test {
 
   // One start with COMSPEC set to comspec (none when comspec is null)
   // and the extra environment entries given.
-  std::uint8_t Run(const char* comspec, std::string_view command, std::vector<std::string> extra = {}) {
+  std::uint8_t Run(const char* comspec, std::string_view command,
+                   std::vector<std::string> extra = {}) {
     std::vector<std::string> entries = {"STAND_IN_RECORD=" + Record(), "PATH=/usr/bin:/bin"};
     if (comspec != nullptr) entries.push_back(std::string("COMSPEC=") + comspec);
     for (std::string& entry : extra) entries.push_back(std::move(entry));
@@ -77,7 +78,7 @@ TEST_F(ToolLauncherTest, EachToolCommandReachesTheInterpreterAfterSlashC) {
   sigaddset(&blocked, SIGUSR1);
   sigprocmask(SIG_BLOCK, &blocked, &saved);
   for (std::string_view command : {launcher::kUserEditorCommand, launcher::kStringEditorCommand,
-                                    launcher::kModemConfigCommand, launcher::kSystemConfigCommand}) {
+                                   launcher::kModemConfigCommand, launcher::kSystemConfigCommand}) {
     SCOPED_TRACE(std::string(command));
     unlink(Record().c_str());
     EXPECT_EQ(Run(Interpreter().c_str(), command), launcher::kStartSucceeded);
@@ -104,7 +105,8 @@ TEST_F(ToolLauncherTest, ASuccessfulStartWritesOnlyANewLine) {
     SCOPED_TRACE(exit_code);
     console_.ClearScreen();
     console_.MoveCursor(1, 14);
-    EXPECT_EQ(Run(Interpreter().c_str(), launcher::kUserEditorCommand, {std::string("STAND_IN_EXIT=") + exit_code}),
+    EXPECT_EQ(Run(Interpreter().c_str(), launcher::kUserEditorCommand,
+                  {std::string("STAND_IN_EXIT=") + exit_code}),
               launcher::kStartSucceeded);
     EXPECT_TRUE(RowIsBlank(console_.screen(), 14));
     EXPECT_EQ(console_.CursorColumn(), 1);
@@ -134,7 +136,8 @@ TEST_F(ToolLauncherTest, AStartThatFailsGivesTheErrorNumberAndTheMessage) {
       {"a file as a directory", under_a_file.c_str(), console::kErrorPathNotFound},
       {"a directory", directory.c_str(), console::kErrorAccessDenied},
       {"not executable", not_executable.c_str(), console::kErrorAccessDenied},
-      {"no program", no_program.c_str(), console::ErrorNumberFor(ENOEXEC, console::FileOperation::kOpen)},
+      {"no program", no_program.c_str(),
+       console::ErrorNumberFor(ENOEXEC, console::FileOperation::kOpen)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,7 +146,8 @@ TEST_F(ToolLauncherTest, AStartThatFailsGivesTheErrorNumberAndTheMessage) {
     console_.SetForeground(console::kWhite);
     EXPECT_EQ(Run(c.comspec, launcher::kUserEditorCommand), c.status);
     EXPECT_TRUE(RowHolds(console_.screen(), 14, 1, kFailureGlyphs, kFailureColours));
-    EXPECT_EQ(console_.screen().cell(static_cast<int>(kFailureGlyphs.size()) + 1, 14).ch, console::kSpace);
+    EXPECT_EQ(console_.screen().cell(static_cast<int>(kFailureGlyphs.size()) + 1, 14).ch,
+              console::kSpace);
     // The message's own line end, then the new line of every start.
     EXPECT_TRUE(RowIsBlank(console_.screen(), 15));
     EXPECT_EQ(console_.CursorColumn(), 1);
@@ -170,7 +174,8 @@ TEST_F(ToolLauncherTest, ALongComspecIsCutTo79Characters) {
 }
 
 TEST_F(ToolLauncherTest, TheFirstComspecEntryCountsAndOnlyAnExactName) {
-  const Environment environment({"COMSPECX=/nowhere", "comspec=/nowhere", "COMSPEC=/first", "COMSPEC=/second"});
+  const Environment environment(
+      {"COMSPECX=/nowhere", "comspec=/nowhere", "COMSPEC=/first", "COMSPEC=/second"});
   EXPECT_EQ(launcher::LookupComspec(environment.get()).view(), "/first");
   const Environment none({"PATH=/bin"});
   EXPECT_TRUE(launcher::LookupComspec(none.get()).empty());
