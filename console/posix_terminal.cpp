@@ -114,8 +114,13 @@ TerminalSize PosixTerminal::Size() const {
 
 int PosixTerminal::ReadByte(int timeout_ms) {
   if (input_begin_ < input_end_) return input_[input_begin_++];
+  // The handled signals are held off from the flag test until ppoll waits,
+  // so a break that comes just before the wait still ends it at once.
+  SignalHold hold;
+  if (SignalFlagsSet()) return kReadInterrupted;
   pollfd p{input_fd_, POLLIN, 0};
-  const int ready = poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
+  timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+  const int ready = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &hold.previous_mask());
   if (ready < 0) return errno == EINTR ? kReadInterrupted : kReadEndOfInput;
   if (ready == 0) return kReadTimedOut;
   const ssize_t n = read(input_fd_, input_.data(), input_.size());

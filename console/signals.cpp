@@ -45,18 +45,24 @@ void SignalHandlers::Reinstall() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
   for (int i = 0; i < kHandledSignalCount; ++i) sigaction(kHandledSignals[i], &action, &previous_[i]);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &previous_pipe_);
   installed_ = true;
 }
 
 void SignalHandlers::Withdraw() {
   if (!installed_) return;
   for (int i = 0; i < kHandledSignalCount; ++i) sigaction(kHandledSignals[i], &previous_[i], nullptr);
+  sigaction(SIGPIPE, &previous_pipe_, nullptr);
   installed_ = false;
 }
 
 bool BreakPending() { return (g_signal_flags.load() & kBreakBit) != 0; }
 void ClearBreak() { g_signal_flags.fetch_and(~kBreakBit); }
 bool TerminationPending() { return (g_signal_flags.load() & kTerminateBit) != 0; }
+bool SignalFlagsSet() { return g_signal_flags.load() != 0; }
 bool TakeResize() { return (g_signal_flags.fetch_and(~kResizeBit) & kResizeBit) != 0; }
 void RaiseBreakForTest() { g_signal_flags.fetch_or(kBreakBit); }
 

@@ -13,8 +13,10 @@ inline constexpr int kHandledSignalCount = sizeof kHandledSignals / sizeof kHand
 // The program's handlers, one instance per program: SIGINT and SIGQUIT set
 // the pending break, SIGTERM and SIGHUP ask for the end, SIGWINCH notes a
 // resize. No SA_RESTART, so a blocking read or wait returns early and the
-// caller can examine the flag. The dispositions found at start come back
-// on Withdraw and at destruction.
+// caller can examine the flag. SIGPIPE is ignored, so that a closed
+// standard output fails a write instead of ending the program before its
+// terminal modes are back. The dispositions found at start come back on
+// Withdraw and at destruction.
 class SignalHandlers {
  public:
   SignalHandlers();  // installs
@@ -27,6 +29,7 @@ class SignalHandlers {
 
  private:
   struct sigaction previous_[kHandledSignalCount];
+  struct sigaction previous_pipe_;
   bool installed_ = false;
 };
 
@@ -35,6 +38,8 @@ void ClearBreak();
 bool TerminationPending();
 // True once per resize.
 bool TakeResize();
+// True while any flag is set (break, termination or resize), without taking it.
+bool SignalFlagsSet();
 // Sets a bit as a handler would (for tests and for the break examination).
 void RaiseBreakForTest();
 
@@ -46,6 +51,10 @@ class SignalHold {
   ~SignalHold();
   SignalHold(const SignalHold&) = delete;
   SignalHold& operator=(const SignalHold&) = delete;
+
+  // The mask in force before the hold, for a wait (ppoll) that lets the
+  // signals in only while it waits.
+  const sigset_t& previous_mask() const { return saved_; }
 
  private:
   sigset_t saved_;
