@@ -97,7 +97,11 @@ class QuickkeysTest : public ::testing::Test {
 };
 
 TEST_F(QuickkeysTest, TheMenuAfterTheFirstFadeInThenQuitShowsTheExitScreen) {
-  PtyProcess process(Options());
+  ProcessOptions options = Options();
+  // Arguments change nothing.
+  options.argv.push_back("--help");
+  options.argv.push_back("/C");
+  PtyProcess process(options);
   ExpectMenuPass(process);
   const VtermScreen& screen = process.screen();
 
@@ -132,6 +136,15 @@ TEST_F(QuickkeysTest, TheMenuAfterTheFirstFadeInThenQuitShowsTheExitScreen) {
   EXPECT_EQ(screen.CursorColumn(), 1);
 
   process.Send("q");
+  // The credits appear while the palette is black and are then faded in.
+  ASSERT_TRUE(process.WaitFor(
+      [](const VtermScreen& s, const std::string&) {
+        return s.RowText(3).find("Coded by") != std::string::npos;
+      },
+      kFadeWait));
+  const Rgb first_seen = screen.Cell(18, 3).foreground;
+  EXPECT_LT(first_seen.red + first_seen.green + first_seen.blue, 3 * 16)
+      << test_support::ToString(first_seen);
   EXPECT_EQ(process.Wait(kFadeWait), 0);
   EXPECT_EQ(RecordCount(), 0u);
   EXPECT_EQ(screen.RowText(3),
