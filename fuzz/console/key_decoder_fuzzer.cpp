@@ -1,0 +1,47 @@
+// libFuzzer target of the key decoder: arbitrary keyboard bytes, in both
+// input encodings, with an Escape timeout wherever the input has a 0xFF
+// marker byte. Checks that no bare 0 is ever delivered as a character (it
+// would make the reader wait for a scan code that never comes), that an
+// extended key is never scan code 0, and that the decoder is back at rest
+// after the last timeout.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "console/key_decoder.h"
+
+namespace {
+
+constexpr std::uint8_t kTimeoutMarker = 0xFF;
+
+void Check(const std::vector<console::Key>& keys) {
+  for (const console::Key& key : keys) {
+    if (key.code == 0) std::abort();
+  }
+}
+
+void Run(const std::uint8_t* data, std::size_t size, console::InputEncoding encoding) {
+  console::KeyDecoder decoder(encoding);
+  std::vector<console::Key> keys;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == kTimeoutMarker) {
+      decoder.Expire(keys);
+    } else {
+      decoder.Feed(data[i], keys);
+    }
+    Check(keys);
+    keys.clear();
+  }
+  decoder.Expire(keys);
+  Check(keys);
+  if (decoder.Partial()) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Run(data, size, console::InputEncoding::kBytes);
+  Run(data, size, console::InputEncoding::kUtf8);
+  return 0;
+}
