@@ -43,9 +43,9 @@ InterpreterCall BuildInterpreterCall(const console::ShortString& comspec,
 
 namespace {
 
-// posix_spawn's attributes for the child: the handled signals at their
-// default dispositions and nothing blocked, as a freshly started program
-// expects them.
+// posix_spawn's attributes for the child: the handled signals and SIGPIPE
+// (which the program ignores) at their default dispositions and nothing
+// blocked, as a freshly started program expects them.
 class ChildAttributes {
  public:
   ChildAttributes() {
@@ -53,6 +53,7 @@ class ChildAttributes {
     sigset_t defaults;
     sigemptyset(&defaults);
     for (int signo : console::kHandledSignals) sigaddset(&defaults, signo);
+    sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes_, &defaults);
     sigset_t empty;
     sigemptyset(&empty);
