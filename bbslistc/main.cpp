@@ -9,8 +9,10 @@
 
 int main() {
   try {
-    console::PosixTerminal terminal(console::TerminalMode::kOutput);
+    // The handlers first, so that a signal from the moment the terminal's
+    // modes change is caught and the modes are put back on the way out.
     console::SignalHandlers handlers;
+    console::PosixTerminal terminal(console::TerminalMode::kOutput);
     console::Console console(terminal,
                              console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
     bbslistc::Compiler compiler(console);
