@@ -32,14 +32,12 @@ struct ErrorLocation {
   std::uint16_t operation = 0;
 };
 
-// File groups. The console (the terminal) is 0000.
-inline constexpr std::uint16_t kLocConsole = 0x0000;
+// File groups.
 inline constexpr std::uint16_t kLocBbsList = 0x0001;
 inline constexpr std::uint16_t kLocListing = 0x0002;
 inline constexpr std::uint16_t kLocAnsiFlag = 0x0003;
 inline constexpr std::uint16_t kLocHeader = 0x0004;
 inline constexpr std::uint16_t kLocFooter = 0x0005;
-inline constexpr std::uint16_t kLocInterpreter = 0x0006;
 
 // Operation groups.
 inline constexpr std::uint16_t kLocOpen = 0x0001;
