@@ -113,7 +113,6 @@ TerminalSize PosixTerminal::Size() const {
 }
 
 int PosixTerminal::ReadByte(int timeout_ms) {
-  if (input_begin_ < input_end_) return input_[input_begin_++];
   // The handled signals are held off from the flag test until ppoll waits,
   // so a break that comes just before the wait still ends it at once.
   SignalHold hold;
@@ -123,19 +122,17 @@ int PosixTerminal::ReadByte(int timeout_ms) {
   const int ready = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &hold.previous_mask());
   if (ready < 0) return errno == EINTR ? kReadInterrupted : kReadEndOfInput;
   if (ready == 0) return kReadTimedOut;
-  const ssize_t n = read(input_fd_, input_.data(), input_.size());
-  if (n > 0) {
-    input_begin_ = 1;
-    input_end_ = static_cast<std::size_t>(n);
-    return input_[0];
-  }
+  // One byte at a time: keys typed ahead that the program has not yet
+  // asked for stay with the terminal, so a tool started now reads them.
+  unsigned char byte = 0;
+  const ssize_t n = read(input_fd_, &byte, 1);
+  if (n > 0) return byte;
   if (n < 0 && errno == EINTR) return kReadInterrupted;
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kReadTimedOut;
   return kReadEndOfInput;  // end of file, or the terminal has gone
 }
 
 void PosixTerminal::DiscardInput() {
-  input_begin_ = input_end_ = 0;
   if (tty_fd_ >= 0) tcflush(tty_fd_, TCIFLUSH);
 }
 

@@ -7,7 +7,6 @@
 
 #include <termios.h>
 
-#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -54,9 +53,6 @@ class PosixTerminal final : public Terminal {
   termios program_modes_{};
 
   // Bytes read from the keyboard and not yet taken.
-  std::array<unsigned char, 64> input_{};
-  std::size_t input_begin_ = 0;
-  std::size_t input_end_ = 0;
 };
 
 }  // namespace console

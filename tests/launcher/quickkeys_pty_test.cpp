@@ -247,6 +247,22 @@ TEST_F(QuickkeysTest, ABreakWhileTheToolRunsReachesTheToolAlone) {
   EXPECT_EQ(process.Wait(kFadeWait), 0);
 }
 
+TEST_F(QuickkeysTest, KeysTypedAheadOfAToolStartGoToTheTool) {
+  PtyProcess process(Options().Env("STAND_IN_READ_INPUT=1"));
+  ExpectMenuPass(process);
+  process.Send("ux");  // x typed before the tool has started
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen&, const std::string&) {
+        const auto records = ReadStandInRecords(Record());
+        return records.size() == 1 && records[0].count("input") == 1;
+      },
+      kFadeWait));
+  EXPECT_EQ(ReadStandInRecords(Record())[0].at("input"), "78");
+  ExpectMenuPass(process);
+  process.Send("q");
+  EXPECT_EQ(process.Wait(kFadeWait), 0);
+}
+
 TEST_F(QuickkeysTest, TheBreakKeyAtThePromptEndsWithCode255) {
   struct Case {
     const char* name;

@@ -94,6 +94,28 @@ int main(int argc, char** argv) {
     }
     if (out != nullptr) std::fprintf(out, "break=%d\n", g_break_seen ? 1 : 0);
   }
+  if (Asked("STAND_IN_READ_INPUT")) {
+    // Whatever waits for it on the terminal, read without waiting for a
+    // line end, as hexadecimal.
+    termios saved{};
+    const bool tty = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (tty) {
+      termios raw = saved;
+      raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+      raw.c_cc[VMIN] = 0;
+      raw.c_cc[VTIME] = 5;  // tenths of a second without a byte end the read
+      tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    std::string input;
+    unsigned char byte = 0;
+    while (read(STDIN_FILENO, &byte, 1) == 1) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", byte);
+      input += hex;
+    }
+    if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (out != nullptr) std::fprintf(out, "input=%s\n", input.c_str());
+  }
   if (Asked("STAND_IN_KILL_PARENT")) kill(getppid(), SIGINT);
   if (out != nullptr) {
     std::fprintf(out, "end\n");
