@@ -1,11 +1,12 @@
 // The test harness itself: the in-memory terminal and the pty runner, on
-// /bin/sh, so that failures of the harness show here and not as puzzles
-// in the tests that use it.
+// /bin/sh, and the scratch directory, so that failures of the harness show
+// here and not as puzzles in the tests that use it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include "tests/support/pty_process.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/vterm_screen.h"
 
 namespace test_support {
@@ -105,6 +106,30 @@ TEST(RunWithoutTerminal, NoControllingTerminal) {
   EXPECT_EQ(r.exit_code, 4);
   EXPECT_EQ(r.out, "none\n");
   EXPECT_EQ(r.err, "err\n");
+}
+
+// A write replaces a symbolic link instead of writing through it, and the
+// directory goes with everything in it, subdirectories included.
+TEST(ScratchDir, WritesReplaceEntriesAndEverythingGoesAtTheEnd) {
+  std::string path;
+  std::string outside_path;
+  {
+    const ScratchDir outside("support_test.");
+    outside.Write("target", "kept");
+    outside_path = outside.path();
+    const ScratchDir dir("support_test.");
+    path = dir.path();
+    dir.Symlink("link", outside.PathOf("target"));
+    dir.Write("link", "new", 0640);
+    EXPECT_EQ(dir.Read("link"), "new");
+    EXPECT_EQ(outside.Read("target"), "kept");
+    dir.MakeDirectory("sub");
+    dir.Write("sub/file", "x");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"link", "sub"}));
+    EXPECT_FALSE(dir.Exists("missing"));
+  }
+  EXPECT_FALSE(FileExists(path));
+  EXPECT_FALSE(FileExists(outside_path));
 }
 
 }  // namespace
