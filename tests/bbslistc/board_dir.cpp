@@ -1,77 +1,14 @@
 #include "tests/bbslistc/board_dir.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 namespace bbslistc_test {
 
-namespace fs = std::filesystem;
-
-BoardDir::BoardDir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/bbslistc.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  ::chmod(path_.c_str(), 0777);
-}
-
-BoardDir::~BoardDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
-std::string BoardDir::PathOf(std::string_view name) const {
-  return path_ + "/" + std::string(name);
-}
-
-void BoardDir::Write(std::string_view name, std::string_view bytes, mode_t mode) const {
-  const std::string p = PathOf(name);
-  ::unlink(p.c_str());
-  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) throw std::runtime_error("cannot create " + p);
-  const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-  ::close(fd);
-  if (n != static_cast<ssize_t>(bytes.size())) throw std::runtime_error("cannot write " + p);
-  ::chmod(p.c_str(), mode);
-}
-
-std::string BoardDir::Read(std::string_view name) const {
-  std::ifstream in(PathOf(name), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool BoardDir::Exists(std::string_view name) const {
-  struct stat st {};
-  return ::lstat(PathOf(name).c_str(), &st) == 0;
-}
-
-std::vector<std::string> BoardDir::Entries() const {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-void BoardDir::MakeDirectory(std::string_view name) const { ::mkdir(PathOf(name).c_str(), 0777); }
-
-void BoardDir::Symlink(std::string_view name, const std::string& target) const {
-  if (::symlink(target.c_str(), PathOf(name).c_str()) != 0)
-    throw std::runtime_error("symlink failed");
-}
-
-void BoardDir::Chmod(std::string_view name, mode_t mode) const {
-  ::chmod(PathOf(name).c_str(), mode);
-}
+BoardDir::BoardDir() : ScratchDir("bbslistc.") { OpenToEveryUser(); }
 
 void BoardDir::WriteInputs(std::string_view records, bool ansi) const {
   Write("BBSLIST.DAT", records);

@@ -2,44 +2,24 @@
 // real files, records built field by field, and runs of the built program.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tests/support/pty_process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace bbslistc_test {
 
 // A fresh directory under TMPDIR (or /tmp), open to every user so that a
 // child switched to the unprivileged user can work in it; removed with
-// everything in it at the end.
-class BoardDir {
+// everything in it at the end. Entries are written and read by name.
+class BoardDir : public test_support::ScratchDir {
  public:
   BoardDir();
-  ~BoardDir();
-  BoardDir(const BoardDir&) = delete;
-  BoardDir& operator=(const BoardDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string PathOf(std::string_view name) const;
-
-  void Write(std::string_view name, std::string_view bytes, mode_t mode = 0644) const;
-  std::string Read(std::string_view name) const;
-  bool Exists(std::string_view name) const;
-  // Names of the entries, sorted.
-  std::vector<std::string> Entries() const;
-  void MakeDirectory(std::string_view name) const;
-  void Symlink(std::string_view name, const std::string& target) const;
-  void Chmod(std::string_view name, mode_t mode) const;
 
   // The usual inputs: the records, an empty header and footer, ANSI.FLG
   // when ansi.
   void WriteInputs(std::string_view records, bool ansi) const;
-
- private:
-  std::string path_;
 };
 
 // One 243-byte record. Each field gets its length byte and characters;
