@@ -6,12 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "tests/support/pty_process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -19,31 +18,10 @@ using namespace std::chrono_literals;
 using test_support::ProcessOptions;
 using test_support::PtyProcess;
 using test_support::Redirect;
+using test_support::TempFile;
 
-// A file in the temporary directory, removed at the end of the test.
-class TempFile {
- public:
-  TempFile() {
-    char path[] = "/tmp/key_read_test_XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd >= 0) close(fd);
-    path_ = path;
-  }
-  ~TempFile() { unlink(path_.c_str()); }
-  const std::string& path() const { return path_; }
-  std::string Read() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  void Write(const std::string& bytes) const {
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
-
- private:
-  std::string path_;
-};
+// Names of the temporary files these tests make begin with this.
+constexpr std::string_view kTempFilePrefix = "key_read_test_";
 
 ProcessOptions Probe(int delay_ms, int count, const std::string& report = {}) {
   std::vector<std::string> argv = {KEY_PROBE_PATH, std::to_string(delay_ms), std::to_string(count)};
@@ -103,7 +81,7 @@ TEST(KeyRead, TypeAheadDuringAWaitInOrder) {
 // The break key (Ctrl+\ gives SIGQUIT) at a key read: "^C" and a line
 // break at the cursor, exit code 255, the terminal's modes put back.
 TEST(KeyRead, BreakKeyAtAKeyRead) {
-  TempFile report;
+  const TempFile report(kTempFilePrefix);
   PtyProcess p(Probe(0, 0, report.path()));
   ASSERT_TRUE(ScreenHas(p, "ready"));
   p.Send("a");
@@ -123,7 +101,7 @@ TEST(KeyRead, BreakKeyAtAKeyRead) {
 // A break (SIGINT) that comes while the program waits is acted on by the
 // next key read, before any key: the keys typed ahead are discarded.
 TEST(KeyRead, BreakDuringAWaitDiscardsTypeAhead) {
-  TempFile report;
+  const TempFile report(kTempFilePrefix);
   PtyProcess p(Probe(700, 0, report.path()));
   ASSERT_TRUE(ScreenHas(p, "ready"));
   p.Send("abc\x1b[A");
@@ -172,7 +150,7 @@ TEST(KeyRead, WithoutTerminalInputEndEndsTheProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFile input;
+    const TempFile input(kTempFilePrefix);
     input.Write(c.input);
     const auto result = test_support::RunWithoutTerminal(Probe(0, 0).In(Redirect::File(input.path())));
     EXPECT_EQ(result.exit_code, 255);

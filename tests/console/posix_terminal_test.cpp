@@ -9,8 +9,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "tests/support/pty_process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace console {
 namespace {
@@ -20,6 +22,10 @@ using test_support::PtyProcess;
 using test_support::Redirect;
 using test_support::RunResult;
 using test_support::RunWithoutTerminal;
+using test_support::TempFile;
+
+// Names of the temporary files these tests make begin with this.
+constexpr std::string_view kTempFilePrefix = "posix_terminal_test_";
 
 ProcessOptions Probe(const char* mode, const char* action) {
   return ProcessOptions({CONSOLE_PROBE_PATH, mode, action})
@@ -115,33 +121,8 @@ TEST(PosixTerminal, FatalErrorReportAtTheCursor) {
   ExpectSameModes(p.SlaveModes(), start);
 }
 
-class TempFile {
- public:
-  TempFile() {
-    char name[] = "/tmp/posix_terminal_test_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    path_ = name;
-  }
-  ~TempFile() { unlink(path_.c_str()); }
-  const std::string& path() const { return path_; }
-  std::string Read() const {
-    std::string text;
-    if (FILE* f = std::fopen(path_.c_str(), "rb")) {
-      char buffer[512];
-      std::size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-      std::fclose(f);
-    }
-    return text;
-  }
-
- private:
-  std::string path_;
-};
-
 TEST(PosixTerminal, RedirectedStandardOutputChangesNothingOnTheScreen) {
-  TempFile file;
+  const TempFile file(kTempFilePrefix);
   PtyProcess p(Probe("output", "normal").Out(Redirect::File(file.path())).In(Redirect::DevNull()));
   EXPECT_EQ(p.Wait(), 0);
   EXPECT_EQ(p.screen().RowText(1), "hello");
@@ -149,7 +130,7 @@ TEST(PosixTerminal, RedirectedStandardOutputChangesNothingOnTheScreen) {
 }
 
 TEST(PosixTerminal, FatalReportGoesToRedirectedStandardOutput) {
-  TempFile file;
+  const TempFile file(kTempFilePrefix);
   PtyProcess p(Probe("output", "fatal").Out(Redirect::File(file.path())));
   EXPECT_EQ(p.Wait(), 2);
   EXPECT_EQ(p.screen().RowText(1), "x");
