@@ -1,44 +1,12 @@
 #include "tests/launcher/launcher_test_support.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 namespace launcher_test {
 
-ScratchDirectory::ScratchDirectory() {
-  char name[] = "/tmp/qk-test-XXXXXX";
-  if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = name;
+StandInDirectory::StandInDirectory() : ScratchDir("qk-test-", "/tmp") {
+  Symlink("comspec", STAND_IN_INTERPRETER);
 }
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void WriteFile(const std::string& path, const std::string& content, int mode) {
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-  }
-  chmod(path.c_str(), static_cast<mode_t>(mode));
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 Environment::Environment(std::vector<std::string> entries) : entries_(std::move(entries)) {
   for (std::string& entry : entries_) array_.push_back(entry.data());
@@ -48,7 +16,7 @@ Environment::Environment(std::vector<std::string> entries) : entries_(std::move(
 
 std::vector<StandInRecord> ReadStandInRecords(const std::string& path) {
   std::vector<StandInRecord> records;
-  std::istringstream in(ReadFile(path));
+  std::istringstream in(test_support::ReadFile(path));
   std::string line;
   while (std::getline(in, line)) {
     if (line == "start") {
@@ -63,11 +31,13 @@ std::vector<StandInRecord> ReadStandInRecords(const std::string& path) {
 }
 
 void HandOverTerminal::SuspendModes() {
-  events_.push_back(std::string("suspend:") + (FileExists(record_path_) ? "present" : "absent"));
+  events_.push_back(std::string("suspend:") +
+                    (test_support::FileExists(record_path_) ? "present" : "absent"));
 }
 
 void HandOverTerminal::ResumeModes() {
-  events_.push_back(std::string("resume:") + (FileExists(record_path_) ? "present" : "absent"));
+  events_.push_back(std::string("resume:") +
+                    (test_support::FileExists(record_path_) ? "present" : "absent"));
 }
 
 void ScriptedKeysTerminal::Type(std::string_view bytes) {

@@ -1,7 +1,7 @@
-// Shared pieces of the launcher's tests: a scratch directory, an
-// environment built for one start, the records the stand-in interpreter
-// writes, and a terminal that notes when the console hands it over to a
-// child and takes it back.
+// Shared pieces of the launcher's tests: a scratch directory with the
+// stand-in interpreter in it, an environment built for one start, the
+// records the stand-in interpreter writes, and a terminal that notes when
+// the console hands it over to a child and takes it back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,27 +13,19 @@
 
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "tests/support/scratch_dir.h"
 
 namespace launcher_test {
 
-// A fresh directory under /tmp, removed with everything in it at the end.
-class ScratchDirectory {
+// A scratch directory under /tmp whatever TMPDIR says, so that the paths
+// in it stay short, with the stand-in interpreter linked in as "comspec"
+// and "record" as the place for the stand-in's record file.
+class StandInDirectory : public test_support::ScratchDir {
  public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  StandInDirectory();
+  std::string Interpreter() const { return PathOf("comspec"); }
+  std::string Record() const { return PathOf("record"); }
 };
-
-void WriteFile(const std::string& path, const std::string& content, int mode);
-std::string ReadFile(const std::string& path);
-bool FileExists(const std::string& path);
 
 // A null-terminated environment array over owned strings.
 class Environment {

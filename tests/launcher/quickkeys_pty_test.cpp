@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using launcher_test::ReadStandInRecords;
-using launcher_test::ScratchDirectory;
+using launcher_test::StandInDirectory;
 using test_support::ProcessOptions;
 using test_support::PtyProcess;
 using test_support::Rgb;
@@ -63,8 +63,8 @@ class QuickkeysTest : public ::testing::Test {
   ProcessOptions Options() { return Options(Interpreter()); }
 
   // The stand-in under a short path, whatever the build directory's length.
-  std::string Interpreter() const { return dir_.File("comspec"); }
-  std::string Record() const { return dir_.File("record"); }
+  std::string Interpreter() const { return dir_.Interpreter(); }
+  std::string Record() const { return dir_.Record(); }
   std::size_t RecordCount() const { return ReadStandInRecords(Record()).size(); }
 
   // Waits for a pass of the menu: its text drawn, a fade-in under way
@@ -91,9 +91,7 @@ class QuickkeysTest : public ::testing::Test {
     ExpectMenuPass(process);
   }
 
-  QuickkeysTest() { symlink(STAND_IN_INTERPRETER, Interpreter().c_str()); }
-
-  ScratchDirectory dir_;
+  StandInDirectory dir_;
 };
 
 TEST_F(QuickkeysTest, TheMenuAfterTheFirstFadeInThenQuitShowsTheExitScreen) {
@@ -221,7 +219,7 @@ TEST_F(QuickkeysTest, WithoutComspecTheFailureIsWrittenAndTheProgramGoesOn) {
   EXPECT_TRUE(process.Running());
   process.Send("q");
   EXPECT_EQ(process.Wait(kFadeWait), 0);
-  EXPECT_FALSE(launcher_test::FileExists(Record()));
+  EXPECT_FALSE(test_support::FileExists(Record()));
 }
 
 TEST_F(QuickkeysTest, ABreakWhileTheToolRunsReachesTheToolAlone) {

@@ -142,10 +142,9 @@ TEST(ExitScreen, CentresTheFiveLinesInThreeTonesOnRowsThreeToSeven) {
 }
 
 TEST(MainMenuRun, EnterStartsTheUserEditorThenTheMenuComesBackFadedInAgain) {
-  launcher_test::ScratchDirectory dir;
-  const std::string record = dir.File("record");
-  const std::string interpreter = dir.File("comspec");
-  symlink(STAND_IN_INTERPRETER, interpreter.c_str());
+  const launcher_test::StandInDirectory dir;
+  const std::string record = dir.Record();
+  const std::string interpreter = dir.Interpreter();
   Launcher launcher({"COMSPEC=" + interpreter, "STAND_IN_RECORD=" + record});
   launcher.terminal.Type("x\rq");
   launcher.menu.RunMainMenu();
@@ -159,10 +158,9 @@ TEST(MainMenuRun, EnterStartsTheUserEditorThenTheMenuComesBackFadedInAgain) {
 }
 
 TEST(MainMenuRun, EachHotKeyStartsItsTool) {
-  launcher_test::ScratchDirectory dir;
-  const std::string record = dir.File("record");
-  const std::string interpreter = dir.File("comspec");
-  symlink(STAND_IN_INTERPRETER, interpreter.c_str());
+  const launcher_test::StandInDirectory dir;
+  const std::string record = dir.Record();
+  const std::string interpreter = dir.Interpreter();
   Launcher launcher({"COMSPEC=" + interpreter, "STAND_IN_RECORD=" + record});
   launcher.terminal.Type("usmcQ");
   launcher.menu.RunMainMenu();

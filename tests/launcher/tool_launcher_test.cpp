@@ -26,7 +26,7 @@ using launcher_test::Environment;
 using launcher_test::ReadStandInRecords;
 using launcher_test::RowHolds;
 using launcher_test::RowIsBlank;
-using launcher_test::ScratchDirectory;
+using launcher_test::StandInDirectory;
 
 // The failure message as the screen shows it, and its colours (the first
 // letter in the colour current before it: white after the menu's prompt).
@@ -38,15 +38,14 @@ constexpr std::string_view kFailureColours = "F991911199991199199991999991911191
 class ToolLauncherTest : public ::testing::Test {
  protected:
   ToolLauncherTest() : terminal_(Record()), console_(terminal_, console::RenderOptions{}) {
-    symlink(STAND_IN_INTERPRETER, Interpreter().c_str());
     console_.StartConsole();
     console_.ClearScreen();
     console_.MoveCursor(1, 14);
     console_.SetForeground(console::kWhite);
   }
 
-  std::string Interpreter() const { return dir_.File("comspec"); }
-  std::string Record() const { return dir_.File("record"); }
+  std::string Interpreter() const { return dir_.Interpreter(); }
+  std::string Record() const { return dir_.Record(); }
 
   // One start with COMSPEC set to comspec (none when comspec is null)
   // and the extra environment entries given.
@@ -63,7 +62,7 @@ class ToolLauncherTest : public ::testing::Test {
 
   std::vector<launcher_test::StandInRecord> Records() const { return ReadStandInRecords(Record()); }
 
-  ScratchDirectory dir_;
+  StandInDirectory dir_;
   launcher_test::HandOverTerminal terminal_;
   console::Console console_;
   render::AnsiInterpreter interpreter_{console_};
@@ -115,14 +114,14 @@ TEST_F(ToolLauncherTest, ASuccessfulStartWritesOnlyANewLine) {
 }
 
 TEST_F(ToolLauncherTest, AStartThatFailsGivesTheErrorNumberAndTheMessage) {
-  const std::string missing = dir_.File("missing");
-  const std::string directory = dir_.File("directory");
-  const std::string not_executable = dir_.File("plain-file");
-  const std::string no_program = dir_.File("no-program");
+  const std::string missing = dir_.PathOf("missing");
+  const std::string directory = dir_.PathOf("directory");
+  const std::string not_executable = dir_.PathOf("plain-file");
+  const std::string no_program = dir_.PathOf("no-program");
   const std::string under_a_file = not_executable + "/sh";
   mkdir(directory.c_str(), 0755);
-  launcher_test::WriteFile(not_executable, "#!/bin/sh\nexit 0\n", 0644);
-  launcher_test::WriteFile(no_program, std::string("\x01\x02 not a program\n"), 0755);
+  test_support::WriteFile(not_executable, "#!/bin/sh\nexit 0\n", 0644);
+  test_support::WriteFile(no_program, std::string("\x01\x02 not a program\n"), 0755);
 
   struct Case {
     const char* name;
@@ -153,7 +152,7 @@ TEST_F(ToolLauncherTest, AStartThatFailsGivesTheErrorNumberAndTheMessage) {
     EXPECT_EQ(console_.CursorColumn(), 1);
     EXPECT_EQ(console_.CursorRow(), 16);
   }
-  EXPECT_FALSE(launcher_test::FileExists(Record()));
+  EXPECT_FALSE(test_support::FileExists(Record()));
 }
 
 TEST_F(ToolLauncherTest, ALongComspecIsCutTo79Characters) {
@@ -215,12 +214,12 @@ TEST_F(ToolLauncherTest, ABreakWhileTheChildRunsIsNotTheProgramsAndHandlingComes
 }
 
 TEST_F(ToolLauncherTest, TheSysopsInterpreterScriptRunsTheCommand) {
-  const std::string script = dir_.File("comspec.sh");
+  const std::string script = dir_.PathOf("comspec.sh");
   symlink(COMSPEC_SCRIPT, script.c_str());
-  const std::string marker = dir_.File("ran");
+  const std::string marker = dir_.PathOf("ran");
   const std::string command = "printf '%s' \"$0 ran\" > " + marker + "; exit 4";
   EXPECT_EQ(Run(script.c_str(), command), launcher::kStartSucceeded);
-  EXPECT_EQ(launcher_test::ReadFile(marker), "sh ran");
+  EXPECT_EQ(test_support::ReadFile(marker), "sh ran");
 }
 
 }  // namespace
