@@ -6,12 +6,14 @@
 #include <string>
 
 #include "tests/bbslistc/board_dir.h"
+#include "tests/support/mode_expectations.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/vterm_screen.h"
 
 namespace {
 
 using bbslistc_test::BoardDir;
+using test_support::ExpectSameModeFlags;
 using test_support::ProcessOptions;
 using test_support::PtyProcess;
 using test_support::Rgb;
@@ -44,13 +46,6 @@ termios UntouchedModes() {
   PtyProcess probe(ProcessOptions({"/bin/true"}));
   probe.Wait();
   return probe.SlaveModes();
-}
-
-void ExpectSameModes(const termios& a, const termios& b) {
-  EXPECT_EQ(a.c_iflag, b.c_iflag);
-  EXPECT_EQ(a.c_oflag, b.c_oflag);
-  EXPECT_EQ(a.c_cflag, b.c_cflag);
-  EXPECT_EQ(a.c_lflag, b.c_lflag);
 }
 
 void ExpectRowColour(const test_support::VtermScreen& screen, int row, int from, int to,
@@ -89,7 +84,7 @@ TEST(BbslistcOnTerminal, ErrorLineAndBannerColours) {
     ExpectBanner(screen, 2);
     EXPECT_EQ(screen.CursorRow(), 4);
     EXPECT_EQ(screen.CursorColumn(), 1);
-    ExpectSameModes(process.SlaveModes(), untouched);
+    ExpectSameModeFlags(process.SlaveModes(), untouched);
     // Left behind by the checks: the empty listing.
     EXPECT_EQ(dir.Read("HS-BBSL.ANS"), "");
   }
@@ -106,7 +101,7 @@ TEST(BbslistcOnTerminal, SuccessShowsTheBannerOnly) {
     ASSERT_EQ(process.Wait(), 0);
     ExpectBanner(process.screen(), 1);
     EXPECT_EQ(process.screen().RowText(3), "");
-    ExpectSameModes(process.SlaveModes(), untouched);
+    ExpectSameModeFlags(process.SlaveModes(), untouched);
     EXPECT_EQ(dir.Read("HS-BBSL.ANS").size(), 803u + 5u);
   }
 }

@@ -11,12 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/mode_expectations.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace console {
 namespace {
 
+using test_support::ExpectSameModes;
 using test_support::ProcessOptions;
 using test_support::PtyProcess;
 using test_support::Redirect;
@@ -32,14 +34,6 @@ ProcessOptions Probe(const char* mode, const char* action) {
       .Env("LC_ALL=C.UTF-8")
       .Env("TERM=xterm-256color")
       .Env("COLORTERM=truecolor");
-}
-
-void ExpectSameModes(const termios& a, const termios& b) {
-  EXPECT_EQ(a.c_iflag, b.c_iflag);
-  EXPECT_EQ(a.c_oflag, b.c_oflag);
-  EXPECT_EQ(a.c_lflag, b.c_lflag);
-  EXPECT_EQ(a.c_cflag, b.c_cflag);
-  for (int i = 0; i < NCCS; ++i) EXPECT_EQ(a.c_cc[i], b.c_cc[i]) << "c_cc[" << i << "]";
 }
 
 std::size_t Count(const std::string& haystack, const std::string& needle) {
