@@ -91,6 +91,16 @@ class QuickkeysTest : public ::testing::Test {
     ExpectMenuPass(process);
   }
 
+  // Waits until the stand-in has noted exactly one start, and in it key.
+  bool AwaitFirstRecordEntry(PtyProcess& process, const std::string& key) const {
+    return process.WaitFor(
+        [&](const VtermScreen&, const std::string&) {
+          const auto records = ReadStandInRecords(Record());
+          return records.size() == 1 && records[0].count(key) == 1;
+        },
+        kFadeWait);
+  }
+
   StandInDirectory dir_;
 };
 
@@ -231,12 +241,7 @@ TEST_F(QuickkeysTest, ABreakWhileTheToolRunsReachesTheToolAlone) {
   EXPECT_TRUE(process.screen().CursorVisible());
   EXPECT_TRUE(process.screen().Cell(1, 14).default_foreground);
   process.Send("\x03");  // Ctrl+C in the start modes: SIGINT to the foreground
-  ASSERT_TRUE(process.WaitFor(
-      [&](const VtermScreen&, const std::string&) {
-        const auto records = ReadStandInRecords(Record());
-        return records.size() == 1 && records[0].count("break") == 1;
-      },
-      kFadeWait));
+  ASSERT_TRUE(AwaitFirstRecordEntry(process, "break"));
   EXPECT_EQ(ReadStandInRecords(Record())[0].at("break"), "1");
   ExpectMenuPass(process);
   // No break left over for the program: it goes on and ends normally.
@@ -249,12 +254,7 @@ TEST_F(QuickkeysTest, KeysTypedAheadOfAToolStartGoToTheTool) {
   PtyProcess process(Options().Env("STAND_IN_READ_INPUT=1"));
   ExpectMenuPass(process);
   process.Send("ux");  // x typed before the tool has started
-  ASSERT_TRUE(process.WaitFor(
-      [&](const VtermScreen&, const std::string&) {
-        const auto records = ReadStandInRecords(Record());
-        return records.size() == 1 && records[0].count("input") == 1;
-      },
-      kFadeWait));
+  ASSERT_TRUE(AwaitFirstRecordEntry(process, "input"));
   EXPECT_EQ(ReadStandInRecords(Record())[0].at("input"), "78");
   ExpectMenuPass(process);
   process.Send("q");
