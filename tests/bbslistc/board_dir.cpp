@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace bbslistc_test {
@@ -50,11 +48,10 @@ test_support::RunResult RunCompiler(const BoardDir& dir, bool unprivileged) {
 }
 
 std::string Golden(std::string_view name) {
-  std::ifstream in(std::string(BBSLISTC_GOLDEN_DIR) + "/" + std::string(name), std::ios::binary);
-  if (!in) throw std::runtime_error("no golden file " + std::string(name));
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  const std::string path = std::string(BBSLISTC_GOLDEN_DIR) + "/" + std::string(name);
+  if (!test_support::FileExists(path))
+    throw std::runtime_error("no golden file " + std::string(name));
+  return test_support::ReadFile(path);
 }
 
 bool RunningAsRoot() { return ::geteuid() == 0; }

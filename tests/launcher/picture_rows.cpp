@@ -8,9 +8,7 @@
 //   picture_rows listing FILE   FILE (a listing) as an 80-column terminal shows it
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "quickkeys/launcher/tool_launcher.h"
 #include "quickkeys/render/ansi_interpreter.h"
 #include "quickkeys/render/coded_writer.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/vterm_screen.h"
 
 namespace {
@@ -111,10 +110,7 @@ int PcOfAnsi(int ansi) {
 }
 
 std::vector<PictureRow> ListingRows(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::string listing = bytes.str();
+  const std::string listing = test_support::ReadFile(path);
   int lines = 2;
   for (char c : listing) lines += c == '\n' ? 1 : 0;
 

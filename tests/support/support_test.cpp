@@ -53,16 +53,12 @@ TEST(PtyProcess, RunsOnItsOwnTerminal) {
 }
 
 TEST(PtyProcess, ControllingTerminalAndRedirectedStdout) {
-  char path[] = "/tmp/pty_process_test_XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  const TempFile file("pty_process_test_");
   PtyProcess p(ProcessOptions({"/bin/sh", "-c", "echo to-file; echo to-tty >/dev/tty"})
-                   .Out(Redirect::File(path)));
+                   .Out(Redirect::File(file.path())));
   EXPECT_EQ(p.Wait(), 0);
   EXPECT_NE(p.output().find("to-tty"), std::string::npos);
   EXPECT_EQ(p.output().find("to-file"), std::string::npos);
-  unlink(path);
 }
 
 TEST(PtyProcess, SignalsResizeAndTimeout) {
