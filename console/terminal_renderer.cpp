@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <tuple>
 
 #include "console/cp437.h"
 
@@ -113,6 +114,9 @@ int Nearest16(Rgb8 c) {
 }
 
 bool IsBlank(std::uint8_t glyph) { return glyph == kSpace; }
+
+// Below this many bytes the row-by-row repaint is taken as it is.
+constexpr std::size_t kPenOrderMinBytes = 2048;
 
 }  // namespace
 
@@ -252,15 +256,41 @@ void TerminalRenderer::RenderScreen(const Screen& screen, const ScreenEvent* cle
   }
   const int visible_columns = std::min(kColumns, size.columns);
   const int visible_rows = std::min(kRows, size.rows);
-  for (int row = 1; row <= visible_rows; ++row) {
-    RepaintRow(screen, row, visible_columns, size, out);
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      wanted_[(row - 1) * kColumns + (column - 1)] = Wanted(screen.cell(column, row));
+    }
   }
+  Repaint(visible_columns, visible_rows, size, out);
   if (visible_columns < 1 || visible_rows < 1) return;
   const int column = std::min<int>(screen.CursorColumn(), visible_columns);
   const int row = std::min<int>(screen.CursorRow(), visible_rows);
   if (!cursor_known_ || pending_wrap_ || cursor_column_ != column || cursor_row_ != row) {
     MoveTo(column, row, out);
   }
+}
+
+void TerminalRenderer::Repaint(int visible_columns, int visible_rows, TerminalSize size,
+                               std::string& out) {
+  Snapshot before;
+  Save(before);
+  std::string by_rows;
+  for (int row = 1; row <= visible_rows; ++row) RepaintRow(row, visible_columns, size, by_rows);
+  if (by_rows.size() >= kPenOrderMinBytes) {
+    // A large repaint, as a palette change over a screen of many colours
+    // makes: painting colour by colour may be shorter.
+    Snapshot after_rows;
+    Save(after_rows);
+    Restore(before);
+    std::string by_pens;
+    RepaintByPen(visible_columns, visible_rows, size, by_pens);
+    if (by_pens.size() < by_rows.size()) {
+      out += by_pens;
+      return;
+    }
+    Restore(after_rows);
+  }
+  out += by_rows;
 }
 
 void TerminalRenderer::StartScreen(const Screen& screen, std::string& out) {
@@ -297,11 +327,11 @@ void TerminalRenderer::EraseDisplay(const Pen& pen, std::string& out) {
   if (pending_wrap_) cursor_known_ = false;
 }
 
-void TerminalRenderer::RepaintRow(const Screen& screen, int row, int visible_columns,
-                                  TerminalSize size, std::string& out) {
+void TerminalRenderer::RepaintRow(int row, int visible_columns, TerminalSize size,
+                                  std::string& out) {
   int column = 1;
   while (column <= visible_columns) {
-    const ShownCell want = Wanted(screen.cell(column, row));
+    const ShownCell want = wanted(column, row);
     if (shown(column, row) == want) {
       ++column;
       continue;
@@ -331,12 +361,12 @@ void TerminalRenderer::RepaintRow(const Screen& screen, int row, int visible_col
     // A run of equal blanks is erased rather than written.
     if (IsBlank(want.glyph) && !want.pen.blink) {
       int run = 1;
-      while (column + run <= visible_columns && Wanted(screen.cell(column + run, row)) == want) {
+      while (column + run <= visible_columns && wanted(column + run, row) == want) {
         ++run;
       }
       bool more = false;
       for (int c = column + run; c <= visible_columns && !more; ++c) {
-        more = !(shown(c, row) == Wanted(screen.cell(c, row)));
+        more = !(shown(c, row) == wanted(c, row));
       }
       std::string erase;
       AppendCsi(run, kEch, erase);
@@ -353,6 +383,82 @@ void TerminalRenderer::RepaintRow(const Screen& screen, int row, int visible_col
     WriteCell(want, column, row, size, out);
     ++column;
   }
+}
+
+void TerminalRenderer::RepaintByPen(int visible_columns, int visible_rows, TerminalSize size,
+                                    std::string& out) {
+  struct Run {
+    int row;
+    int column;
+    int length;
+  };
+  struct Group {
+    Pen pen;
+    std::vector<Run> runs;
+  };
+  std::vector<Group> groups;
+  for (int row = 1; row <= visible_rows; ++row) {
+    int column = 1;
+    while (column <= visible_columns) {
+      const Pen pen = wanted(column, row).pen;
+      const int start = column;
+      while (column <= visible_columns) {
+        const ShownCell want = wanted(column, row);
+        if (shown(column, row) == want || !(want.pen == pen)) break;
+        ++column;
+      }
+      if (column == start) {
+        ++column;  // unchanged
+        continue;
+      }
+      auto group = std::find_if(groups.begin(), groups.end(),
+                                [&pen](const Group& g) { return g.pen == pen; });
+      if (group == groups.end()) group = groups.insert(groups.end(), Group{pen, {}});
+      group->runs.push_back(Run{row, start, column - start});
+    }
+  }
+  // Neighbouring groups share their background where they can, and the
+  // colours already in force come first.
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+    return std::tie(a.pen.background, a.pen.blink, a.pen.foreground) <
+           std::tie(b.pen.background, b.pen.blink, b.pen.foreground);
+  });
+  if (pen_known_) {
+    const auto current = std::find_if(groups.begin(), groups.end(),
+                                      [this](const Group& g) { return g.pen == pen_; });
+    if (current != groups.end()) std::rotate(groups.begin(), current, current + 1);
+  }
+  for (const Group& group : groups) {
+    for (const Run& run : group.runs) {
+      if (!cursor_known_ || pending_wrap_ || cursor_row_ != run.row ||
+          cursor_column_ != run.column) {
+        MoveTo(run.column, run.row, out);
+      }
+      for (int c = run.column; c < run.column + run.length; ++c) {
+        WriteCell(wanted(c, run.row), c, run.row, size, out);
+      }
+    }
+  }
+}
+
+void TerminalRenderer::Save(Snapshot& snapshot) const {
+  snapshot.shown = shown_;
+  snapshot.cursor_known = cursor_known_;
+  snapshot.cursor_column = cursor_column_;
+  snapshot.cursor_row = cursor_row_;
+  snapshot.pending_wrap = pending_wrap_;
+  snapshot.pen_known = pen_known_;
+  snapshot.pen = pen_;
+}
+
+void TerminalRenderer::Restore(const Snapshot& snapshot) {
+  shown_ = snapshot.shown;
+  cursor_known_ = snapshot.cursor_known;
+  cursor_column_ = snapshot.cursor_column;
+  cursor_row_ = snapshot.cursor_row;
+  pending_wrap_ = snapshot.pending_wrap;
+  pen_known_ = snapshot.pen_known;
+  pen_ = snapshot.pen;
 }
 
 void TerminalRenderer::WriteCell(const ShownCell& cell, int column, int row, TerminalSize size,

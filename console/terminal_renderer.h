@@ -76,8 +76,13 @@ class TerminalRenderer {
   // clear: the last clear of the screen among the events, if any.
   void RenderScreen(const Screen& screen, const ScreenEvent* clear, TerminalSize size,
                     std::string& out);
-  void RepaintRow(const Screen& screen, int row, int visible_columns, TerminalSize size,
-                  std::string& out);
+  // Brings the visible cells in line with wanted_.
+  void Repaint(int visible_columns, int visible_rows, TerminalSize size, std::string& out);
+  void RepaintRow(int row, int visible_columns, TerminalSize size, std::string& out);
+  // Repaints the changed cells grouped by their colours instead of row by
+  // row: one colour change per group, a cursor move per run. A palette
+  // change that recolours words all over the screen costs less this way.
+  void RepaintByPen(int visible_columns, int visible_rows, TerminalSize size, std::string& out);
   // Resets the modes the screen relies on and blanks the whole terminal.
   void StartScreen(const Screen& screen, std::string& out);
   void EraseDisplay(const Pen& pen, std::string& out);
@@ -100,12 +105,34 @@ class TerminalRenderer {
   void SendVisibility(bool before_drawing, std::string& out);
 
   ShownCell& shown(int column, int row) { return shown_[(row - 1) * kColumns + (column - 1)]; }
+  const ShownCell& shown(int column, int row) const {
+    return shown_[(row - 1) * kColumns + (column - 1)];
+  }
+  // What the cell should show, as Wanted gives it for the model's cell.
+  const ShownCell& wanted(int column, int row) const {
+    return wanted_[(row - 1) * kColumns + (column - 1)];
+  }
+
+  // What the terminal shows, saved so that two ways of repainting can be
+  // tried and the shorter kept.
+  struct Snapshot {
+    std::array<ShownCell, kColumns * kRows> shown;
+    bool cursor_known;
+    int cursor_column;
+    int cursor_row;
+    bool pending_wrap;
+    bool pen_known;
+    Pen pen;
+  };
+  void Save(Snapshot& snapshot) const;
+  void Restore(const Snapshot& snapshot);
 
   RenderOptions options_;
   Placement placement_ = Placement::kStream;
   bool invalid_ = false;       // Invalidate was called: repaint all in screen mode
   TerminalSize screen_size_{};  // the terminal's size at the last screen render
   std::array<ShownCell, kColumns * kRows> shown_{};
+  std::array<ShownCell, kColumns * kRows> wanted_{};  // of the render under way
   std::array<ColourCode, 16> colour_codes_{};
 
   // The terminal's cursor; pending_wrap_: it wrote into its last column

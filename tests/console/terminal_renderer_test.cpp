@@ -417,6 +417,45 @@ TEST(TerminalRenderer, FadeStepOfColouredTextStaysSmall) {
   EXPECT_LE(largest, 6144u);
 }
 
+// Cells of many colours, recoloured all over the screen by every fade
+// step: the large repaints (painted colour by colour where that is
+// shorter) show exactly the model after each step, in a terminal of the
+// screen's size, a smaller one and a larger one.
+TEST(TerminalRenderer, EveryFadeStepOfAManyColouredScreenShowsTheModel) {
+  for (const TerminalSize size : {TerminalSize{80, 25}, TerminalSize{61, 19}, TerminalSize{100, 30}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    RendererFixture f(Options(ColourDepth::kTrueColour), size);
+    f.screen.ClearScreen();
+    for (int row = 1; row <= kRows; ++row) {
+      f.screen.MoveCursor(1, static_cast<std::uint8_t>(row));
+      for (int column = 1; column <= kColumns && !(row == kRows && column == kColumns); ++column) {
+        f.screen.set_attribute(MakeAttribute(static_cast<std::uint8_t>((row * 5 + column) % 16),
+                                             static_cast<std::uint8_t>((row + column / 3) % 8),
+                                             (row + column) % 13 == 0));
+        f.screen.PutChar(static_cast<std::uint8_t>(column % 9 == 0 ? ' ' : 'A' + column % 26));
+      }
+    }
+    f.screen.MoveCursor(40, 12);
+    f.Render();
+    f.ExpectShowsModel();
+    std::array<Rgb6, 64> saved;
+    for (int i = 0; i < 64; ++i) saved[i] = f.colours.Read(static_cast<std::uint8_t>(i));
+    for (int step = 0; step < 128; step += 3) {
+      const int level = step < 64 ? 63 - step : step - 64;
+      for (int i = 0; i < 64; ++i) {
+        f.colours.Write(static_cast<std::uint8_t>(i),
+                        Rgb6{static_cast<std::uint8_t>(level * saved[i].red / 63),
+                             static_cast<std::uint8_t>(level * saved[i].green / 63),
+                             static_cast<std::uint8_t>(level * saved[i].blue / 63)});
+      }
+      f.Render();
+      SCOPED_TRACE("level " + std::to_string(level));
+      f.ExpectShowsModel();
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 TEST(TerminalRenderer, PlainModeWritesCharactersAndLineBreaksOnly) {
   RenderOptions o;
   o.escapes = false;
