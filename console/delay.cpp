@@ -3,14 +3,27 @@
 #include <cerrno>
 #include <ctime>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace console {
 
 namespace {
 
 constexpr long kNanosecondsPerMillisecond = 1'000'000;
 constexpr long kNanosecondsPerSecond = 1'000'000'000;
+#ifdef __linux__
+constexpr unsigned long kLeastTimerSlackNs = 1;
+#endif
 
 }  // namespace
+
+MonotonicClock::MonotonicClock() {
+#ifdef __linux__
+  prctl(PR_SET_TIMERSLACK, kLeastTimerSlackNs, 0, 0, 0);
+#endif
+}
 
 void MonotonicClock::DelayMs(std::uint16_t ms) {
   if (ms == 0) return;

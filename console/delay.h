@@ -23,6 +23,10 @@ class Clock {
 // of the system time does not affect it.
 class MonotonicClock final : public Clock {
  public:
+  // Where the platform lets a process choose it (Linux), the slack the
+  // kernel may add to a timed sleep is set to its least, so that a wait
+  // ends as soon after its deadline as the platform allows.
+  MonotonicClock();
   void DelayMs(std::uint16_t ms) override;
 };
 
