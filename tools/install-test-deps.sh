@@ -13,5 +13,5 @@ done
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update
+"${as_root[@]}" apt-get update || true
 "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
