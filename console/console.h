@@ -54,6 +54,8 @@ class Console {
   void Repaint();
 
   Terminal& terminal() { return terminal_; }
+  // How the terminal is spoken to (its character set among others).
+  const RenderOptions& options() const { return renderer_.options(); }
   const Screen& screen() const { return screen_; }
   Attribute attribute() const { return screen_.attribute(); }
 

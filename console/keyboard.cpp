@@ -1,7 +1,6 @@
 #include "console/keyboard.h"
 
 #include "console/program_exit.h"
-#include "console/render_options.h"
 #include "console/signals.h"
 
 namespace console {
@@ -14,9 +13,8 @@ constexpr std::uint8_t kExtendedKeyPrefix = 0;
 // A terminal in a UTF-8 locale sends its characters beyond ASCII in
 // UTF-8; without a terminal the input's bytes are taken as they are.
 InputEncoding InputEncodingOf(Console& console) {
-  const bool terminal = console.terminal().IsTerminal();
-  return terminal && RenderOptionsFromEnvironment(terminal).utf8 ? InputEncoding::kUtf8
-                                                                  : InputEncoding::kBytes;
+  return console.terminal().IsTerminal() && console.options().utf8 ? InputEncoding::kUtf8
+                                                                   : InputEncoding::kBytes;
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ class TerminalRenderer {
   // Cursor visibility and shape, sent with the next render.
   void SetCursorVisible(bool visible);
 
+  const RenderOptions& options() const { return options_; }
+
  private:
   // A colour as the terminal is given it: 0xRRGGBB with kTrueColourTag in
   // true-colour mode, an xterm index 0-255, or a PC colour number 0-15.
@@ -129,7 +131,7 @@ class TerminalRenderer {
 
   RenderOptions options_;
   Placement placement_ = Placement::kStream;
-  bool invalid_ = false;       // Invalidate was called: repaint all in screen mode
+  bool invalid_ = false;        // Invalidate was called: repaint all in screen mode
   TerminalSize screen_size_{};  // the terminal's size at the last screen render
   std::array<ShownCell, kColumns * kRows> shown_{};
   std::array<ShownCell, kColumns * kRows> wanted_{};  // of the render under way
