@@ -26,15 +26,13 @@ constexpr std::string_view kTempFilePrefix = "key_read_test_";
 ProcessOptions Probe(int delay_ms, int count, const std::string& report = {}) {
   std::vector<std::string> argv = {KEY_PROBE_PATH, std::to_string(delay_ms), std::to_string(count)};
   if (!report.empty()) argv.push_back(report);
-  return ProcessOptions(argv).Env("TERM=xterm-256color").Env("LANG=C.UTF-8");
+  return ProcessOptions(argv).Env("TERM=xterm-256color").Env("LANG=C.UTF-8").Env("LC_ALL=C.UTF-8");
 }
 
 bool ScreenHas(PtyProcess& p, const std::string& text, std::chrono::milliseconds timeout = 5s) {
-  return p.WaitFor(
-      [&](const test_support::VtermScreen& s, const std::string&) {
-        return s.Text().find(text) != std::string::npos;
-      },
-      timeout);
+  return p.WaitFor([&](const test_support::VtermScreen& s,
+                       const std::string&) { return s.Text().find(text) != std::string::npos; },
+                   timeout);
 }
 
 // Bytes typed at the terminal and the codes the program reads, one read
@@ -50,7 +48,8 @@ TEST(KeyRead, TypedKeysAsCodes) {
       {"extended key as two reads", "\x1b[3~", "0 83"},
       {"function key and Alt+letter", "\x1bOP\x1b[1;2Q\x1bx", "0 59 0 85 0 45"},
       {"Ctrl+C and Ctrl+Z are characters", "\x03\x1a", "3 26"},
-      {"flow control, literal-next and discard keys are characters", "\x11\x13\x16\x0f\x19", "17 19 22 15 25"},
+      {"flow control, literal-next and discard keys are characters", "\x11\x13\x16\x0f\x19",
+       "17 19 22 15 25"},
       {"Backspace", "\x7f", "8"},
       {"lone Escape after its timeout", "\x1b", "27"},
       {"UTF-8 characters as code page 437", "\xc3\xa9\xe2\x95\x90", "130 205"},
@@ -152,7 +151,8 @@ TEST(KeyRead, WithoutTerminalInputEndEndsTheProgram) {
     SCOPED_TRACE(c.name);
     const TempFile input(kTempFilePrefix);
     input.Write(c.input);
-    const auto result = test_support::RunWithoutTerminal(Probe(0, 0).In(Redirect::File(input.path())));
+    const auto result =
+        test_support::RunWithoutTerminal(Probe(0, 0).In(Redirect::File(input.path())));
     EXPECT_EQ(result.exit_code, 255);
     const std::size_t ready = result.out.find("ready");
     ASSERT_NE(ready, std::string::npos) << result.out;
