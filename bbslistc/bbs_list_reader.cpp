@@ -35,7 +35,7 @@ void BbsListReader::ReadRecord(BbsRecord& record) {
   if (end_ - next_ < kRecordSize) {
     position_ += end_ - next_;
     next_ = end_;
-    throw FileError{console::kErrorDiskRead, {console::kLocBbsList, console::kLocRead}};
+    throw FileError{console::kErrorDiskRead, {kLocBbsList, kLocRead}};
   }
   record.Assign(std::span<const std::uint8_t, kRecordSize>(buffer_.data() + next_, kRecordSize));
   next_ += kRecordSize;

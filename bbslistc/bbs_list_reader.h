@@ -9,6 +9,7 @@
 
 #include "bbslistc/bbs_record.h"
 #include "bbslistc/byte_stream.h"
+#include "bbslistc/report_location.h"
 
 namespace bbslistc {
 

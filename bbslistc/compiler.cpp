@@ -60,12 +60,12 @@ void Compiler::CheckInputs() {
   if (listing_.Open(listing_path_, kReadAccess) != 0) {
     if (const int err = listing_.Open(listing_path_, kEnsureListing)) {
       throw FileError{console::ErrorNumberFor(err, console::FileOperation::kCreate),
-                      {console::kLocListing, console::kLocCreate}};
+                      {kLocListing, kLocCreate}};
     }
   }
   listing_.Close();
 
-  PosixFile ansi_flag(console::kLocAnsiFlag);
+  PosixFile ansi_flag(kLocAnsiFlag);
   if (ansi_flag.Open(FindEntry(directory_, kAnsiFlagName), kReadAccess) == 0) {
     mode_ = ListingMode::kAnsi;
   }
@@ -88,14 +88,14 @@ void Compiler::WriteListing() {
       throw FileError{console::ErrorNumberFor(err, operation), {group, where}};
     }
   };
-  open_for_run(bbs_list_, bbs_list_path_, kBbsListAccess, console::kLocBbsList,
-               console::FileOperation::kOpen, console::kLocOpen);
-  open_for_run(footer_, footer_path_, kReadAccess, console::kLocFooter,
-               console::FileOperation::kOpen, console::kLocOpen);
-  open_for_run(header_, header_path_, kReadAccess, console::kLocHeader,
-               console::FileOperation::kOpen, console::kLocOpen);
-  open_for_run(listing_, listing_path_, kCreateAnew, console::kLocListing,
-               console::FileOperation::kCreate, console::kLocCreate);
+  open_for_run(bbs_list_, bbs_list_path_, kBbsListAccess, kLocBbsList,
+               console::FileOperation::kOpen, kLocOpen);
+  open_for_run(footer_, footer_path_, kReadAccess, kLocFooter,
+               console::FileOperation::kOpen, kLocOpen);
+  open_for_run(header_, header_path_, kReadAccess, kLocHeader,
+               console::FileOperation::kOpen, kLocOpen);
+  open_for_run(listing_, listing_path_, kCreateAnew, kLocListing,
+               console::FileOperation::kCreate, kLocCreate);
 
   ListingWriter listing(listing_, mode_);
   try {

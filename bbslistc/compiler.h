@@ -45,10 +45,10 @@ class Compiler {
   std::string listing_path_;
   std::string header_path_;
   std::string footer_path_;
-  PosixFile bbs_list_{console::kLocBbsList};
-  PosixFile listing_{console::kLocListing};
-  PosixFile header_{console::kLocHeader};
-  PosixFile footer_{console::kLocFooter};
+  PosixFile bbs_list_{kLocBbsList};
+  PosixFile listing_{kLocListing};
+  PosixFile header_{kLocHeader};
+  PosixFile footer_{kLocFooter};
 };
 
 }  // namespace bbslistc

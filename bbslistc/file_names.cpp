@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "console/ascii.h"
+
 namespace bbslistc {
 
 namespace {
@@ -36,9 +38,7 @@ class DirectoryStream {
 
 std::string UpperCased(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = console::AsciiUpper(c);
   return upper;
 }
 

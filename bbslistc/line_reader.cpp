@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/screen.h"
+#include "console/control_chars.h"
 
 namespace bbslistc {
 

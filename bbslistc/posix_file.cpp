@@ -43,31 +43,31 @@ void PosixFile::Fail(int err, console::FileOperation operation, std::uint16_t wh
 }
 
 std::size_t PosixFile::Read(std::span<std::uint8_t> into) {
-  if (fd_ < 0) Fail(EBADF, console::FileOperation::kRead, console::kLocRead);
+  if (fd_ < 0) Fail(EBADF, console::FileOperation::kRead, kLocRead);
   for (;;) {
     const ssize_t n = ::read(fd_, into.data(), into.size());
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) Fail(errno, console::FileOperation::kRead, console::kLocRead);
+    if (errno != EINTR) Fail(errno, console::FileOperation::kRead, kLocRead);
   }
 }
 
 std::uint64_t PosixFile::Size() {
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
-    Fail(fd_ < 0 ? EBADF : errno, console::FileOperation::kOther, console::kLocSize);
+    Fail(fd_ < 0 ? EBADF : errno, console::FileOperation::kOther, kLocSize);
   }
   return st.st_size < 0 ? 0 : static_cast<std::uint64_t>(st.st_size);
 }
 
 void PosixFile::Write(std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0) Fail(EBADF, console::FileOperation::kWrite, console::kLocWrite);
+  if (fd_ < 0) Fail(EBADF, console::FileOperation::kWrite, kLocWrite);
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      Fail(errno, console::FileOperation::kWrite, console::kLocWrite);
+      Fail(errno, console::FileOperation::kWrite, kLocWrite);
     }
-    if (n == 0) throw FileError{console::kErrorDiskWrite, {file_group_, console::kLocWrite}};
+    if (n == 0) throw FileError{console::kErrorDiskWrite, {file_group_, kLocWrite}};
     bytes = bytes.subspan(static_cast<std::size_t>(n));
   }
 }
@@ -79,7 +79,7 @@ void PosixFile::Close() {
   // The descriptor is gone after close(2) whatever it returns; EINTR is
   // therefore not retried.
   if (::close(fd) != 0 && errno != EINTR) {
-    Fail(errno, console::FileOperation::kClose, console::kLocClose);
+    Fail(errno, console::FileOperation::kClose, kLocClose);
   }
 }
 

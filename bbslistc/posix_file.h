@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bbslistc/byte_stream.h"
+#include "bbslistc/report_location.h"
 #include "console/error_number.h"
 
 namespace bbslistc {

@@ -26,25 +26,11 @@ enum class FileOperation : std::uint8_t { kOpen, kCreate, kRead, kWrite, kClose,
 // The error number for errno value err of the given operation.
 std::uint8_t ErrorNumberFor(int err, FileOperation operation);
 
-// The two groups of the report: which file (or device) and which operation.
+// The two groups of the report: which file (or device) and which operation;
+// each program numbers its own.
 struct ErrorLocation {
   std::uint16_t file = 0;
   std::uint16_t operation = 0;
 };
-
-// File groups.
-inline constexpr std::uint16_t kLocBbsList = 0x0001;
-inline constexpr std::uint16_t kLocListing = 0x0002;
-inline constexpr std::uint16_t kLocAnsiFlag = 0x0003;
-inline constexpr std::uint16_t kLocHeader = 0x0004;
-inline constexpr std::uint16_t kLocFooter = 0x0005;
-
-// Operation groups.
-inline constexpr std::uint16_t kLocOpen = 0x0001;
-inline constexpr std::uint16_t kLocCreate = 0x0002;
-inline constexpr std::uint16_t kLocRead = 0x0003;
-inline constexpr std::uint16_t kLocWrite = 0x0004;
-inline constexpr std::uint16_t kLocClose = 0x0005;
-inline constexpr std::uint16_t kLocSize = 0x0006;
 
 }  // namespace console

@@ -1,5 +1,6 @@
 #include "console/key_decoder.h"
 
+#include "console/ascii.h"
 #include "console/cp437.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@ namespace console {
 
 namespace {
 
-inline constexpr std::uint8_t kNul = 0x00;
 inline constexpr std::uint8_t kBackspaceKey = 0x08;
 inline constexpr std::uint8_t kCsiIntroducer = '[';  // ESC [
 inline constexpr std::uint8_t kSs3Introducer = 'O';  // ESC O
@@ -187,7 +187,7 @@ constexpr std::string_view kAltDigitRow = "1234567890-=";
 constexpr std::uint8_t kAltDigitRowScan = 0x78;
 
 bool AltCharacterScan(std::uint8_t c, std::uint8_t& scan) {
-  if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
+  c = AsciiUpper(c);
   for (std::size_t row = 0; row < std::size(kAltLetterRows); ++row) {
     const std::size_t at = kAltLetterRows[row].find(static_cast<char>(c));
     if (at != std::string_view::npos) {

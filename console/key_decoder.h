@@ -15,14 +15,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/control_chars.h"
+
 namespace console {
 
 // How long to wait for the next byte of an escape sequence before a lone
 // Escape is taken as the Escape key.
 inline constexpr int kEscapeTimeoutMs = 50;
-
-inline constexpr std::uint8_t kEscape = 0x1B;
-inline constexpr std::uint8_t kDelete = 0x7F;
 
 // One key as ReadKeyChar delivers it: a character code, or (extended) the
 // BIOS scan code that follows a 0.

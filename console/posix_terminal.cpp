@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "console/screen.h"
+#include "console/text_mode.h"
 #include "console/signals.h"
 
 namespace console {

@@ -10,17 +10,10 @@
 #include <vector>
 
 #include "console/attribute.h"
+#include "console/control_chars.h"
+#include "console/text_mode.h"
 
 namespace console {
-
-inline constexpr int kColumns = 80;
-inline constexpr int kRows = 25;
-
-inline constexpr std::uint8_t kBell = 7;
-inline constexpr std::uint8_t kBackspace = 8;
-inline constexpr std::uint8_t kLineFeed = 10;
-inline constexpr std::uint8_t kCarriageReturn = 13;
-inline constexpr std::uint8_t kSpace = 0x20;
 
 struct Cell {
   std::uint8_t ch = kSpace;

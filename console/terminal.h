@@ -5,11 +5,13 @@
 
 #include <string_view>
 
+#include "console/text_mode.h"
+
 namespace console {
 
 struct TerminalSize {
-  int columns = 80;
-  int rows = 25;
+  int columns = kColumns;
+  int rows = kRows;
 };
 
 // What ReadByte returns besides a byte value 0-255.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "console/colour_order.h"
 #include "console/cp437.h"
 
 namespace console {
@@ -41,8 +42,6 @@ constexpr std::string_view kSgrReset = "0";
 constexpr std::string_view kSgrBlink = "5";
 constexpr std::string_view kSgrNoBlink = "25";
 
-// The PC colour order is not the ANSI one: PC 1 blue is ANSI 4, and so on.
-constexpr std::array<int, 8> kPcToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kAnsiForeground = 30;
 constexpr int kAnsiBackground = 40;
 constexpr int kAnsiBrightForeground = 90;
@@ -599,7 +598,8 @@ void TerminalRenderer::AppendColour(ColourCode code, bool foreground, std::strin
     case ColourDepth::k16:
       break;
   }
-  const int ansi = kPcToAnsi[code & 7];
+  // The PC colour order is not the ANSI one: PC 1 blue is ANSI 4, and so on.
+  const int ansi = SwapColourOrder(code) & 7;
   const bool bright = code >= kFirstBrightColour;
   if (foreground) {
     AppendNumber((bright ? kAnsiBrightForeground : kAnsiForeground) + ansi, out);

@@ -1,17 +1,19 @@
 #include "quickkeys/launcher/hotkey_prompt.h"
 
+#include "console/ascii.h"
+
 namespace launcher {
 
 void PromptHotkey(console::Keyboard& keyboard, std::uint8_t& result,
                   const console::ShortString& key_set) {
   for (;;) {
-    result = FoldToUpper(keyboard.ReadKeyChar());
+    result = console::AsciiUpper(keyboard.ReadKeyChar());
     if (result == kEnterKey) {
-      if (!key_set.empty()) result = FoldToUpper(key_set[0]);
+      if (!key_set.empty()) result = console::AsciiUpper(key_set[0]);
       return;
     }
     for (std::size_t i = 0; i < key_set.size(); ++i) {
-      if (FoldToUpper(key_set[i]) == result) return;
+      if (console::AsciiUpper(key_set[i]) == result) return;
     }
   }
 }

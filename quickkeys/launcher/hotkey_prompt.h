@@ -11,11 +11,6 @@ namespace launcher {
 
 inline constexpr std::uint8_t kEnterKey = 13;
 
-// a to z become A to Z; every other byte stays.
-constexpr std::uint8_t FoldToUpper(std::uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
-}
-
 // Reads keys until one that, folded to upper case, equals a key of
 // key_set (also folded), or Enter; stores the accepted key, upper case, in
 // result (Enter stores the set's first key). An extended key's 0 and scan

@@ -1,12 +1,15 @@
 #include "quickkeys/render/ansi_interpreter.h"
 
+#include "console/colour_order.h"
+#include "console/text_mode.h"
+
 namespace render {
 
 namespace {
 
 // The fixed screen bounds of the relative moves.
-constexpr int kColumns = 80;
-constexpr int kRows = 25;
+using console::kColumns;
+using console::kRows;
 
 // Commands of a captured sequence (its last character).
 constexpr std::uint8_t kCursorUp = 'A';           // CUU
@@ -202,7 +205,7 @@ void AnsiInterpreter::ApplySgr(std::int16_t p) {
   } else if (p >= kSgrBackgroundFirst && p <= kSgrBackgroundLast) {
     sgr_touched_ = true;
     sgr_background_given_ = true;
-    console_.SetBackground(static_cast<std::uint8_t>(kAnsiToPc[p - kSgrBackgroundFirst]));
+    console_.SetBackground(console::SwapColourOrder(static_cast<std::uint8_t>(p - kSgrBackgroundFirst)));
   }
 }
 
@@ -212,8 +215,8 @@ void AnsiInterpreter::ResetRendition() {
 }
 
 void AnsiInterpreter::SetAnsiForeground(bool bright, bool blink) {
-  const auto& table = bright ? kAnsiToPcBright : kAnsiToPc;
-  const int colour = table[ansi_colour_] + (blink ? kWithBlink : 0);
+  const int colour = console::SwapColourOrder(static_cast<std::uint8_t>(ansi_colour_ | (bright ? 8 : 0))) +
+                     (blink ? kWithBlink : 0);
   console_.SetForeground(static_cast<std::uint8_t>(colour));
 }
 

@@ -16,11 +16,6 @@
 
 namespace render {
 
-// ANSI colour index (0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta,
-// 6 cyan, 7 white) to PC palette colour, normal and bright.
-inline constexpr std::array<std::int16_t, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
-inline constexpr std::array<std::int16_t, 8> kAnsiToPcBright = {8, 12, 10, 14, 9, 13, 11, 15};
-
 class AnsiInterpreter {
  public:
   explicit AnsiInterpreter(console::Console& console);

@@ -1,16 +1,14 @@
 #include "quickkeys/render/centring.h"
 
+#include "console/ascii.h"
+#include "console/control_chars.h"
+
 namespace render {
 
 namespace {
 
 constexpr std::uint8_t kBacktick = 0x60;
 constexpr std::uint8_t kBackgroundCode = 'R';  // compared in upper case here
-constexpr std::uint8_t kSpace = ' ';
-
-std::uint8_t UpperCase(std::uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
-}
 
 }  // namespace
 
@@ -24,7 +22,7 @@ console::ShortString StripCodes(const console::ShortString& text) {
     }
     // The code character is skipped; after "r" or "R" one more is too.
     ++i;
-    if (i < n && UpperCase(text[i]) == kBackgroundCode) ++i;
+    if (i < n && console::AsciiUpper(text[i]) == kBackgroundCode) ++i;
   }
   return result;
 }
@@ -32,7 +30,7 @@ console::ShortString StripCodes(const console::ShortString& text) {
 void PadToLength(console::ShortString& s, std::int32_t target) {
   while (static_cast<std::int32_t>(s.size()) < target &&
          s.size() < console::ShortString::kCapacity) {
-    s.push_back(kSpace);
+    s.push_back(console::kSpace);
   }
 }
 

@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <array>
 
+#include "console/control_chars.h"
+
 namespace render {
 
 namespace {
 
-constexpr std::uint8_t kTab = 0x09;
-constexpr std::uint8_t kFormFeed = 0x0C;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kShiftOut = 0x0E;
-constexpr std::uint8_t kEscape = 0x1B;
+using console::kCarriageReturn;
+using console::kEscape;
+using console::kFormFeed;
+using console::kShiftOut;
+using console::kSpace;
+using console::kTab;
+
 constexpr std::uint8_t kBacktick = 0x60;
 constexpr std::uint8_t kSequenceOpener = '[';
-constexpr std::uint8_t kSpace = ' ';
 // Tab stops stand in columns 8, 16, ..., 80.
 constexpr int kTabWidth = 8;
 

@@ -129,8 +129,8 @@ TEST(BbsListReader, EndFoundByByteCount) {
           << "size " << c.file.size() << " block " << per_block;
       EXPECT_EQ(out.error, c.error) << "size " << c.file.size();
       if (c.error != 0) {
-        EXPECT_EQ(out.where.file, console::kLocBbsList);
-        EXPECT_EQ(out.where.operation, console::kLocRead);
+        EXPECT_EQ(out.where.file, bbslistc::kLocBbsList);
+        EXPECT_EQ(out.where.operation, bbslistc::kLocRead);
       }
     }
   }

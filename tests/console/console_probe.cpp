@@ -38,7 +38,7 @@ int Run(console::TerminalMode mode, std::string_view action) {
       }
     } else if (action == "fatal") {
       console.PutText("x");
-      console.ReportFatalError(2, {console::kLocBbsList, console::kLocRead});
+      console.ReportFatalError(2, {0x0001, 0x0003});
     } else if (action == "keys") {
       console.PutText("keys:");
       for (;;) {

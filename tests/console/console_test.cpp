@@ -100,7 +100,7 @@ TEST_F(ConsoleTest, FatalErrorReportFormat) {
   EXPECT_EQ(FatalErrorReport(162, {0xABCD, 0x00EF}), "Runtime error 162 at ABCD:00EF.\r\n");
   terminal.stdout_is_console = false;
   try {
-    console.ReportFatalError(101, {kLocListing, kLocWrite});
+    console.ReportFatalError(101, {0x0002, 0x0004});
     FAIL() << "no exit";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 101);
