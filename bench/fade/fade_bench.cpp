@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/delay.h"
+#include "console/clocks.h"
 #include "console/keyboard.h"
 #include "console/posix_terminal.h"
 #include "console/program_exit.h"
@@ -166,13 +166,13 @@ int RunChild(ScreenKind kind, int report_fd) {
   CountingTerminal terminal(real);
   console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
   console.StartConsole();
-  render::AnsiInterpreter interpreter(console);
-  render::CodedWriter writer(console, interpreter);
+  quickkeys::render::AnsiInterpreter interpreter(console);
+  quickkeys::render::CodedWriter writer(console, interpreter);
   console::Keyboard keyboard(console);
   MeasuringClock clock(terminal);
-  effects::Palette palette(console, clock);
-  launcher::ToolLauncher tools(console, writer, handlers, environ);
-  launcher::MainMenu menu(console, writer, keyboard, palette, tools);
+  quickkeys::effects::Palette palette(console, clock);
+  quickkeys::launcher::ToolLauncher tools(console, writer, handlers, environ);
+  quickkeys::launcher::MainMenu menu(console, writer, keyboard, palette, tools);
 
   std::string report;
   auto fade = [&](const char* name, bool out) {

@@ -35,8 +35,8 @@ constexpr std::uint8_t kBacktick = 0x60;
 struct Renderer {
   console::NullTerminal terminal;
   console::Console console{terminal, console::RenderOptions{}};
-  render::AnsiInterpreter interpreter{console};
-  render::CodedWriter writer{console, interpreter};
+  quickkeys::render::AnsiInterpreter interpreter{console};
+  quickkeys::render::CodedWriter writer{console, interpreter};
 };
 
 bool IsPlain(std::string_view text) {
@@ -56,7 +56,7 @@ void CheckConsole(const console::Console& c) {
   Check(c.CursorRow() >= 1 && c.CursorRow() <= console::kRows);
 }
 
-void CheckCapture(const render::CodedWriter& w) {
+void CheckCapture(const quickkeys::render::CodedWriter& w) {
   const console::ShortString& buffer = w.EscBuffer();
   if (buffer.empty()) return;
   Check(buffer[0] == '[');
@@ -115,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         shadow.interpreter.ExecAnsi(text);
         break;
       case kCentre: {
-        const console::ShortString centred = render::CenterCoded(text, width);
-        Check(render::StripCodes(text).size() <= text.size());
+        const console::ShortString centred = quickkeys::render::CenterCoded(text, width);
+        Check(quickkeys::render::StripCodes(text).size() <= text.size());
         subject.writer.WriteCoded(centred);
         shadow.writer.WriteCoded(centred);
         break;

@@ -4,9 +4,9 @@
 
 #include "console/console.h"
 
-namespace effects {
+namespace quickkeys::effects {
 
 void HideCursor(console::Console& console);
 void ShowCursor(console::Console& console);
 
-}  // namespace effects
+}  // namespace quickkeys::effects

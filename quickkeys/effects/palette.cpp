@@ -1,6 +1,6 @@
 #include "quickkeys/effects/palette.h"
 
-namespace effects {
+namespace quickkeys::effects {
 
 namespace {
 
@@ -63,4 +63,4 @@ void Palette::FadeIn(std::uint16_t step_ms) {
   }
 }
 
-}  // namespace effects
+}  // namespace quickkeys::effects

@@ -10,9 +10,9 @@
 
 #include "console/colour_table.h"
 #include "console/console.h"
-#include "console/delay.h"
+#include "console/clocks.h"
 
-namespace effects {
+namespace quickkeys::effects {
 
 // The registers a fade acts on (0-63); the higher ones are never touched.
 inline constexpr int kFadeRegisters = 64;
@@ -52,4 +52,4 @@ class Palette {
   SavedPalette saved_{};
 };
 
-}  // namespace effects
+}  // namespace quickkeys::effects

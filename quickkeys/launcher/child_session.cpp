@@ -1,6 +1,6 @@
 #include "quickkeys/launcher/child_session.h"
 
-namespace launcher {
+namespace quickkeys::launcher {
 
 namespace {
 
@@ -37,4 +37,4 @@ ChildSession::~ChildSession() {
   handlers_.Reinstall();
 }
 
-}  // namespace launcher
+}  // namespace quickkeys::launcher

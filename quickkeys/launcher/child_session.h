@@ -15,7 +15,7 @@
 #include "console/signals.h"
 #include "console/terminal.h"
 
-namespace launcher {
+namespace quickkeys::launcher {
 
 // Default colours and attributes (SGR 0), cursor shown (DECTCEM set).
 inline constexpr std::string_view kChildScreenReset = "\x1b[0m\x1b[?25h";
@@ -36,4 +36,4 @@ class ChildSession {
   struct sigaction saved_quit_ {};
 };
 
-}  // namespace launcher
+}  // namespace quickkeys::launcher

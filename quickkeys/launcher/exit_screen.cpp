@@ -3,7 +3,7 @@
 #include "console/short_string.h"
 #include "quickkeys/render/centring.h"
 
-namespace launcher {
+namespace quickkeys::launcher {
 
 namespace {
 
@@ -25,4 +25,4 @@ void DrawExitScreen(render::CodedWriter& writer) {
   writer.WriteCodedLn(console::ShortString());
 }
 
-}  // namespace launcher
+}  // namespace quickkeys::launcher

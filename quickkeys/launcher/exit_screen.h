@@ -9,7 +9,7 @@
 
 #include "quickkeys/render/coded_writer.h"
 
-namespace launcher {
+namespace quickkeys::launcher {
 
 inline constexpr std::int16_t kCreditWidth = 78;
 
@@ -27,4 +27,4 @@ inline constexpr std::array<std::string_view, 5> kCreditLines = {
 // column 1 of row 10.
 void DrawExitScreen(render::CodedWriter& writer);
 
-}  // namespace launcher
+}  // namespace quickkeys::launcher

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-namespace launcher {
+namespace quickkeys::launcher {
 
 inline constexpr std::uint16_t kFadeStepMs = 20;
 
-}  // namespace launcher
+}  // namespace quickkeys::launcher

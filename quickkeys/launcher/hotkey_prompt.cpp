@@ -2,7 +2,7 @@
 
 #include "console/ascii.h"
 
-namespace launcher {
+namespace quickkeys::launcher {
 
 void PromptHotkey(console::Keyboard& keyboard, std::uint8_t& result,
                   const console::ShortString& key_set) {
@@ -18,4 +18,4 @@ void PromptHotkey(console::Keyboard& keyboard, std::uint8_t& result,
   }
 }
 
-}  // namespace launcher
+}  // namespace quickkeys::launcher

@@ -7,7 +7,7 @@
 #include "console/keyboard.h"
 #include "console/short_string.h"
 
-namespace launcher {
+namespace quickkeys::launcher {
 
 inline constexpr std::uint8_t kEnterKey = 13;
 
@@ -18,4 +18,4 @@ inline constexpr std::uint8_t kEnterKey = 13;
 void PromptHotkey(console::Keyboard& keyboard, std::uint8_t& result,
                   const console::ShortString& key_set);
 
-}  // namespace launcher
+}  // namespace quickkeys::launcher

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "console/delay.h"
+#include "console/clocks.h"
 #include "console/keyboard.h"
 #include "console/posix_terminal.h"
 #include "console/program_exit.h"
@@ -24,14 +24,14 @@ int main() {
     console::PosixTerminal terminal(console::TerminalMode::kRawKeys);
     console::Console console(terminal,
                              console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
-    render::AnsiInterpreter interpreter(console);
-    render::CodedWriter writer(console, interpreter);
+    quickkeys::render::AnsiInterpreter interpreter(console);
+    quickkeys::render::CodedWriter writer(console, interpreter);
     console::Keyboard keyboard(console);
     console::MonotonicClock clock;
-    effects::Palette palette(console, clock);
-    launcher::ToolLauncher tools(console, writer, handlers, environ);
-    launcher::MainMenu menu(console, writer, keyboard, palette, tools);
-    launcher::RunQuickkeys(console, palette, menu, writer);
+    quickkeys::effects::Palette palette(console, clock);
+    quickkeys::launcher::ToolLauncher tools(console, writer, handlers, environ);
+    quickkeys::launcher::MainMenu menu(console, writer, keyboard, palette, tools);
+    quickkeys::launcher::RunQuickkeys(console, palette, menu, writer);
   } catch (const console::ProgramExit& exit) {
     return exit.code;
   }

@@ -5,7 +5,7 @@
 #include "quickkeys/launcher/hotkey_prompt.h"
 #include "quickkeys/render/centring.h"
 
-namespace launcher {
+namespace quickkeys::launcher {
 
 std::string_view ToolCommandFor(std::uint8_t key) {
   switch (key) {
@@ -60,4 +60,4 @@ void MainMenu::RunMainMenu() {
   }
 }
 
-}  // namespace launcher
+}  // namespace quickkeys::launcher

@@ -11,7 +11,7 @@
 #include "quickkeys/launcher/tool_launcher.h"
 #include "quickkeys/render/coded_writer.h"
 
-namespace launcher {
+namespace quickkeys::launcher {
 
 // The menu's keys; Enter chooses the first.
 inline constexpr std::string_view kMenuKeys = "USQMC";
@@ -60,4 +60,4 @@ class MainMenu {
   std::uint8_t menu_key_ = 0;
 };
 
-}  // namespace launcher
+}  // namespace quickkeys::launcher

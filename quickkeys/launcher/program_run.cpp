@@ -5,7 +5,7 @@
 #include "quickkeys/launcher/exit_screen.h"
 #include "quickkeys/launcher/fade_timing.h"
 
-namespace launcher {
+namespace quickkeys::launcher {
 
 void RunQuickkeys(console::Console& console, effects::Palette& palette, MainMenu& menu,
                   render::CodedWriter& writer) {
@@ -23,4 +23,4 @@ void RunQuickkeys(console::Console& console, effects::Palette& palette, MainMenu
   console.ExitProgram(console::kExitNormal);
 }
 
-}  // namespace launcher
+}  // namespace quickkeys::launcher

@@ -8,10 +8,10 @@
 #include "quickkeys/launcher/main_menu.h"
 #include "quickkeys/render/coded_writer.h"
 
-namespace launcher {
+namespace quickkeys::launcher {
 
 // Never returns: ends through console::ProgramExit.
 [[noreturn]] void RunQuickkeys(console::Console& console, effects::Palette& palette, MainMenu& menu,
                                render::CodedWriter& writer);
 
-}  // namespace launcher
+}  // namespace quickkeys::launcher

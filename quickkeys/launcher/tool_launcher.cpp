@@ -1,9 +1,9 @@
 #include "quickkeys/launcher/tool_launcher.h"
 
 #include "quickkeys/launcher/child_session.h"
-#include "quickkeys/launcher/interpreter.h"
+#include "quickkeys/launcher/command_interpreter.h"
 
-namespace launcher {
+namespace quickkeys::launcher {
 
 ToolLauncher::ToolLauncher(console::Console& console, render::CodedWriter& writer,
                            console::SignalHandlers& handlers, char** const& environment)
@@ -24,4 +24,4 @@ void ToolLauncher::RunLocalTool(const console::ShortString& command) {
   console_.NewLine();
 }
 
-}  // namespace launcher
+}  // namespace quickkeys::launcher

@@ -12,7 +12,7 @@
 #include "console/signals.h"
 #include "quickkeys/render/coded_writer.h"
 
-namespace launcher {
+namespace quickkeys::launcher {
 
 // The commands of the four tools.
 inline constexpr std::string_view kUserEditorCommand = "corvance user local";
@@ -54,4 +54,4 @@ class ToolLauncher {
   std::uint8_t last_start_status_ = 0;
 };
 
-}  // namespace launcher
+}  // namespace quickkeys::launcher

@@ -3,7 +3,7 @@
 #include "console/colour_order.h"
 #include "console/text_mode.h"
 
-namespace render {
+namespace quickkeys::render {
 
 namespace {
 
@@ -220,4 +220,4 @@ void AnsiInterpreter::SetAnsiForeground(bool bright, bool blink) {
   console_.SetForeground(static_cast<std::uint8_t>(colour));
 }
 
-}  // namespace render
+}  // namespace quickkeys::render

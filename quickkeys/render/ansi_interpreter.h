@@ -14,7 +14,7 @@
 #include "console/console.h"
 #include "console/short_string.h"
 
-namespace render {
+namespace quickkeys::render {
 
 class AnsiInterpreter {
  public:
@@ -55,4 +55,4 @@ class AnsiInterpreter {
   std::uint8_t saved_row_ = 0;
 };
 
-}  // namespace render
+}  // namespace quickkeys::render

@@ -3,7 +3,7 @@
 #include "console/ascii.h"
 #include "console/control_chars.h"
 
-namespace render {
+namespace quickkeys::render {
 
 namespace {
 
@@ -45,4 +45,4 @@ console::ShortString CenterCoded(const console::ShortString& text, std::int16_t 
   return side + text + side;
 }
 
-}  // namespace render
+}  // namespace quickkeys::render

@@ -5,7 +5,7 @@
 
 #include "console/control_chars.h"
 
-namespace render {
+namespace quickkeys::render {
 
 namespace {
 
@@ -159,4 +159,4 @@ void CodedWriter::Capture(std::uint8_t c) {
   }
 }
 
-}  // namespace render
+}  // namespace quickkeys::render

@@ -11,7 +11,7 @@
 #include "console/short_string.h"
 #include "quickkeys/render/ansi_interpreter.h"
 
-namespace render {
+namespace quickkeys::render {
 
 class CodedWriter {
  public:
@@ -42,4 +42,4 @@ class CodedWriter {
   console::ShortString esc_buffer_;
 };
 
-}  // namespace render
+}  // namespace quickkeys::render

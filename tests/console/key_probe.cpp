@@ -15,7 +15,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/delay.h"
+#include "console/clocks.h"
 #include "console/keyboard.h"
 #include "console/posix_terminal.h"
 #include "console/program_exit.h"

@@ -8,14 +8,14 @@
 
 #include "console/colour_table.h"
 #include "console/console.h"
-#include "console/delay.h"
+#include "console/clocks.h"
 #include "console/render_options.h"
 #include "console/terminal.h"
 #include "quickkeys/effects/cursor.h"
 #include "quickkeys/effects/palette.h"
 #include "tests/support/vterm_screen.h"
 
-namespace effects {
+namespace quickkeys::effects {
 namespace {
 
 using test_support::Rgb;
@@ -169,4 +169,4 @@ TEST_F(FadeScreenTest, CursorHiddenAndShownAsUnderline) {
 }
 
 }  // namespace
-}  // namespace effects
+}  // namespace quickkeys::effects

@@ -10,7 +10,7 @@
 #include "console/render_options.h"
 #include "console/terminal.h"
 
-namespace effects {
+namespace quickkeys::effects {
 namespace {
 
 using console::Rgb6;
@@ -188,4 +188,4 @@ TEST_F(PaletteTest, FadeLeavesTheConsoleAlone) {
 }
 
 }  // namespace
-}  // namespace effects
+}  // namespace quickkeys::effects

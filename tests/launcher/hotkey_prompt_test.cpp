@@ -81,7 +81,7 @@ TEST_P(PromptHotkeyTest, AcceptsTheKey) {
   console::Console console(terminal, console::RenderOptions{});
   console::Keyboard keyboard(console);
   std::uint8_t result = 0;
-  launcher::PromptHotkey(keyboard, result, console::ShortString(c.key_set));
+  quickkeys::launcher::PromptHotkey(keyboard, result, console::ShortString(c.key_set));
   EXPECT_EQ(result, static_cast<std::uint8_t>(c.accepted));
   // It returns at the accepted key: nothing after it has been read.
   EXPECT_EQ(terminal.left(), 0u);
@@ -105,7 +105,7 @@ TEST(PromptHotkey, KeepsWaitingThroughKeysOutsideTheSet) {
   console::Console console(terminal, console::RenderOptions{});
   console::Keyboard keyboard(console);
   std::uint8_t result = 0;
-  EXPECT_THROW(launcher::PromptHotkey(keyboard, result, console::ShortString("USQMC")),
+  EXPECT_THROW(quickkeys::launcher::PromptHotkey(keyboard, result, console::ShortString("USQMC")),
                console::ProgramExit);
 }
 
@@ -114,7 +114,7 @@ TEST(PromptHotkey, StoresTheFoldedKeyAndLeavesTheRestUnread) {
   console::Console console(terminal, console::RenderOptions{});
   console::Keyboard keyboard(console);
   std::uint8_t result = 0;
-  launcher::PromptHotkey(keyboard, result, console::ShortString("USQMC"));
+  quickkeys::launcher::PromptHotkey(keyboard, result, console::ShortString("USQMC"));
   EXPECT_EQ(result, 'M');
   EXPECT_EQ(terminal.left(), 1u);
 }

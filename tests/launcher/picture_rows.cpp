@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/delay.h"
+#include "console/clocks.h"
 #include "console/keyboard.h"
 #include "console/signals.h"
 #include "quickkeys/effects/palette.h"
@@ -69,16 +69,16 @@ void WriteRows(const std::vector<PictureRow>& rows, std::ostream& out) {
 std::vector<PictureRow> MenuRows() {
   console::NullTerminal terminal;
   console::Console console(terminal, console::RenderOptions{});
-  render::AnsiInterpreter interpreter(console);
-  render::CodedWriter writer(console, interpreter);
+  quickkeys::render::AnsiInterpreter interpreter(console);
+  quickkeys::render::CodedWriter writer(console, interpreter);
   console::Keyboard keyboard(console);
   console::RecordingClock clock;
-  effects::Palette palette(console, clock);
+  quickkeys::effects::Palette palette(console, clock);
   console::SignalHandlers handlers;
   char* no_entries[] = {nullptr};
   char** environment = no_entries;
-  launcher::ToolLauncher tools(console, writer, handlers, environment);
-  launcher::MainMenu menu(console, writer, keyboard, palette, tools);
+  quickkeys::launcher::ToolLauncher tools(console, writer, handlers, environment);
+  quickkeys::launcher::MainMenu menu(console, writer, keyboard, palette, tools);
   console.StartConsole();
   menu.DrawMenu();
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/delay.h"
+#include "console/clocks.h"
 #include "console/keyboard.h"
 #include "console/program_exit.h"
 #include "console/signals.h"
@@ -36,15 +36,15 @@ struct Launcher {
 
   launcher_test::ScriptedKeysTerminal terminal;
   console::Console console{terminal, console::RenderOptions{}};
-  render::AnsiInterpreter interpreter{console};
-  render::CodedWriter writer{console, interpreter};
+  quickkeys::render::AnsiInterpreter interpreter{console};
+  quickkeys::render::CodedWriter writer{console, interpreter};
   console::Keyboard keyboard{console};
   console::RecordingClock clock;
-  effects::Palette palette{console, clock};
+  quickkeys::effects::Palette palette{console, clock};
   console::SignalHandlers handlers;
   launcher_test::Environment environment;
-  launcher::ToolLauncher tools{console, writer, handlers, environment.get()};
-  launcher::MainMenu menu{console, writer, keyboard, palette, tools};
+  quickkeys::launcher::ToolLauncher tools{console, writer, handlers, environment.get()};
+  quickkeys::launcher::MainMenu menu{console, writer, keyboard, palette, tools};
 };
 
 // Checks the menu as the screen model holds it after one pass's drawing.
@@ -124,7 +124,7 @@ TEST(ExitScreen, CentresTheFiveLinesInThreeTonesOnRowsThreeToSeven) {
   Launcher launcher;
   launcher.console.SetForeground(console::kWhite);
   launcher.console.ClearScreen();
-  launcher::DrawExitScreen(launcher.writer);
+  quickkeys::launcher::DrawExitScreen(launcher.writer);
   const console::Screen& screen = launcher.console.screen();
   for (int row : {1, 2, 8, 9}) EXPECT_TRUE(RowIsBlank(screen, row)) << "row " << row;
   for (int i = 0; i < 5; ++i) {
@@ -185,7 +185,7 @@ TEST(ProgramRun, QuitShowsTheExitScreenAndEndsWithCodeZero) {
   launcher.terminal.Type("q");
   int code = -1;
   try {
-    launcher::RunQuickkeys(launcher.console, launcher.palette, launcher.menu, launcher.writer);
+    quickkeys::launcher::RunQuickkeys(launcher.console, launcher.palette, launcher.menu, launcher.writer);
   } catch (const console::ProgramExit& exit) {
     code = exit.code;
   }

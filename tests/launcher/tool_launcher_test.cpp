@@ -15,7 +15,7 @@
 #include "console/console.h"
 #include "console/error_number.h"
 #include "console/signals.h"
-#include "quickkeys/launcher/interpreter.h"
+#include "quickkeys/launcher/command_interpreter.h"
 #include "quickkeys/render/ansi_interpreter.h"
 #include "quickkeys/render/coded_writer.h"
 #include "tests/launcher/launcher_test_support.h"
@@ -55,7 +55,7 @@ class ToolLauncherTest : public ::testing::Test {
     if (comspec != nullptr) entries.push_back(std::string("COMSPEC=") + comspec);
     for (std::string& entry : extra) entries.push_back(std::move(entry));
     const Environment environment(std::move(entries));
-    launcher::ToolLauncher tools(console_, writer_, handlers_, environment.get());
+    quickkeys::launcher::ToolLauncher tools(console_, writer_, handlers_, environment.get());
     tools.RunLocalTool(console::ShortString(command));
     return tools.last_start_status();
   }
@@ -65,8 +65,8 @@ class ToolLauncherTest : public ::testing::Test {
   StandInDirectory dir_;
   launcher_test::HandOverTerminal terminal_;
   console::Console console_;
-  render::AnsiInterpreter interpreter_{console_};
-  render::CodedWriter writer_{console_, interpreter_};
+  quickkeys::render::AnsiInterpreter interpreter_{console_};
+  quickkeys::render::CodedWriter writer_{console_, interpreter_};
   console::SignalHandlers handlers_;
 };
 
@@ -76,11 +76,11 @@ TEST_F(ToolLauncherTest, EachToolCommandReachesTheInterpreterAfterSlashC) {
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGUSR1);
   sigprocmask(SIG_BLOCK, &blocked, &saved);
-  for (std::string_view command : {launcher::kUserEditorCommand, launcher::kStringEditorCommand,
-                                   launcher::kModemConfigCommand, launcher::kSystemConfigCommand}) {
+  for (std::string_view command : {quickkeys::launcher::kUserEditorCommand, quickkeys::launcher::kStringEditorCommand,
+                                   quickkeys::launcher::kModemConfigCommand, quickkeys::launcher::kSystemConfigCommand}) {
     SCOPED_TRACE(std::string(command));
     unlink(Record().c_str());
-    EXPECT_EQ(Run(Interpreter().c_str(), command), launcher::kStartSucceeded);
+    EXPECT_EQ(Run(Interpreter().c_str(), command), quickkeys::launcher::kStartSucceeded);
     const auto records = Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].at("argc"), "3");
@@ -95,7 +95,7 @@ TEST_F(ToolLauncherTest, EachToolCommandReachesTheInterpreterAfterSlashC) {
 }
 
 TEST_F(ToolLauncherTest, TheTerminalIsHandedOverForTheChildsRunOnly) {
-  Run(Interpreter().c_str(), launcher::kModemConfigCommand);
+  Run(Interpreter().c_str(), quickkeys::launcher::kModemConfigCommand);
   EXPECT_EQ(terminal_.events(), (std::vector<std::string>{"suspend:absent", "resume:present"}));
 }
 
@@ -104,9 +104,9 @@ TEST_F(ToolLauncherTest, ASuccessfulStartWritesOnlyANewLine) {
     SCOPED_TRACE(exit_code);
     console_.ClearScreen();
     console_.MoveCursor(1, 14);
-    EXPECT_EQ(Run(Interpreter().c_str(), launcher::kUserEditorCommand,
+    EXPECT_EQ(Run(Interpreter().c_str(), quickkeys::launcher::kUserEditorCommand,
                   {std::string("STAND_IN_EXIT=") + exit_code}),
-              launcher::kStartSucceeded);
+              quickkeys::launcher::kStartSucceeded);
     EXPECT_TRUE(RowIsBlank(console_.screen(), 14));
     EXPECT_EQ(console_.CursorColumn(), 1);
     EXPECT_EQ(console_.CursorRow(), 15);
@@ -143,7 +143,7 @@ TEST_F(ToolLauncherTest, AStartThatFailsGivesTheErrorNumberAndTheMessage) {
     console_.ClearScreen();
     console_.MoveCursor(1, 14);
     console_.SetForeground(console::kWhite);
-    EXPECT_EQ(Run(c.comspec, launcher::kUserEditorCommand), c.status);
+    EXPECT_EQ(Run(c.comspec, quickkeys::launcher::kUserEditorCommand), c.status);
     EXPECT_TRUE(RowHolds(console_.screen(), 14, 1, kFailureGlyphs, kFailureColours));
     EXPECT_EQ(console_.screen().cell(static_cast<int>(kFailureGlyphs.size()) + 1, 14).ch,
               console::kSpace);
@@ -166,7 +166,7 @@ TEST_F(ToolLauncherTest, ALongComspecIsCutTo79Characters) {
   symlink(STAND_IN_INTERPRETER, path.c_str());
 
   const std::string comspec = path + "-and-what-follows-is-not-part-of-the-path";
-  EXPECT_EQ(Run(comspec.c_str(), launcher::kUserEditorCommand), launcher::kStartSucceeded);
+  EXPECT_EQ(Run(comspec.c_str(), quickkeys::launcher::kUserEditorCommand), quickkeys::launcher::kStartSucceeded);
   const auto records = Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].at("argv[0]"), path);
@@ -175,17 +175,17 @@ TEST_F(ToolLauncherTest, ALongComspecIsCutTo79Characters) {
 TEST_F(ToolLauncherTest, TheFirstComspecEntryCountsAndOnlyAnExactName) {
   const Environment environment(
       {"COMSPECX=/nowhere", "comspec=/nowhere", "COMSPEC=/first", "COMSPEC=/second"});
-  EXPECT_EQ(launcher::LookupComspec(environment.get()).view(), "/first");
+  EXPECT_EQ(quickkeys::launcher::LookupComspec(environment.get()).view(), "/first");
   const Environment none({"PATH=/bin"});
-  EXPECT_TRUE(launcher::LookupComspec(none.get()).empty());
+  EXPECT_TRUE(quickkeys::launcher::LookupComspec(none.get()).empty());
   const std::string long_value(300, 'x');
   const Environment too_long({"COMSPEC=" + long_value});
-  EXPECT_EQ(launcher::LookupComspec(too_long.get()).size(), 255u);
+  EXPECT_EQ(quickkeys::launcher::LookupComspec(too_long.get()).size(), 255u);
 }
 
 TEST_F(ToolLauncherTest, TheCommandTailIsCutTo126Characters) {
   const std::string command(200, 'k');
-  EXPECT_EQ(Run(Interpreter().c_str(), command), launcher::kStartSucceeded);
+  EXPECT_EQ(Run(Interpreter().c_str(), command), quickkeys::launcher::kStartSucceeded);
   const auto records = Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].at("argv[2]"), std::string(126 - 3, 'k'));
@@ -193,15 +193,15 @@ TEST_F(ToolLauncherTest, TheCommandTailIsCutTo126Characters) {
 
 TEST_F(ToolLauncherTest, ToolCommandKeepsAtMost127Characters) {
   const Environment environment({"COMSPEC=" + Interpreter(), "STAND_IN_RECORD=" + Record()});
-  launcher::ToolLauncher tools(console_, writer_, handlers_, environment.get());
+  quickkeys::launcher::ToolLauncher tools(console_, writer_, handlers_, environment.get());
   tools.RunLocalTool(console::ShortString(std::string(200, 'k')));
   EXPECT_EQ(tools.tool_command().size(), 127u);
 }
 
 TEST_F(ToolLauncherTest, ABreakWhileTheChildRunsIsNotTheProgramsAndHandlingComesBack) {
   // The stand-in sends SIGINT to this process before it ends.
-  EXPECT_EQ(Run(Interpreter().c_str(), launcher::kUserEditorCommand, {"STAND_IN_KILL_PARENT=1"}),
-            launcher::kStartSucceeded);
+  EXPECT_EQ(Run(Interpreter().c_str(), quickkeys::launcher::kUserEditorCommand, {"STAND_IN_KILL_PARENT=1"}),
+            quickkeys::launcher::kStartSucceeded);
   EXPECT_FALSE(console::BreakPending());
   struct sigaction now {};
   sigaction(SIGINT, nullptr, &now);
@@ -218,7 +218,7 @@ TEST_F(ToolLauncherTest, TheSysopsInterpreterScriptRunsTheCommand) {
   symlink(COMSPEC_SCRIPT, script.c_str());
   const std::string marker = dir_.PathOf("ran");
   const std::string command = "printf '%s' \"$0 ran\" > " + marker + "; exit 4";
-  EXPECT_EQ(Run(script.c_str(), command), launcher::kStartSucceeded);
+  EXPECT_EQ(Run(script.c_str(), command), quickkeys::launcher::kStartSucceeded);
   EXPECT_EQ(test_support::ReadFile(marker), "sh ran");
 }
 

@@ -9,7 +9,7 @@
 
 #include "tests/render/render_harness.h"
 
-namespace render::testing {
+namespace quickkeys::render::testing {
 namespace {
 
 // Graphic rendition: the attribute and the rendition state after a text.
@@ -353,4 +353,4 @@ TEST(InterpreterInput, OddSequences) {
 }
 
 }  // namespace
-}  // namespace render::testing
+}  // namespace quickkeys::render::testing

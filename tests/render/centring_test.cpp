@@ -9,7 +9,7 @@
 
 #include "tests/render/render_harness.h"
 
-namespace render::testing {
+namespace quickkeys::render::testing {
 namespace {
 
 TEST(StripCodes, RemovesBacktickCodes) {
@@ -126,4 +126,4 @@ TEST(CenterCoded, SpacesTakeTheAttributeInForce) {
 }
 
 }  // namespace
-}  // namespace render::testing
+}  // namespace quickkeys::render::testing

@@ -9,7 +9,7 @@
 
 #include "tests/render/render_harness.h"
 
-namespace render::testing {
+namespace quickkeys::render::testing {
 namespace {
 
 struct WriterCase {
@@ -335,4 +335,4 @@ TEST(WriterRendition, BoldAndBlinkReset) {
 }
 
 }  // namespace
-}  // namespace render::testing
+}  // namespace quickkeys::render::testing

@@ -17,7 +17,7 @@
 #include "quickkeys/render/ansi_interpreter.h"
 #include "quickkeys/render/coded_writer.h"
 
-namespace render::testing {
+namespace quickkeys::render::testing {
 
 inline constexpr console::Attribute kPlain = console::kLightGreyOnBlack;
 
@@ -119,4 +119,4 @@ inline void WriteAll(RenderHarness& h, const std::vector<std::string>& calls) {
 
 inline std::string Spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-}  // namespace render::testing
+}  // namespace quickkeys::render::testing

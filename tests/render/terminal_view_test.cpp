@@ -41,11 +41,11 @@ TEST(TerminalView, ShowsWhatTheModelHolds) {
   console::RenderOptions options;
   options.depth = console::ColourDepth::k16;
   console::Console console(terminal, options);
-  render::AnsiInterpreter interpreter(console);
-  render::CodedWriter writer(console, interpreter);
+  quickkeys::render::AnsiInterpreter interpreter(console);
+  quickkeys::render::CodedWriter writer(console, interpreter);
 
   writer.WriteCoded("`r0`c`r4");
-  writer.WriteCodedLn(render::CenterCoded("   `%`1cOrV `1DErI Revaz Idar ", 78));
+  writer.WriteCodedLn(quickkeys::render::CenterCoded("   `%`1cOrV `1DErI Revaz Idar ", 78));
   writer.WriteCoded("`r0\x1B[12;30H\x1B[1;33mBold\x1B[0;5;31m blink\x1B[44m\tTab`b!\x1Bx");
   writer.WriteCoded("\x1B[s\x1B[20;70H\x1B[K\x1B[u\x1B[2Aup");
 

@@ -1,4 +1,4 @@
-#include "console/delay.h"
+#include "console/clocks.h"
 
 #include <cerrno>
 #include <ctime>

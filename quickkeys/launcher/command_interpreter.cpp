@@ -1,4 +1,4 @@
-#include "quickkeys/launcher/interpreter.h"
+#include "quickkeys/launcher/command_interpreter.h"
 
 #include <spawn.h>
 #include <sys/types.h>
@@ -10,7 +10,7 @@
 #include "console/error_number.h"
 #include "console/signals.h"
 
-namespace launcher {
+namespace quickkeys::launcher {
 
 console::ShortString LookupComspec(const char* const* environment) {
   if (environment == nullptr) return {};
@@ -100,4 +100,4 @@ std::uint8_t StartAndWait(const InterpreterCall& call, const char* const* enviro
   return kStartSucceeded;
 }
 
-}  // namespace launcher
+}  // namespace quickkeys::launcher

@@ -1,6 +1,6 @@
 // The millisecond wait on the monotonic clock: never shorter than asked,
 // also when signals arrive in between, and the break stays pending.
-#include "console/delay.h"
+#include "console/clocks.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

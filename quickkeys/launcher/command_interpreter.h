@@ -12,7 +12,7 @@
 
 #include "console/short_string.h"
 
-namespace launcher {
+namespace quickkeys::launcher {
 
 // The interpreter's path is cut to this many characters.
 inline constexpr std::size_t kInterpreterPathLength = 79;
@@ -48,4 +48,4 @@ InterpreterCall BuildInterpreterCall(const console::ShortString& comspec,
 // exit status, or the console's error number for a start that failed.
 std::uint8_t StartAndWait(const InterpreterCall& call, const char* const* environment);
 
-}  // namespace launcher
+}  // namespace quickkeys::launcher
