@@ -8,10 +8,13 @@
 //   picture_rows listing FILE   FILE (a listing) as an 80-column terminal shows it
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "console/colour_order.h"
 #include "console/console.h"
 #include "console/clocks.h"
 #include "console/keyboard.h"
@@ -21,7 +24,6 @@
 #include "quickkeys/launcher/tool_launcher.h"
 #include "quickkeys/render/ansi_interpreter.h"
 #include "quickkeys/render/coded_writer.h"
-#include "tests/support/scratch_dir.h"
 #include "tests/support/vterm_screen.h"
 
 namespace {
@@ -36,14 +38,11 @@ struct PictureCell {
 };
 using PictureRow = std::vector<PictureCell>;
 
-// PC colour number to ANSI colour index.
-constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 std::string Sgr(int foreground, int background) {
   std::string sgr = "\x1b[0;";
   if (foreground >= 8) sgr += "1;";
-  sgr += std::to_string(30 + kPcToAnsi[foreground % 8]) + ";" +
-         std::to_string(40 + kPcToAnsi[background % 8]) + "m";
+  sgr += std::to_string(30 + console::SwapColourOrder(static_cast<std::uint8_t>(foreground % 8))) + ";" +
+         std::to_string(40 + console::SwapColourOrder(static_cast<std::uint8_t>(background % 8))) + "m";
   return sgr;
 }
 
@@ -102,15 +101,11 @@ int AnsiIndexOf(const test_support::Rgb& rgb, int fallback) {
   return fallback;
 }
 
-int PcOfAnsi(int ansi) {
-  for (int pc = 0; pc < 8; ++pc) {
-    if (kPcToAnsi[pc] == ansi % 8) return pc + (ansi >= 8 ? 8 : 0);
-  }
-  return 7;
-}
+int PcOfAnsi(int ansi) { return console::SwapColourOrder(static_cast<std::uint8_t>(ansi & 15)); }
 
 std::vector<PictureRow> ListingRows(const std::string& path) {
-  const std::string listing = test_support::ReadFile(path);
+  std::ifstream in(path, std::ios::binary);
+  const std::string listing{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   int lines = 2;
   for (char c : listing) lines += c == '\n' ? 1 : 0;
 
