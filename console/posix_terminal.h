@@ -51,8 +51,6 @@ class PosixTerminal final : public Terminal {
   bool modes_saved_ = false;
   termios start_modes_{};
   termios program_modes_{};
-
-  // Bytes read from the keyboard and not yet taken.
 };
 
 }  // namespace console

@@ -62,13 +62,13 @@ void ExpectMenu(const console::Screen& screen) {
     EXPECT_EQ(screen.cell(79, row).ch, ' ');
     EXPECT_EQ(screen.cell(80, row).ch, ' ');
   }
-  // 27 blanks, then the 24 columns of the title, all letters blue.
+  // The title centred in 78 columns: 30 blanks, its 21 columns, 27 blanks.
   // The leading blanks take the foreground left by whatever came before.
   EXPECT_TRUE(RowHolds(screen, 3, 1, std::string(30, ' '), std::string(30, '.'), console::kRed));
   EXPECT_TRUE(
       RowHolds(screen, 3, 31, "cOrV DErI Revaz Idar ", std::string(21, '1'), console::kRed));
   EXPECT_TRUE(RowHolds(screen, 3, 52, std::string(27, ' '), std::string(27, '1'), console::kRed));
-  // 28 blanks, the 22 columns of the version text, 28 blanks.
+  // The version text centred the same way: 32 blanks, its 18 columns, 28 blanks.
   EXPECT_TRUE(RowHolds(screen, 4, 1, std::string(32, ' '), std::string(32, '1'), console::kRed));
   EXPECT_TRUE(
       RowHolds(screen, 4, 33, "VERSION .01 B\xEE\xC5\x8F  ", "111111111111FFFFFF", console::kRed));
