@@ -15,10 +15,10 @@
 namespace console {
 
 enum class TerminalMode {
-  // Output only (bbslistc): keys echo as usual, but the tty adds nothing
+  // Output only (a program that reads no keys): keys echo as usual, but the tty adds nothing
   // of its own (no "^C" echo, no CR before LF).
   kOutput,
-  // Keys one by one (quickkeys): no echo, no line editing, no flow
+  // Keys one by one (a program driven by keys): no echo, no line editing, no flow
   // control; Ctrl+C, Ctrl+Z, Ctrl+V, Ctrl+S, Ctrl+Q, Ctrl+O arrive as
   // characters; Ctrl+\ stays the break key.
   kRawKeys,
