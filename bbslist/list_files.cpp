@@ -65,12 +65,19 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-// The permission bits the new list gets, after checking that the target
-// may be replaced.
-mode_t TargetMode(const std::string& path) {
+// What the new list takes over from the old one.
+struct Target {
+  mode_t mode;      // permission bits
+  bool exists;
+  uid_t owner;      // of the old list, when it exists
+  gid_t group;
+};
+
+// The target as it stands, after checking that it may be replaced.
+Target ExaminedTarget(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return kNewFileMode & ~CurrentUmask();
+    if (errno == ENOENT) return {kNewFileMode & ~CurrentUmask(), false, 0, 0};
     Fail(path, errno);
   }
   if (S_ISDIR(st.st_mode)) Fail(path, EISDIR);
@@ -78,7 +85,18 @@ mode_t TargetMode(const std::string& path) {
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
     throw FileProblem(path + ": read-only, not replaced (" + std::strerror(errno) + ")");
   }
-  return st.st_mode & kPermissionBits;
+  return {st.st_mode & kPermissionBits, true, st.st_uid, st.st_gid};
+}
+
+// The new file gets the old one's owner and group where the user may give
+// them (root: both; others: a group they belong to), so that the board's
+// own user can still write the list that root imported. Where that is
+// not allowed the file stays the user's, as any file they write.
+void TakeOverOwner(int fd, const Target& target) {
+  if (!target.exists) return;
+  if (::fchown(fd, target.owner, target.group) != 0) {
+    (void)::fchown(fd, static_cast<uid_t>(-1), target.group);
+  }
 }
 
 }  // namespace
@@ -110,7 +128,7 @@ void WriteStandardOutput(std::string_view bytes) {
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes) {
-  const mode_t mode = TargetMode(path);
+  const Target target = ExaminedTarget(path);
   const std::string directory = DirectoryOf(path);
   std::string temporary = directory + "/." + BaseNameOf(path) + ".XXXXXX";
   std::vector<char> name(temporary.begin(), temporary.end());
@@ -125,7 +143,9 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
     Fail(what, err);
   };
   if (!WriteAll(fd, bytes)) give_up("cannot write " + temporary, errno);
-  if (::fchmod(fd, mode) != 0) give_up("cannot set the permissions of " + temporary, errno);
+  TakeOverOwner(fd, target);
+  // After the owner: a change of owner may clear set-id bits.
+  if (::fchmod(fd, target.mode) != 0) give_up("cannot set the permissions of " + temporary, errno);
   if (::fsync(fd) != 0) give_up("cannot write " + temporary, errno);
   if (::close(fd) != 0) {
     const int err = errno;

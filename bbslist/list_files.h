@@ -27,7 +27,8 @@ void WriteStandardOutput(std::string_view bytes);
 // bytes go to a new file in the same directory, which is then renamed over
 // the old one: a failure or an interruption at any point leaves the old
 // file whole. The new file gets the old one's permission bits (a file that
-// did not exist yet: read and write for all, less the umask). A target that
+// did not exist yet: read and write for all, less the umask), and its
+// owner and group as far as the user may give them. A target that
 // may not be written (read-only), a directory or anything but a regular
 // file is refused with FileProblem, and so is every failure on the way;
 // nothing is left behind then.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -277,6 +278,23 @@ TEST(BbsListRun, ImportKeepsPermissionBits) {
   const RunResult r = RunTool(dir, {"import", "list.tsv", "-o", "FRESH.DAT"});
   ASSERT_EQ(r.exit_code, 0) << Describe(r);
   EXPECT_EQ(ModeOf(dir.PathOf("FRESH.DAT")), 0666 & ~TestUmask());
+}
+
+// A list that root imports stays the board user's.
+TEST(BbsListRun, ImportKeepsOwnerAndGroupForRoot) {
+  if (!bbslistc_test::RunningAsRoot()) GTEST_SKIP() << "only root may give a file away";
+  BoardDir dir;
+  dir.Write("BBSLIST.DAT", "old", 0640);
+  ASSERT_EQ(::chown(dir.PathOf("BBSLIST.DAT").c_str(), 65534, 65534), 0);
+  dir.Write("list.tsv", TenBoardsText());
+  const RunResult r = RunTool(dir, {"import", "list.tsv"});
+  ASSERT_EQ(r.exit_code, 0) << Describe(r);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.PathOf("BBSLIST.DAT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir.Read("BBSLIST.DAT").size(), 2430u);
 }
 
 // The new list is written beside the old one: a write that fails halfway
