@@ -130,7 +130,10 @@ bool AskedForHelp(const std::vector<std::string>& args) {
 }  // namespace
 
 int RunExport(const std::vector<std::string>& args) {
-  if (AskedForHelp(args)) return Print(stdout, kExportUsage), kExitOk;
+  if (AskedForHelp(args)) {
+    Print(stdout, kExportUsage);
+    return kExitOk;
+  }
   std::string path;
   int status = kExitOk;
   if (!ListArgument(args, "export", path, status)) return status;
@@ -158,7 +161,10 @@ int RunExport(const std::vector<std::string>& args) {
 }
 
 int RunImport(const std::vector<std::string>& args) {
-  if (AskedForHelp(args)) return Print(stdout, kImportUsage), kExitOk;
+  if (AskedForHelp(args)) {
+    Print(stdout, kImportUsage);
+    return kExitOk;
+  }
   std::string input(kStandardInput);
   std::string output(kDefaultList);
   std::size_t positional = 0;
@@ -199,7 +205,10 @@ int RunImport(const std::vector<std::string>& args) {
 }
 
 int RunCheck(const std::vector<std::string>& args) {
-  if (AskedForHelp(args)) return Print(stdout, kCheckUsage), kExitOk;
+  if (AskedForHelp(args)) {
+    Print(stdout, kCheckUsage);
+    return kExitOk;
+  }
   std::string path;
   int status = kExitOk;
   if (!ListArgument(args, "check", path, status)) return status;
@@ -223,7 +232,10 @@ int RunProgram(const std::vector<std::string>& args) {
   }
   const std::string& command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (IsHelp(command)) return Print(stdout, kUsage), kExitOk;
+  if (IsHelp(command)) {
+    Print(stdout, kUsage);
+    return kExitOk;
+  }
   if (command == "export") return RunExport(rest);
   if (command == "import") return RunImport(rest);
   if (command == "check") return RunCheck(rest);
