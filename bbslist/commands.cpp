@@ -60,14 +60,12 @@ void Print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-void Complain(const std::string& message) {
-  Print(stderr, "bbslist: " + message + "\n");
-}
+void Complain(const std::string& message) { Print(stderr, "bbslist: " + message + "\n"); }
 
 int UsageError(const std::string& message, std::string_view command) {
   Complain(message);
-  Print(stderr, "Try 'bbslist " + std::string(command) + (command.empty() ? "" : " ") +
-                    "--help'.\n");
+  Print(stderr,
+        "Try 'bbslist " + std::string(command) + (command.empty() ? "" : " ") + "--help'.\n");
   return kExitTrouble;
 }
 
@@ -89,8 +87,8 @@ std::string DescribeFindings(const std::string& path, const ListFindings& findin
     const std::size_t capacity =
         board_list::kFieldLayouts[static_cast<std::size_t>(d.field)].capacity();
     text += path + ": record " + std::to_string(d.record) + ": " + FieldName(d.field) +
-            ": length byte " + std::to_string(d.length) + ", room for " +
-            std::to_string(capacity) + "\n";
+            ": length byte " + std::to_string(d.length) + ", room for " + std::to_string(capacity) +
+            "\n";
   }
   if (findings.partial_bytes != 0) {
     text += path + ": a partial record of " + std::to_string(findings.partial_bytes) +
@@ -102,8 +100,8 @@ std::string DescribeFindings(const std::string& path, const ListFindings& findin
 }
 
 // The list file named by the optional single argument.
-bool ListArgument(const std::vector<std::string>& args, std::string_view command,
-                  std::string& path, int& status) {
+bool ListArgument(const std::vector<std::string>& args, std::string_view command, std::string& path,
+                  int& status) {
   path = std::string(kDefaultList);
   std::size_t positional = 0;
   for (const std::string& arg : args) {
@@ -192,8 +190,7 @@ int RunImport(const std::vector<std::string>& args) {
         Print(stderr, where + e.reason + "\n");
       }
       Complain(std::to_string(list.errors.size()) +
-               (list.errors.size() == 1 ? " error" : " errors") + "; " + output +
-               " not written");
+               (list.errors.size() == 1 ? " error" : " errors") + "; " + output + " not written");
       return kExitListProblems;
     }
     ReplaceFile(output, list.records);

@@ -23,16 +23,29 @@ constexpr std::uint8_t kFirstHigh = 0x80;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// The bytes with an escape letter of their own: \e \t \n \r \\.
+struct NamedEscape {
+  std::uint8_t byte;
+  char letter;
+};
+constexpr NamedEscape kNamedEscapes[] = {
+    {kEsc, 'e'}, {kTab, 't'}, {kLineFeed, 'n'}, {kCarriageReturn, 'r'}, {kBackslash, kBackslash},
+};
+
 // The escape letter of a byte that has one of its own, or 0.
 char EscapeLetter(std::uint8_t b) {
-  switch (b) {
-    case kEsc: return 'e';
-    case kTab: return 't';
-    case kLineFeed: return 'n';
-    case kCarriageReturn: return 'r';
-    case kBackslash: return kBackslash;
-    default: return 0;
+  for (const NamedEscape& e : kNamedEscapes) {
+    if (e.byte == b) return e.letter;
   }
+  return 0;
+}
+
+// The byte an escape letter stands for, or -1.
+int ByteOfEscapeLetter(char letter) {
+  for (const NamedEscape& e : kNamedEscapes) {
+    if (e.letter == letter) return e.byte;
+  }
+  return -1;
 }
 
 bool IsControl(std::uint8_t b) { return b < kFirstPrintable || b == kDelete; }
@@ -163,25 +176,17 @@ DecodedField DecodeFieldText(std::string_view text) {
         i += 4;
         continue;
       }
-      char byte = 0;
-      switch (letter) {
-        case 'e': byte = static_cast<char>(kEsc); break;
-        case 't': byte = static_cast<char>(kTab); break;
-        case 'n': byte = static_cast<char>(kLineFeed); break;
-        case 'r': byte = static_cast<char>(kCarriageReturn); break;
-        case kBackslash: byte = kBackslash; break;
-        default: {
-          const auto [cp, length] = DecodeUtf8(text, i + 1);
-          const std::string shown =
-              length == 0 ? ByteName(static_cast<std::uint8_t>(letter))
-                          : std::string(text.substr(i + 1, length));
-          field.problems.push_back("unknown escape \\" + shown +
-                                   " (the escapes are \\e \\t \\r \\n \\\\ \\xHH)");
-          i += 1 + std::max<std::size_t>(length, 1);
-          continue;
-        }
+      const int byte = ByteOfEscapeLetter(letter);
+      if (byte < 0) {
+        const auto [cp, length] = DecodeUtf8(text, i + 1);
+        const std::string shown = length == 0 ? ByteName(static_cast<std::uint8_t>(letter))
+                                              : std::string(text.substr(i + 1, length));
+        field.problems.push_back("unknown escape \\" + shown +
+                                 " (the escapes are \\e \\t \\r \\n \\\\ \\xHH)");
+        i += 1 + std::max<std::size_t>(length, 1);
+        continue;
       }
-      field.bytes += byte;
+      field.bytes += static_cast<char>(byte);
       i += 2;
       continue;
     }

@@ -14,13 +14,13 @@ namespace bbslist {
 struct DamagedLength {
   std::size_t record;  // counted from 1
   board_list::FieldId field;
-  unsigned length;     // the length byte as stored
+  unsigned length;  // the length byte as stored
 };
 
 struct ListFindings {
-  std::size_t records = 0;         // whole records
+  std::size_t records = 0;  // whole records
   std::vector<DamagedLength> damaged;
-  std::size_t partial_bytes = 0;   // bytes after the last whole record
+  std::size_t partial_bytes = 0;  // bytes after the last whole record
   bool Sound() const { return damaged.empty() && partial_bytes == 0; }
 };
 

@@ -67,9 +67,9 @@ mode_t CurrentUmask() {
 
 // What the new list takes over from the old one.
 struct Target {
-  mode_t mode;      // permission bits
+  mode_t mode;  // permission bits
   bool exists;
-  uid_t owner;      // of the old list, when it exists
+  uid_t owner;  // of the old list, when it exists
   gid_t group;
 };
 

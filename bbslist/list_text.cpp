@@ -28,7 +28,8 @@ void ParseRecordLine(std::string_view line, std::size_t number, std::string& rec
                      std::vector<TextError>& errors) {
   const std::vector<std::string_view> texts = SplitFields(line);
   if (texts.size() != board_list::kFieldCount) {
-    errors.push_back({number, {},
+    errors.push_back({number,
+                      {},
                       std::to_string(texts.size()) + (texts.size() == 1 ? " field" : " fields") +
                           ", 5 expected (separated by tabs)"});
     return;
@@ -88,10 +89,12 @@ ParsedList ParseListText(std::string_view text) {
     if (number == 1) {
       if (line != header) {
         list.errors.push_back(
-            {1, {}, "not the header line (the five field names separated by tabs: " +
-                        std::string(kFieldNames[0]) + ", " + std::string(kFieldNames[1]) + ", " +
-                        std::string(kFieldNames[2]) + ", " + std::string(kFieldNames[3]) + ", " +
-                        std::string(kFieldNames[4]) + ")"});
+            {1,
+             {},
+             "not the header line (the five field names separated by tabs: " +
+                 std::string(kFieldNames[0]) + ", " + std::string(kFieldNames[1]) + ", " +
+                 std::string(kFieldNames[2]) + ", " + std::string(kFieldNames[3]) + ", " +
+                 std::string(kFieldNames[4]) + ")"});
       }
       continue;
     }

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (bytes[f.offset + i] != 0) std::abort();
       }
     }
-    record.Assign(std::span<const std::uint8_t, board_list::kRecordSize>(bytes,
-                                                                         board_list::kRecordSize));
+    record.Assign(
+        std::span<const std::uint8_t, board_list::kRecordSize>(bytes, board_list::kRecordSize));
     bbslist::AppendRecordLine(record, again);
   }
   const bbslist::ParsedList reread = bbslist::ParseListText(again);

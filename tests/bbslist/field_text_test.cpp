@@ -96,9 +96,10 @@ TEST(FieldText, TextThatStandsForNoBytes) {
         "written \\e)"}},
       {"\xC3", {"byte 0xC3 is not UTF-8"}},
       {"\xC3(", {"byte 0xC3 is not UTF-8"}},
-      {"\xC0\xAF", {"byte 0xC0 is not UTF-8", "byte 0xAF is not UTF-8"}},   // overlong
-      {"\xED\xA0\x80", {"byte 0xED is not UTF-8", "byte 0xA0 is not UTF-8",  // a surrogate
-                        "byte 0x80 is not UTF-8"}},
+      {"\xC0\xAF", {"byte 0xC0 is not UTF-8", "byte 0xAF is not UTF-8"}},  // overlong
+      {"\xED\xA0\x80",
+       {"byte 0xED is not UTF-8", "byte 0xA0 is not UTF-8",  // a surrogate
+        "byte 0x80 is not UTF-8"}},
       {"\xFF", {"byte 0xFF is not UTF-8"}},
       {"\\q and \u20AC",
        {"unknown escape \\q (the escapes are \\e \\t \\r \\n \\\\ \\xHH)",

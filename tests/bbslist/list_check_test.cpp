@@ -11,10 +11,10 @@
 
 namespace {
 
-using board_list::FieldId;
 using bbslist::CheckList;
 using bbslistc_test::Record;
 using bbslistc_test::RecordWithLengths;
+using board_list::FieldId;
 
 TEST(ListCheck, Findings) {
   const std::string good = Record({"b", "p", "n", "i", "a"});
@@ -46,16 +46,22 @@ TEST(ListCheck, Findings) {
         {2, FieldId::kInfo, 76},
         {2, FieldId::kAddedBy, 37}},
        0},
-      {"damage in the third record", good + good + RecordWithLengths(info_damaged, 'x'), 3,
-       {{3, FieldId::kInfo, 200}}, 0},
+      {"damage in the third record",
+       good + good + RecordWithLengths(info_damaged, 'x'),
+       3,
+       {{3, FieldId::kInfo, 200}},
+       0},
       {"one byte of a partial record", good + "x", 1, {}, 1},
       {"242 bytes only", good.substr(0, 242), 0, {}, 242},
-      {"damage and a partial record", RecordWithLengths(info_damaged, 'x') + good.substr(0, 10),
-       1, {{1, FieldId::kInfo, 200}}, 10},
+      {"damage and a partial record",
+       RecordWithLengths(info_damaged, 'x') + good.substr(0, 10),
+       1,
+       {{1, FieldId::kInfo, 200}},
+       10},
   };
   for (const Case& c : cases) {
-    const auto findings = CheckList(
-        {reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()});
+    const auto findings =
+        CheckList({reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()});
     EXPECT_EQ(findings.records, c.records) << c.name;
     EXPECT_EQ(findings.partial_bytes, c.partial) << c.name;
     ASSERT_EQ(findings.damaged.size(), c.damaged.size()) << c.name;

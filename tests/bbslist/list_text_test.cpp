@@ -62,13 +62,13 @@ TEST(ListText, RoundTrips) {
                  "Dust and Static\t\t+1 555 0177\tclosed 2am-6am\tkestrel\n"},
       {"ANSI colours, box drawing, tabs and backslashes",
        {{"\x1B[1;36mNeon\x1B[0m", "a\tb", "C:\\BBS", "\xC4\xCD\xB0 \x82t\x82", "\r\n"}},
-       kHeader + "\\e[1;36mNeon\\e[0m\ta\\tb\tC:\\\\BBS\t\u2500\u2550\u2591 \u00E9t\u00E9\t\\r\\n\n"},
+       kHeader +
+           "\\e[1;36mNeon\\e[0m\ta\\tb\tC:\\\\BBS\t\u2500\u2550\u2591 \u00E9t\u00E9\t\\r\\n\n"},
       {"every field full",
        {{std::string(40, 'A'), std::string(36, 'B'), std::string(51, 'C'), std::string(75, 'D'),
          std::string(36, 'E')}},
-       kHeader + std::string(40, 'A') + "\t" + std::string(36, 'B') + "\t" +
-           std::string(51, 'C') + "\t" + std::string(75, 'D') + "\t" + std::string(36, 'E') +
-           "\n"},
+       kHeader + std::string(40, 'A') + "\t" + std::string(36, 'B') + "\t" + std::string(51, 'C') +
+           "\t" + std::string(75, 'D') + "\t" + std::string(36, 'E') + "\n"},
   };
   for (const Case& c : cases) {
     const std::string stale_list = List(c.records, '#');
@@ -149,14 +149,16 @@ TEST(ListText, EveryErrorNamesLineFieldAndReason) {
       {"empty text", "", {{1, "", not_header}}},
       {"no header line", "b\tp\tn\ti\ta\n", {{1, "", not_header}}},
       {"header of four names", "BoardName\tPlusO\tNumber\tInfo\n", {{1, "", not_header}}},
-      {"too few fields", kHeader + "b\tp\tn\ti\n", {{2, "", "4 fields, 5 expected (separated by tabs)"}}},
-      {"too many fields", kHeader + "b\tp\tn\ti\ta\tx\n",
+      {"too few fields",
+       kHeader + "b\tp\tn\ti\n",
+       {{2, "", "4 fields, 5 expected (separated by tabs)"}}},
+      {"too many fields",
+       kHeader + "b\tp\tn\ti\ta\tx\n",
        {{2, "", "6 fields, 5 expected (separated by tabs)"}}},
       {"an empty line", kHeader + "\n", {{2, "", "1 field, 5 expected (separated by tabs)"}}},
       {"each field one byte too long",
-       kHeader + std::string(41, 'a') + "\t" + std::string(37, 'b') + "\t" +
-           std::string(52, 'c') + "\t" + std::string(76, 'd') + "\t" + std::string(37, 'e') +
-           "\n",
+       kHeader + std::string(41, 'a') + "\t" + std::string(37, 'b') + "\t" + std::string(52, 'c') +
+           "\t" + std::string(76, 'd') + "\t" + std::string(37, 'e') + "\n",
        {{2, "BoardName", "41 bytes, room for 40"},
         {2, "PlusO", "37 bytes, room for 36"},
         {2, "Number", "52 bytes, room for 51"},
@@ -169,14 +171,18 @@ TEST(ListText, EveryErrorNamesLineFieldAndReason) {
        kHeader + Repeat("\u2500", 40) + "\t" + Repeat("\\e", 36) + "\t\t\t\n" +
            Repeat("\u2500", 41) + "\t" + Repeat("\\e", 37) + "\t\t\t\n",
        {{3, "BoardName", "41 bytes, room for 40"}, {3, "PlusO", "37 bytes, room for 36"}}},
-      {"bad escape", kHeader + "b\\q\tp\tn\ti\ta\n",
+      {"bad escape",
+       kHeader + "b\\q\tp\tn\ti\ta\n",
        {{2, "BoardName", "unknown escape \\q (the escapes are \\e \\t \\r \\n \\\\ \\xHH)"}}},
-      {"character outside code page 437", kHeader + "b\tp\tn\t\u20AC 5\ta\n",
+      {"character outside code page 437",
+       kHeader + "b\tp\tn\t\u20AC 5\ta\n",
        {{2, "Info", "character U+20AC is not in code page 437"}}},
-      {"raw ESC", kHeader + "b\tp\t\x1B[0m\ti\ta\n",
+      {"raw ESC",
+       kHeader + "b\tp\t\x1B[0m\ti\ta\n",
        {{2, "Number", "control character U+001B: write it as \\e"}}},
       {"not UTF-8", kHeader + "b\tp\tn\ti\ta\xE9\n", {{2, "AddedBy", "byte 0xE9 is not UTF-8"}}},
-      {"a CR inside a line", kHeader + "b\rx\tp\tn\ti\ta\n",
+      {"a CR inside a line",
+       kHeader + "b\rx\tp\tn\ti\ta\n",
        {{2, "BoardName", "control character U+000D: write it as \\r"}}},
       {"errors on several lines, all reported",
        "BoardName\n" + std::string("ok\t\t\t\t\nb\\\t\t\t\t\nshort\n"),

@@ -87,7 +87,8 @@ std::string EveryByteList(char stale) {
 // Ten boards, 2430 bytes of list.
 std::string TenBoardsText() {
   std::string text = kHeader;
-  for (int i = 0; i < 10; ++i) text += "Board " + std::to_string(i) + "\tyes\t+1 555 01\tinfo\tsysop\n";
+  for (int i = 0; i < 10; ++i)
+    text += "Board " + std::to_string(i) + "\tyes\t+1 555 01\tinfo\tsysop\n";
   return text;
 }
 
@@ -110,7 +111,9 @@ TEST(BbsListRun, HelpAndUsage) {
       {{"export", "-x"}, 2, "", "bbslist: unknown option -x\nTry 'bbslist export --help'.\n"},
       {{"check", "A", "B"}, 2, "", "bbslist: one list file at most\nTry 'bbslist check --help'.\n"},
       {{"import", "-o"}, 2, "", "bbslist: -o needs a file name\nTry 'bbslist import --help'.\n"},
-      {{"import", "a", "b"}, 2, "",
+      {{"import", "a", "b"},
+       2,
+       "",
        "bbslist: one text file at most\nTry 'bbslist import --help'.\n"},
   };
   for (const Case& c : cases) {
@@ -184,17 +187,14 @@ TEST(BbsListRun, ImportErrorsAreReportedAndNothingIsWritten) {
     std::string err;
   };
   const Case cases[] = {
-      {"too long",
-       kHeader + "b\tp\tn\t" + std::string(80, 'i') + "\ta\n",
+      {"too long", kHeader + "b\tp\tn\t" + std::string(80, 'i') + "\ta\n",
        "list.tsv:2: Info: 80 bytes, room for 75\nbbslist: 1 error; BBSLIST.DAT not written\n"},
-      {"several errors",
-       kHeader + "ok\t\t\t\t\nb\\z\t\t\t\t\u20AC\nshort\n",
+      {"several errors", kHeader + "ok\t\t\t\t\nb\\z\t\t\t\t\u20AC\nshort\n",
        "list.tsv:3: BoardName: unknown escape \\z (the escapes are \\e \\t \\r \\n \\\\ \\xHH)\n"
        "list.tsv:3: AddedBy: character U+20AC is not in code page 437\n"
        "list.tsv:4: 1 field, 5 expected (separated by tabs)\n"
        "bbslist: 3 errors; BBSLIST.DAT not written\n"},
-      {"empty text",
-       "",
+      {"empty text", "",
        "list.tsv:1: not the header line (the five field names separated by tabs: BoardName, "
        "PlusO, Number, Info, AddedBy)\nbbslist: 1 error; BBSLIST.DAT not written\n"},
   };
@@ -233,20 +233,24 @@ TEST(BbsListRun, FilesThatCannotBeUsed) {
     std::string err;
   };
   const Case cases[] = {
-      {"export of a missing list", {"export"},
-       "bbslist: BBSLIST.DAT: No such file or directory\n"},
-      {"check of a missing list", {"check", "OTHER.DAT"},
+      {"export of a missing list", {"export"}, "bbslist: BBSLIST.DAT: No such file or directory\n"},
+      {"check of a missing list",
+       {"check", "OTHER.DAT"},
        "bbslist: OTHER.DAT: No such file or directory\n"},
-      {"import of missing text", {"import", "none.tsv"},
+      {"import of missing text",
+       {"import", "none.tsv"},
        "bbslist: none.tsv: No such file or directory\n"},
       {"export of a directory", {"export", "adir"}, "bbslist: adir: Is a directory\n"},
       {"check of a directory", {"check", "adir"}, "bbslist: adir: Is a directory\n"},
       {"import of a directory", {"import", "adir"}, "bbslist: adir: Is a directory\n"},
-      {"import over a directory", {"import", "list.tsv", "-o", "adir"},
+      {"import over a directory",
+       {"import", "list.tsv", "-o", "adir"},
        "bbslist: adir: Is a directory\n"},
-      {"import into a missing directory", {"import", "list.tsv", "-o", "nodir/BBSLIST.DAT"},
+      {"import into a missing directory",
+       {"import", "list.tsv", "-o", "nodir/BBSLIST.DAT"},
        "bbslist: cannot create a new file in nodir: No such file or directory\n"},
-      {"import over a device", {"import", "list.tsv", "-o", "/dev/null"},
+      {"import over a device",
+       {"import", "list.tsv", "-o", "/dev/null"},
        "bbslist: /dev/null: not a regular file\n"},
   };
   for (const Case& c : cases) {
@@ -308,7 +312,8 @@ TEST(BbsListRun, ImportThatFailsHalfwayLeavesTheOldList) {
     dir.Write("BBSLIST.DAT", old);
     dir.Write("list.tsv", TenBoardsText());
     // A limit of 1 block: 512 bytes, of a list of 2430.
-    const RunResult r = RunShell(dir, "trap '' XFSZ; ulimit -f 1; exec \"$BBSLIST\" import list.tsv");
+    const RunResult r =
+        RunShell(dir, "trap '' XFSZ; ulimit -f 1; exec \"$BBSLIST\" import list.tsv");
     EXPECT_EQ(r.exit_code, 2) << Describe(r);
     EXPECT_NE(r.err.find("bbslist: cannot write ./.BBSLIST.DAT."), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
