@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "bbslistc/bbs_record.h"
+#include "board_list/bbs_record.h"
 #include "bbslistc/byte_stream.h"
 #include "bbslistc/report_location.h"
 
 namespace bbslistc {
+
+using board_list::BbsRecord;
+using board_list::kRecordSize;
 
 class BbsListReader {
  public:

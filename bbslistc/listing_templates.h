@@ -7,9 +7,12 @@
 #include <array>
 #include <string_view>
 
-#include "bbslistc/bbs_record.h"
+#include "board_list/bbs_record.h"
 
 namespace bbslistc {
+
+using board_list::FieldId;
+using board_list::kFieldCount;
 
 struct FieldLabel {
   FieldId id;

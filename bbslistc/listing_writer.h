@@ -9,11 +9,16 @@
 #include <string_view>
 #include <utility>
 
-#include "bbslistc/bbs_record.h"
+#include "board_list/bbs_record.h"
 #include "bbslistc/block_writer.h"
 #include "bbslistc/byte_stream.h"
 
 namespace bbslistc {
+
+using board_list::BbsRecord;
+using board_list::FieldLayout;
+using board_list::kFieldLayouts;
+using board_list::kFieldCount;
 
 enum class ListingMode : std::uint8_t { kPlain, kAnsi };
 

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!reader.AtEnd()) {
       reader.ReadRecord(record);
       const std::uint8_t* bytes = data + count * bbslistc::kRecordSize;
-      for (const bbslistc::FieldLayout& f : bbslistc::kFieldLayouts) {
+      for (const board_list::FieldLayout& f : board_list::kFieldLayouts) {
         const std::string_view value = record.field(f.id);
         if (value.size() > f.capacity()) std::abort();
         // The value is the stored characters, cut at the room.

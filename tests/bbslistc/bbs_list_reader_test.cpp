@@ -15,7 +15,7 @@ namespace {
 
 using bbslistc::BbsListReader;
 using bbslistc::BbsRecord;
-using bbslistc::FieldId;
+using board_list::FieldId;
 using bbslistc::MemorySource;
 using bbslistc_test::Fields;
 using bbslistc_test::Record;
@@ -27,7 +27,7 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
 
 std::vector<std::string> Values(const BbsRecord& r) {
   std::vector<std::string> v;
-  for (const auto& f : bbslistc::kFieldLayouts) v.emplace_back(r.field(f.id));
+  for (const auto& f : board_list::kFieldLayouts) v.emplace_back(r.field(f.id));
   return v;
 }
 

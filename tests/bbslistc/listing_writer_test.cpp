@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "bbslistc/bbs_record.h"
+#include "board_list/bbs_record.h"
 #include "tests/bbslistc/board_dir.h"
 #include "tests/support/vterm_screen.h"
 
@@ -30,8 +30,8 @@ class StringSink final : public bbslistc::ByteSink {
 BbsRecord MakeRecord(const bbslistc_test::Fields& f) {
   const std::string bytes = bbslistc_test::Record(f);
   BbsRecord record;
-  record.Assign(std::span<const std::uint8_t, bbslistc::kRecordSize>(
-      reinterpret_cast<const std::uint8_t*>(bytes.data()), bbslistc::kRecordSize));
+  record.Assign(std::span<const std::uint8_t, board_list::kRecordSize>(
+      reinterpret_cast<const std::uint8_t*>(bytes.data()), board_list::kRecordSize));
   return record;
 }
 

@@ -4,6 +4,7 @@
 #include "quickkeys/launcher/tool_launcher.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,7 +219,15 @@ TEST_F(ToolLauncherTest, TheSysopsInterpreterScriptRunsTheCommand) {
   symlink(COMSPEC_SCRIPT, script.c_str());
   const std::string marker = dir_.PathOf("ran");
   const std::string command = "printf '%s' \"$0 ran\" > " + marker + "; exit 4";
+  // After a failed command the script waits for Enter when its input and
+  // output are a terminal, as they are when this test is started from one.
+  const int saved_stdin = dup(STDIN_FILENO);
+  const int no_input = open("/dev/null", O_RDONLY);
+  dup2(no_input, STDIN_FILENO);
+  close(no_input);
   EXPECT_EQ(Run(script.c_str(), command), quickkeys::launcher::kStartSucceeded);
+  dup2(saved_stdin, STDIN_FILENO);
+  close(saved_stdin);
   EXPECT_EQ(test_support::ReadFile(marker), "sh ran");
 }
 

@@ -1,8 +1,9 @@
 // One board of BBSLIST.DAT: a 243-byte record of five short strings at
-// fixed offsets. Each field is a length byte and the characters after it;
-// its room runs to the next field's offset. A length byte larger than the
-// room allows (a damaged record) is cut at the end of the room, so nothing
-// outside the record is ever looked at.
+// fixed offsets; the one definition of the layout, for the list compiler
+// and the list tool alike. Each field is a length byte and the characters
+// after it; its room runs to the next field's offset. A length byte larger
+// than the room allows (a damaged record) is cut at the end of the room,
+// so nothing outside the record is ever looked at.
 #pragma once
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 #include <span>
 #include <string_view>
 
-namespace bbslistc {
+namespace board_list {
 
 inline constexpr std::size_t kRecordSize = 243;
 
@@ -67,4 +68,4 @@ class BbsRecord {
   std::array<std::uint8_t, kRecordSize> bytes_{};
 };
 
-}  // namespace bbslistc
+}  // namespace board_list

@@ -1,0 +1,23 @@
+// The three commands of bbslist (export, import, check) and their help
+// texts. Each takes its arguments after the command name and returns the
+// exit status; messages go to standard error, named "bbslist: ...".
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bbslist {
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitListProblems = 1;  // the list or its text is not sound
+inline constexpr int kExitTrouble = 2;       // bad usage, a file that cannot be used
+
+int RunExport(const std::vector<std::string>& args);
+int RunImport(const std::vector<std::string>& args);
+int RunCheck(const std::vector<std::string>& args);
+
+// The whole program: the command named by args[0].
+int RunProgram(const std::vector<std::string>& args);
+
+}  // namespace bbslist

@@ -1,0 +1,29 @@
+// What is wrong with a BBSLIST.DAT as bytes: length bytes larger than
+// their field's room, and a partial record at the end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "board_list/bbs_record.h"
+
+namespace bbslist {
+
+struct DamagedLength {
+  std::size_t record;  // counted from 1
+  board_list::FieldId field;
+  unsigned length;  // the length byte as stored
+};
+
+struct ListFindings {
+  std::size_t records = 0;  // whole records
+  std::vector<DamagedLength> damaged;
+  std::size_t partial_bytes = 0;  // bytes after the last whole record
+  bool Sound() const { return damaged.empty() && partial_bytes == 0; }
+};
+
+ListFindings CheckList(std::span<const std::uint8_t> bytes);
+
+}  // namespace bbslist

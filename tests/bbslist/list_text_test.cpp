@@ -1,0 +1,205 @@
+// The list as text and back, on bytes in memory: round trips of whole
+// lists (stale bytes after a field's characters become zeros), a list
+// holding every byte value, the header line and line ends, and every
+// reason the text is refused, with the line and field it names.
+#include "bbslist/list_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/bbslistc/board_dir.h"
+
+namespace {
+
+using bbslist::ParseListText;
+using bbslistc_test::Fields;
+using bbslistc_test::Record;
+
+const std::string kHeader = "BoardName\tPlusO\tNumber\tInfo\tAddedBy\n";
+
+// The text export writes for the list's bytes.
+std::string Export(const std::string& list) {
+  std::string text = bbslist::HeaderLine() + "\n";
+  board_list::BbsRecord record;
+  for (std::size_t at = 0; at + board_list::kRecordSize <= list.size();
+       at += board_list::kRecordSize) {
+    record.Assign(std::span<const std::uint8_t, board_list::kRecordSize>(
+        reinterpret_cast<const std::uint8_t*>(list.data() + at), board_list::kRecordSize));
+    bbslist::AppendRecordLine(record, text);
+  }
+  return text;
+}
+
+std::string Repeat(std::string_view piece, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += piece;
+  return s;
+}
+
+std::string List(const std::vector<Fields>& records, char stale) {
+  std::string list;
+  for (const Fields& f : records) list += Record(f, stale);
+  return list;
+}
+
+TEST(ListText, HeaderLineNamesTheFields) { EXPECT_EQ(bbslist::HeaderLine() + "\n", kHeader); }
+
+TEST(ListText, RoundTrips) {
+  struct Case {
+    const char* name;
+    std::vector<Fields> records;
+    std::string text;  // what export writes
+  };
+  const Case cases[] = {
+      {"no records", {}, kHeader},
+      {"one empty record", {Fields{}}, kHeader + "\t\t\t\t\n"},
+      {"plain boards",
+       {{"The Amber Rose", "yes", "+1 555 0100", "14400 baud", "sysop"},
+        {"Dust and Static", "", "+1 555 0177", "closed 2am-6am", "kestrel"}},
+       kHeader + "The Amber Rose\tyes\t+1 555 0100\t14400 baud\tsysop\n"
+                 "Dust and Static\t\t+1 555 0177\tclosed 2am-6am\tkestrel\n"},
+      {"ANSI colours, box drawing, tabs and backslashes",
+       {{"\x1B[1;36mNeon\x1B[0m", "a\tb", "C:\\BBS", "\xC4\xCD\xB0 \x82t\x82", "\r\n"}},
+       kHeader +
+           "\\e[1;36mNeon\\e[0m\ta\\tb\tC:\\\\BBS\t\u2500\u2550\u2591 \u00E9t\u00E9\t\\r\\n\n"},
+      {"every field full",
+       {{std::string(40, 'A'), std::string(36, 'B'), std::string(51, 'C'), std::string(75, 'D'),
+         std::string(36, 'E')}},
+       kHeader + std::string(40, 'A') + "\t" + std::string(36, 'B') + "\t" + std::string(51, 'C') +
+           "\t" + std::string(75, 'D') + "\t" + std::string(36, 'E') + "\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string stale_list = List(c.records, '#');
+    EXPECT_EQ(Export(stale_list), c.text) << c.name;
+    const auto parsed = ParseListText(c.text);
+    EXPECT_TRUE(parsed.errors.empty()) << c.name;
+    // The same records, with zeros after each field's characters.
+    EXPECT_EQ(parsed.records, List(c.records, '\0')) << c.name;
+  }
+}
+
+TEST(ListText, EveryByteValueSurvives) {
+  // Bytes 0-255 in order, spread over the fields of as many records as
+  // they fill; after each field's characters, stale bytes.
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  std::vector<Fields> records;
+  std::size_t at = 0;
+  while (at < all.size()) {
+    Fields f;
+    std::string* values[5] = {&f.board_name, &f.plus_o, &f.number, &f.info, &f.added_by};
+    for (std::size_t i = 0; i < 5; ++i) {
+      const std::size_t n = std::min(board_list::kFieldLayouts[i].capacity(), all.size() - at);
+      *values[i] = all.substr(at, n);
+      at += n;
+    }
+    records.push_back(f);
+  }
+  ASSERT_EQ(records.size(), 2u);
+  const std::string text = Export(List(records, '\xAA'));
+  const auto parsed = ParseListText(text);
+  ASSERT_TRUE(parsed.errors.empty());
+  EXPECT_EQ(parsed.records, List(records, '\0'));
+  // The text is UTF-8 with no control character but tab and line end.
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    EXPECT_TRUE(b >= 0x20 || c == '\t' || c == '\n') << static_cast<int>(b);
+    EXPECT_NE(b, 0x7F);
+  }
+}
+
+TEST(ListText, LineEndsAndByteOrderMark) {
+  const std::string one = Record({"b", "p", "n", "i", "a"}, '\0');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string records;
+  };
+  const Case cases[] = {
+      {"LF", kHeader + "b\tp\tn\ti\ta\n", one},
+      {"no line end after the last line", kHeader + "b\tp\tn\ti\ta", one},
+      {"CR LF", "BoardName\tPlusO\tNumber\tInfo\tAddedBy\r\nb\tp\tn\ti\ta\r\n", one},
+      {"byte-order mark", "\xEF\xBB\xBF" + kHeader + "b\tp\tn\ti\ta\n", one},
+      {"header alone without a line end", "BoardName\tPlusO\tNumber\tInfo\tAddedBy", ""},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = ParseListText(c.text);
+    EXPECT_TRUE(parsed.errors.empty()) << c.name;
+    EXPECT_EQ(parsed.records, c.records) << c.name;
+  }
+}
+
+TEST(ListText, EveryErrorNamesLineFieldAndReason) {
+  struct Expected {
+    std::size_t line;
+    std::string field;
+    std::string reason;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<Expected> errors;
+  };
+  const std::string not_header =
+      "not the header line (the five field names separated by tabs: BoardName, PlusO, Number, "
+      "Info, AddedBy)";
+  const Case cases[] = {
+      {"empty text", "", {{1, "", not_header}}},
+      {"no header line", "b\tp\tn\ti\ta\n", {{1, "", not_header}}},
+      {"header of four names", "BoardName\tPlusO\tNumber\tInfo\n", {{1, "", not_header}}},
+      {"too few fields",
+       kHeader + "b\tp\tn\ti\n",
+       {{2, "", "4 fields, 5 expected (separated by tabs)"}}},
+      {"too many fields",
+       kHeader + "b\tp\tn\ti\ta\tx\n",
+       {{2, "", "6 fields, 5 expected (separated by tabs)"}}},
+      {"an empty line", kHeader + "\n", {{2, "", "1 field, 5 expected (separated by tabs)"}}},
+      {"each field one byte too long",
+       kHeader + std::string(41, 'a') + "\t" + std::string(37, 'b') + "\t" + std::string(52, 'c') +
+           "\t" + std::string(76, 'd') + "\t" + std::string(37, 'e') + "\n",
+       {{2, "BoardName", "41 bytes, room for 40"},
+        {2, "PlusO", "37 bytes, room for 36"},
+        {2, "Number", "52 bytes, room for 51"},
+        {2, "Info", "76 bytes, room for 75"},
+        {2, "AddedBy", "37 bytes, room for 36"}}},
+      // Length counts the bytes after conversion: a box character is 3
+      // bytes of UTF-8 but 1 of code page 437, an escape \e 2 characters
+      // of text but 1 byte. 40 box characters fit, 41 do not.
+      {"length after conversion",
+       kHeader + Repeat("\u2500", 40) + "\t" + Repeat("\\e", 36) + "\t\t\t\n" +
+           Repeat("\u2500", 41) + "\t" + Repeat("\\e", 37) + "\t\t\t\n",
+       {{3, "BoardName", "41 bytes, room for 40"}, {3, "PlusO", "37 bytes, room for 36"}}},
+      {"bad escape",
+       kHeader + "b\\q\tp\tn\ti\ta\n",
+       {{2, "BoardName", "unknown escape \\q (the escapes are \\e \\t \\r \\n \\\\ \\xHH)"}}},
+      {"character outside code page 437",
+       kHeader + "b\tp\tn\t\u20AC 5\ta\n",
+       {{2, "Info", "character U+20AC is not in code page 437"}}},
+      {"raw ESC",
+       kHeader + "b\tp\t\x1B[0m\ti\ta\n",
+       {{2, "Number", "control character U+001B: write it as \\e"}}},
+      {"not UTF-8", kHeader + "b\tp\tn\ti\ta\xE9\n", {{2, "AddedBy", "byte 0xE9 is not UTF-8"}}},
+      {"a CR inside a line",
+       kHeader + "b\rx\tp\tn\ti\ta\n",
+       {{2, "BoardName", "control character U+000D: write it as \\r"}}},
+      {"errors on several lines, all reported",
+       "BoardName\n" + std::string("ok\t\t\t\t\nb\\\t\t\t\t\nshort\n"),
+       {{1, "", not_header},
+        {3, "BoardName", "a backslash at the end (write \\\\ for a backslash)"},
+        {4, "", "1 field, 5 expected (separated by tabs)"}}},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = ParseListText(c.text);
+    EXPECT_EQ(parsed.records, "") << c.name;  // nothing to write on an error
+    ASSERT_EQ(parsed.errors.size(), c.errors.size()) << c.name;
+    for (std::size_t i = 0; i < c.errors.size(); ++i) {
+      EXPECT_EQ(parsed.errors[i].line, c.errors[i].line) << c.name << " #" << i;
+      EXPECT_EQ(parsed.errors[i].field, c.errors[i].field) << c.name << " #" << i;
+      EXPECT_EQ(parsed.errors[i].reason, c.errors[i].reason) << c.name << " #" << i;
+    }
+  }
+}
+
+}  // namespace
