@@ -140,7 +140,7 @@ CharsetChoice ChooseCharset(const LocaleEnvironment& environment) {
 bool IsPcTerminal(std::string_view term) {
   for (std::string_view name : kPcTerminals) {
     if (term == name) return true;
-    if (term.size() > name.size() && term.starts_with(name) &&
+    if (term.size() > name.size() + 1 && term.starts_with(name) &&
         term[name.size()] == kVariantSeparator) {
       return true;
     }
