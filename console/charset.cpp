@@ -4,8 +4,8 @@
 #include <langinfo.h>
 
 #include <cctype>
-#include <cstdint>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 

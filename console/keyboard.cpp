@@ -21,7 +21,7 @@ InputEncoding InputEncodingOf(Console& console) {
 // ASCII in that set; otherwise the bytes stand for themselves here.
 std::array<std::uint8_t, 256> KeyBytesOf(Console& console) {
   return console.terminal().IsTerminal() && !console.options().utf8 ? console.options().charset.key
-                                                                     : RawCp437Charset().key;
+                                                                    : RawCp437Charset().key;
 }
 
 }  // namespace

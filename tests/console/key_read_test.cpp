@@ -75,10 +75,12 @@ TEST(KeyRead, KeysInTheTerminalsCharacterSet) {
     std::string codes;
   };
   const Case cases[] = {
-      {"C locale: a byte above 127 is no key", {"LC_ALL=C"}, "a\xe9" "b", "97 98"},
+      {"C locale: a byte above 127 is no key", {"LC_ALL=C"}, "a\xe9\x62", "97 98"},
       {"Latin-1 named, not installed", {"LANG=xx_XX.ISO-8859-1"}, "\xe9\xc5\xb0", "130 143 248"},
       {"UTF-8 named, not installed", {"LANG=xx_XX.UTF-8"}, "\xc3\xa9\xe2\x95\x90", "130 205"},
-      {"a BBS terminal sends code page 437", {"LC_ALL=C.UTF-8", "TERM=syncterm"}, "\x82\xcd",
+      {"a BBS terminal sends code page 437",
+       {"LC_ALL=C.UTF-8", "TERM=syncterm"},
+       "\x82\xcd",
        "130 205"},
   };
   for (const Case& c : cases) {

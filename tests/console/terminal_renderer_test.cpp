@@ -506,10 +506,10 @@ TEST(TerminalRenderer, ConvertedGlyphsTakeOneColumnEach) {
   f.screen.ClearScreen();
   for (int b = 0; b < 256; ++b) {
     const auto ch = static_cast<std::uint8_t>(b);
-    f.screen.MoveCursor(static_cast<std::uint8_t>(b % 64 + 1), static_cast<std::uint8_t>(b / 64 + 1));
-    f.screen.PutChar(ch == kBell || ch == kBackspace || ch == kLineFeed || ch == kCarriageReturn
-                         ? kSpace
-                         : ch);
+    f.screen.MoveCursor(static_cast<std::uint8_t>(b % 64 + 1),
+                        static_cast<std::uint8_t>(b / 64 + 1));
+    f.screen.PutChar(
+        ch == kBell || ch == kBackspace || ch == kLineFeed || ch == kCarriageReturn ? kSpace : ch);
   }
   const std::string printed = Printed(f.Render());
   for (char c : printed) {

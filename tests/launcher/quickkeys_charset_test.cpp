@@ -35,8 +35,7 @@ bool MenuShown(const VtermScreen& s) {
   return s.RowText(13) == kPrompt && s.Cell(6, 13).foreground == kBlue;
 }
 bool ExitScreenShown(const VtermScreen& s) {
-  return s.RowText(7).find("Comments and suggestions") != std::string::npos &&
-         s.CursorVisible();
+  return s.RowText(7).find("Comments and suggestions") != std::string::npos && s.CursorVisible();
 }
 
 // What the terminal shows in every cell: its text and background.
@@ -76,8 +75,8 @@ void ExpectSameLayout(const Picture& utf8, const Picture& other, const VtermScre
     const bool same_char = !IsAscii(want) || want == got;
     if (!same_shape || !same_char || utf8.background[i] != other.background[i]) {
       ++faults;
-      ADD_FAILURE() << "column " << i % 80 + 1 << " row " << i / 80 + 1 << ": UTF-8 shows '"
-                    << want << "', this locale '" << got << "'\n"
+      ADD_FAILURE() << "column " << i % 80 + 1 << " row " << i / 80 + 1 << ": UTF-8 shows '" << want
+                    << "', this locale '" << got << "'\n"
                     << screen.Text();
     }
   }
@@ -106,8 +105,8 @@ class QuickkeysCharsetTest : public ::testing::Test {
   static Run RunToTheEnd(const ProcessOptions& options) {
     Run run;
     PtyProcess process(options);
-    EXPECT_TRUE(process.WaitFor([](const VtermScreen& s, const std::string&) { return MenuShown(s); },
-                                kFadeWait))
+    EXPECT_TRUE(process.WaitFor(
+        [](const VtermScreen& s, const std::string&) { return MenuShown(s); }, kFadeWait))
         << "running " << process.Running() << "\n"
         << process.screen().Text();
     run.menu = Snapshot(process.screen());
@@ -167,10 +166,12 @@ TEST_F(QuickkeysCharsetTest, AUtf8LocaleNameThatIsNotInstalledGivesUtf8) {
   const std::string name = kMissingUtf8Locale;
   for (const std::string variable : {"LANG=", "LC_CTYPE=", "LC_ALL="}) {
     SCOPED_TRACE(variable + name);
-    const Run run = RunToTheEnd(Options({"TERM=xterm-256color", "COLORTERM=truecolor", variable + name}));
+    const Run run =
+        RunToTheEnd(Options({"TERM=xterm-256color", "COLORTERM=truecolor", variable + name}));
     if (HasFailure()) return;
     std::string row4;
-    for (std::size_t i = 3 * 80; i < 4 * 80; ++i) row4 += run.menu.text[i].empty() ? " " : run.menu.text[i];
+    for (std::size_t i = 3 * 80; i < 4 * 80; ++i)
+      row4 += run.menu.text[i].empty() ? " " : run.menu.text[i];
     EXPECT_EQ(row4.substr(0, kVersionRowUtf8.size()), kVersionRowUtf8);
     EXPECT_NE(run.output.find("B\u03B5\u253C\u00C5"), std::string::npos) << "glyphs not in UTF-8";
   }
