@@ -41,16 +41,6 @@ constexpr std::array<char16_t, 256> kCodePoints = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-constexpr std::uint8_t kFirstPrintable = 0x20;
-constexpr std::uint8_t kDelete = 0x7F;
-constexpr std::uint8_t kFirstC1 = 0x80;
-constexpr std::uint8_t kLastC1 = 0x9F;
-
-// Stand-ins for 0x00-0x1F, for 0x7F and for 0x80-0x9F in raw output.
-constexpr std::string_view kControlStandIns = " oov+++*#o#mfdd*><|!PS_|^v><L-^v";
-constexpr char kDeleteStandIn = '^';
-constexpr std::string_view kC1StandIns = "CueaaaaceeeiiiAAEaAooouuyOUcLYPf";
-
 struct Utf8Table {
   std::array<char, 256 * 4> bytes{};
   std::array<std::uint8_t, 256> length{};
@@ -85,12 +75,5 @@ constexpr Utf8Table kUtf8 = MakeUtf8Table();
 char32_t Cp437CodePoint(std::uint8_t b) { return kCodePoints[b]; }
 
 std::string_view Cp437Utf8(std::uint8_t b) { return {&kUtf8.bytes[b * 4], kUtf8.length[b]}; }
-
-std::uint8_t Cp437SafeByte(std::uint8_t b) {
-  if (b < kFirstPrintable) return static_cast<std::uint8_t>(kControlStandIns[b]);
-  if (b == kDelete) return static_cast<std::uint8_t>(kDeleteStandIn);
-  if (b >= kFirstC1 && b <= kLastC1) return static_cast<std::uint8_t>(kC1StandIns[b - kFirstC1]);
-  return b;
-}
 
 }  // namespace console

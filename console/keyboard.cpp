@@ -17,9 +17,17 @@ InputEncoding InputEncodingOf(Console& console) {
                                                                    : InputEncoding::kBytes;
 }
 
+// A terminal in a single-byte character set sends its characters beyond
+// ASCII in that set; otherwise the bytes stand for themselves here.
+std::array<std::uint8_t, 256> KeyBytesOf(Console& console) {
+  return console.terminal().IsTerminal() && !console.options().utf8 ? console.options().charset.key
+                                                                    : RawCp437Charset().key;
+}
+
 }  // namespace
 
-Keyboard::Keyboard(Console& console) : console_(console), decoder_(InputEncodingOf(console)) {}
+Keyboard::Keyboard(Console& console)
+    : console_(console), decoder_(InputEncodingOf(console)), key_bytes_(KeyBytesOf(console)) {}
 
 std::uint8_t Keyboard::ReadKeyChar() {
   std::uint8_t result;
@@ -50,7 +58,8 @@ Key Keyboard::NextKey() {
     const int got = terminal.ReadByte(decoder_.Partial() ? kEscapeTimeoutMs : kWaitForever);
     decoded_.clear();
     if (got >= 0) {
-      decoder_.Feed(static_cast<std::uint8_t>(got), decoded_);
+      const std::uint8_t byte = key_bytes_[static_cast<std::uint8_t>(got)];
+      if (byte != kNoKey || got == kNoKey) decoder_.Feed(byte, decoded_);
     } else if (got == kReadTimedOut) {
       decoder_.Expire(decoded_);
     } else if (got == kReadEndOfInput) {

@@ -2,6 +2,7 @@
 // reads (0, then the BIOS scan code), with the break rules of the console.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -27,9 +28,11 @@ class Keyboard {
 
   Console& console_;
   KeyDecoder decoder_;
-  std::deque<Key> queue_;     // decoded keys not yet read, in order typed
-  std::vector<Key> decoded_;  // scratch for the decoder's output
+  std::deque<Key> queue_;          // decoded keys not yet read, in order typed
+  std::vector<Key> decoded_;       // scratch for the decoder's output
   std::uint8_t pending_scan_ = 0;  // 0: no extended key pending
+  // The code page 437 byte each input byte stands for (kNoKey: none).
+  std::array<std::uint8_t, 256> key_bytes_;
 };
 
 }  // namespace console

@@ -78,6 +78,7 @@ termios PosixTerminal::ProgramModes(const termios& start, TerminalMode mode) {
 
 PosixTerminal::PosixTerminal(TerminalMode mode)
     : input_fd_(STDIN_FILENO), output_fd_(STDOUT_FILENO) {
+  if (mode == TerminalMode::kStandardStreams) return;
   const int fd = open(kControllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
   if (!isatty(fd)) {

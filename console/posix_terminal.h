@@ -22,6 +22,9 @@ enum class TerminalMode {
   // control; Ctrl+C, Ctrl+Z, Ctrl+V, Ctrl+S, Ctrl+Q, Ctrl+O arrive as
   // characters; Ctrl+\ stays the break key.
   kRawKeys,
+  // The terminal left alone (TERM=dumb or none): plain text on standard
+  // output, keys from standard input in the modes found, as without one.
+  kStandardStreams,
 };
 
 class PosixTerminal final : public Terminal {

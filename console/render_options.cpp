@@ -1,20 +1,19 @@
 #include "console/render_options.h"
 
-#include <clocale>
 #include <cstdlib>
-#include <cstring>
-#include <langinfo.h>
 #include <string_view>
 
 namespace console {
 
 RenderOptions RenderOptionsFromEnvironment(bool is_terminal) {
   RenderOptions options;
-  options.escapes = is_terminal;
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  options.utf8 = codeset != nullptr &&
-                 (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  const LocaleEnvironment locale = ReadLocaleEnvironment();
+  options.escapes = is_terminal && !IsPlainTerminal(locale.term);
+  const CharsetChoice charset = ChooseCharset(locale);
+  options.utf8 = charset.encoding == GlyphEncoding::kUtf8;
+  if (charset.encoding == GlyphEncoding::kConverted) {
+    options.charset = ConvertedCharset(charset.codeset);
+  }
   const char* colorterm = std::getenv("COLORTERM");
   const char* term = std::getenv("TERM");
   const std::string_view ct = colorterm ? colorterm : "";

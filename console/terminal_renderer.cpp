@@ -656,7 +656,7 @@ void TerminalRenderer::AppendGlyph(std::uint8_t ch, std::string& out) const {
   if (options_.utf8) {
     out += Cp437Utf8(ch);
   } else {
-    out.push_back(static_cast<char>(Cp437SafeByte(ch)));
+    out.push_back(static_cast<char>(options_.charset.glyph[ch]));
   }
 }
 

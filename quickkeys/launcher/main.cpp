@@ -2,6 +2,7 @@
 // package. Arguments are ignored; the only outside value read is COMSPEC.
 #include <unistd.h>
 
+#include "console/charset.h"
 #include "console/console.h"
 #include "console/clocks.h"
 #include "console/keyboard.h"
@@ -21,7 +22,10 @@ int main() {
     // The handlers first, so that a signal from the moment the terminal's
     // modes change is caught and the modes are put back on the way out.
     console::SignalHandlers handlers;
-    console::PosixTerminal terminal(console::TerminalMode::kRawKeys);
+    // A dumb terminal, or none named, is used as plain streams.
+    console::PosixTerminal terminal(console::PlainTerminalFromEnvironment()
+                                        ? console::TerminalMode::kStandardStreams
+                                        : console::TerminalMode::kRawKeys);
     console::Console console(terminal,
                              console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
     quickkeys::render::AnsiInterpreter interpreter(console);

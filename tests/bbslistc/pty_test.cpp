@@ -106,6 +106,29 @@ TEST(BbslistcOnTerminal, SuccessShowsTheBannerOnly) {
   }
 }
 
+// A dumb terminal, or none named, gets the error line and the banner as
+// plain lines without an escape sequence, its modes untouched.
+TEST(BbslistcOnTerminal, DumbTerminalGetsPlainLines) {
+  const termios untouched = UntouchedModes();
+  const TerminalKind dumb_kinds[] = {
+      {"TERM=dumb", {"TERM=dumb", "LC_ALL=C.UTF-8"}},
+      {"TERM empty", {"TERM=", "LC_ALL=C"}},
+  };
+  for (const TerminalKind& kind : dumb_kinds) {
+    SCOPED_TRACE(kind.name);
+    BoardDir dir;
+    dir.Write("BBSLIST.DAT", "");
+    PtyProcess process(Options(dir, kind));
+    ASSERT_EQ(process.Wait(), 2);
+    EXPECT_EQ(process.output().find('\x1b'), std::string::npos) << process.output();
+    EXPECT_EQ(process.screen().RowText(1), "header file : HEADER.TXT not in current directory")
+        << process.screen().Text();
+    EXPECT_EQ(process.screen().RowText(2), "bbslist compiler v1.4");
+    EXPECT_EQ(process.screen().RowText(3), "by thornvale warden of kvn");
+    ExpectSameModeFlags(process.SlaveModes(), untouched);
+  }
+}
+
 // The fatal report goes to standard output, which is the terminal here.
 TEST(BbslistcOnTerminal, FatalReportOnTheTerminal) {
   BoardDir dir;

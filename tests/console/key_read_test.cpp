@@ -65,6 +65,43 @@ TEST(KeyRead, TypedKeysAsCodes) {
   }
 }
 
+// Keys beyond ASCII arrive in the terminal's character set, as the locale
+// (or a locale name that is not installed) and TERM give it.
+TEST(KeyRead, KeysInTheTerminalsCharacterSet) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    std::string typed;
+    std::string codes;
+  };
+  const Case cases[] = {
+      {"C locale: a byte above 127 is no key", {"LC_ALL=C"}, "a\xe9\x62", "97 98"},
+      {"Latin-1 named, not installed", {"LANG=xx_XX.ISO-8859-1"}, "\xe9\xc5\xb0", "130 143 248"},
+      {"UTF-8 named, not installed", {"LANG=xx_XX.UTF-8"}, "\xc3\xa9\xe2\x95\x90", "130 205"},
+      {"a BBS terminal sends code page 437",
+       {"LC_ALL=C.UTF-8", "TERM=syncterm"},
+       "\x82\xcd",
+       "130 205"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcessOptions options({KEY_PROBE_PATH, "0", "2"});
+    options.Unset("LC_ALL").Unset("LC_CTYPE").Unset("LANG");
+    bool term_given = false;
+    for (const std::string& e : c.env) {
+      options.Env(e);
+      term_given = term_given || e.starts_with("TERM=");
+    }
+    if (!term_given) options.Env("TERM=xterm-256color");
+    options.argv[2] = std::to_string(std::count(c.codes.begin(), c.codes.end(), ' ') + 1);
+    PtyProcess p(options);
+    ASSERT_TRUE(ScreenHas(p, "ready")) << p.output();
+    p.Send(c.typed);
+    EXPECT_TRUE(ScreenHas(p, c.codes + " done")) << p.screen().Text();
+    EXPECT_EQ(p.Wait(), 0);
+  }
+}
+
 // Keys typed while the program waits stand in the queue in the order typed.
 TEST(KeyRead, TypeAheadDuringAWaitInOrder) {
   PtyProcess p(Probe(600, 9));

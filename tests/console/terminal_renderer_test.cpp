@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "console/charset.h"
 #include "tests/console/renderer_fixture.h"
 
 namespace console::testing {
@@ -492,6 +493,39 @@ TEST(TerminalRenderer, RawGlyphsNeverBecomeTerminalControls) {
     }
     EXPECT_NE(printed.find("\xb0\xb1\xb2"), std::string::npos) << "shades stay raw";
     EXPECT_NE(printed.find("\xdb"), std::string::npos) << "the block stays raw";
+  }
+}
+
+// In the C locale every cell goes out as the one ASCII byte of its
+// character set table, so each cell takes one column and the terminal
+// shows that byte there.
+TEST(TerminalRenderer, ConvertedGlyphsTakeOneColumnEach) {
+  RenderOptions o = Options(ColourDepth::k16, false);
+  o.charset = ConvertedCharset("ANSI_X3.4-1968");
+  RendererFixture f(o);
+  f.screen.ClearScreen();
+  for (int b = 0; b < 256; ++b) {
+    const auto ch = static_cast<std::uint8_t>(b);
+    f.screen.MoveCursor(static_cast<std::uint8_t>(b % 64 + 1),
+                        static_cast<std::uint8_t>(b / 64 + 1));
+    f.screen.PutChar(
+        ch == kBell || ch == kBackspace || ch == kLineFeed || ch == kCarriageReturn ? kSpace : ch);
+  }
+  const std::string printed = Printed(f.Render());
+  for (char c : printed) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b == '\r' || b == '\n') continue;  // cursor motion between the rows
+    EXPECT_TRUE(b >= 0x20 && b < 0x7F) << "byte " << int{b};
+  }
+  for (int row = 1; row <= 4; ++row) {
+    for (int column = 1; column <= 64; ++column) {
+      const std::uint8_t cell = f.screen.cell(column, row).ch;
+      const std::string want(1, static_cast<char>(o.charset.glyph[cell]));
+      const std::string got = f.terminal.Cell(column, row).text;
+      EXPECT_TRUE(got == want || (want == " " && got.empty()))
+          << "cell " << column << "," << row << " (byte " << int{cell} << ") shows '" << got << "'";
+    }
+    EXPECT_EQ(f.terminal.Cell(65, row).text, "") << "row " << row;
   }
 }
 
