@@ -10,11 +10,15 @@ namespace bbslistc {
 BbsListReader::BbsListReader(ByteSource& source, std::size_t records_per_block)
     : source_(source), buffer_(kRecordSize * std::max<std::size_t>(records_per_block, 1)) {}
 
-bool BbsListReader::AtEnd() {
-  // Buffered bytes lie before the file's end; the size is asked only when
-  // the buffer is used up.
+bool BbsListReader::AtEndOfBuffered() {
+  if (position_ >= known_size_) {
+    known_size_ = source_.Size();
+    if (position_ >= known_size_) return true;
+  }
+  Fill();
   if (next_ < end_) return false;
-  return position_ >= source_.Size();
+  known_size_ = source_.Size();
+  return position_ >= known_size_;
 }
 
 void BbsListReader::Fill() {
@@ -30,13 +34,26 @@ void BbsListReader::Fill() {
   }
 }
 
-void BbsListReader::ReadRecord(BbsRecord& record) {
+void BbsListReader::NeedRecord() {
   if (end_ - next_ < kRecordSize) Fill();
   if (end_ - next_ < kRecordSize) {
     position_ += end_ - next_;
     next_ = end_;
     throw FileError{console::kErrorDiskRead, {console::kLocBbsList, console::kLocRead}};
   }
+}
+
+std::span<const std::uint8_t> BbsListReader::TakeRecords() {
+  NeedRecord();
+  const std::size_t bytes = (end_ - next_) / kRecordSize * kRecordSize;
+  const std::span<const std::uint8_t> records(buffer_.data() + next_, bytes);
+  next_ += bytes;
+  position_ += bytes;
+  return records;
+}
+
+void BbsListReader::ReadRecord(BbsRecord& record) {
+  NeedRecord();
   record.Assign(std::span<const std::uint8_t, kRecordSize>(buffer_.data() + next_, kRecordSize));
   next_ += kRecordSize;
   position_ += kRecordSize;
