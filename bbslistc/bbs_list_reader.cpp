@@ -8,7 +8,9 @@
 namespace bbslistc {
 
 BbsListReader::BbsListReader(ByteSource& source, std::size_t records_per_block)
-    : source_(source), buffer_(kRecordSize * std::max<std::size_t>(records_per_block, 1)) {}
+    : source_(source), buffer_size_(kRecordSize * std::max<std::size_t>(records_per_block, 1)) {
+  buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(buffer_size_);
+}
 
 bool BbsListReader::AtEndOfBuffered() {
   if (position_ >= known_size_) {
@@ -23,12 +25,12 @@ bool BbsListReader::AtEndOfBuffered() {
 
 void BbsListReader::Fill() {
   if (next_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + next_, end_ - next_);
+    std::memmove(buffer_.get(), buffer_.get() + next_, end_ - next_);
     end_ -= next_;
     next_ = 0;
   }
   while (end_ < kRecordSize) {
-    const std::size_t n = source_.Read(std::span(buffer_).subspan(end_));
+    const std::size_t n = source_.Read(std::span(buffer_.get() + end_, buffer_size_ - end_));
     if (n == 0) return;
     end_ += n;
   }
@@ -46,7 +48,7 @@ void BbsListReader::NeedRecord() {
 std::span<const std::uint8_t> BbsListReader::TakeRecords() {
   NeedRecord();
   const std::size_t bytes = (end_ - next_) / kRecordSize * kRecordSize;
-  const std::span<const std::uint8_t> records(buffer_.data() + next_, bytes);
+  const std::span<const std::uint8_t> records(buffer_.get() + next_, bytes);
   next_ += bytes;
   position_ += bytes;
   return records;
@@ -54,7 +56,7 @@ std::span<const std::uint8_t> BbsListReader::TakeRecords() {
 
 void BbsListReader::ReadRecord(BbsRecord& record) {
   NeedRecord();
-  record.Assign(std::span<const std::uint8_t, kRecordSize>(buffer_.data() + next_, kRecordSize));
+  record.Assign(std::span<const std::uint8_t, kRecordSize>(buffer_.get() + next_, kRecordSize));
   next_ += kRecordSize;
   position_ += kRecordSize;
 }

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "bbslistc/bbs_record.h"
 #include "bbslistc/byte_stream.h"
@@ -43,7 +43,9 @@ class BbsListReader {
   void NeedRecord();
 
   ByteSource& source_;
-  std::vector<std::uint8_t> buffer_;
+  std::size_t buffer_size_;
+  // Left uninitialised: only the bytes read into it are looked at.
+  std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t next_ = 0;  // first unused byte in buffer_
   std::size_t end_ = 0;   // end of the bytes in buffer_
   std::uint64_t position_ = 0;

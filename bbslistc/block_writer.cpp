@@ -8,9 +8,9 @@ namespace bbslistc {
 BlockWriter::BlockWriter(ByteSink& sink, std::size_t block_size)
     : sink_(sink),
       block_size_(std::max<std::size_t>(block_size, 1)),
-      block_(block_size_ + kSlack),
-      next_(block_.data()),
-      limit_(block_.data() + block_size_) {}
+      block_(std::make_unique_for_overwrite<std::uint8_t[]>(block_size_ + kSlack)),
+      next_(block_.get()),
+      limit_(block_.get() + block_size_) {}
 
 void BlockWriter::AppendAcrossBlocks(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -23,7 +23,7 @@ void BlockWriter::AppendAcrossBlocks(std::string_view bytes) {
 }
 
 std::uint8_t* BlockWriter::HandOnBlocks(std::uint8_t* position) {
-  std::uint8_t* const start = block_.data();
+  std::uint8_t* const start = block_.get();
   if (failed_) {
     next_ = start;
     return start;
@@ -41,7 +41,7 @@ std::uint8_t* BlockWriter::HandOnBlocks(std::uint8_t* position) {
 }
 
 void BlockWriter::Flush() {
-  std::uint8_t* const start = block_.data();
+  std::uint8_t* const start = block_.get();
   if (failed_) {
     next_ = start;
     return;

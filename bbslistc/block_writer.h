@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "bbslistc/byte_stream.h"
 
@@ -28,7 +28,7 @@ class BlockWriter {
   BlockWriter& operator=(const BlockWriter&) = delete;
 
   void Append(std::string_view bytes) {
-    const std::size_t used = static_cast<std::size_t>(next_ - block_.data());
+    const std::size_t used = static_cast<std::size_t>(next_ - block_.get());
     if (used + bytes.size() <= block_size_) {
       std::memcpy(next_, bytes.data(), bytes.size());
       next_ += bytes.size();
@@ -56,7 +56,9 @@ class BlockWriter {
 
   ByteSink& sink_;
   std::size_t block_size_;
-  std::vector<std::uint8_t> block_;  // block_size_ bytes and the slack
+  // block_size_ bytes and the slack, left uninitialised: nothing is read
+  // from it that was not put there.
+  std::unique_ptr<std::uint8_t[]> block_;
   std::uint8_t* next_;
   std::uint8_t* limit_;  // block_size_ bytes after the start
   bool failed_ = false;
