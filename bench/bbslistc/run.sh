@@ -6,10 +6,11 @@
 # and written anew as the listing is) and against cat copying the listing.
 # The programs run in interleaved rounds, so that a slow spell of a shared
 # machine falls on all of them; each one's best round is shown, with the
-# ratio of the best times and the median of the ratios round by round, and
-# bbslistc's peak resident set size. GNU cat copies a regular file to a
-# regular file inside the kernel (copy_file_range), never touching the
-# bytes: it is shown for scale only.
+# ratio of the best times and the median of the ratios round by round, the
+# best CPU times (user and system; steadier than wall-clock time on a
+# shared machine) with their ratio, and bbslistc's peak resident set size.
+# GNU cat copies a regular file to a regular file inside the kernel
+# (copy_file_range), never touching the bytes: it is shown for scale only.
 # Then callgrind counts bbslistc's user-space instructions on 100,000
 # records in each form: the whole run per record, and per record beyond a
 # run on an empty list (the start and the end of the run taken off).
@@ -48,8 +49,8 @@ set_form() {  # DIR FORM
   if [ "$2" = ansi ]; then : > "$1/ANSI.FLG"; fi
 }
 
-printf '%-9s %-6s %10s %9s %9s %6s %6s %9s %8s\n' \
-  records form listing_MB bbslistc bare ratio median cat rss_KiB
+printf '%-9s %-6s %10s %9s %9s %6s %6s %9s %9s %6s %9s %8s\n' records form listing_MB \
+  bbslistc bare ratio median cpu cpu_bare ratio cat rss_KiB
 for count in 100000 400000 1600000; do
   dir=$work/$count
   make_board "$dir" "$count"
@@ -59,22 +60,24 @@ for count in 100000 400000 1600000; do
     "$measure" 1 "$dir" - -- "$program" >/dev/null
     size=$(stat -c %s "$dir/HS-BBSL.ANS")
     "$measure" 1 "$dir" - -- "$bare" BBSLIST.DAT bare.out "$size" >/dev/null
-    t_progs="" t_bares="" t_cats="" ratios="" rss=0
+    t_progs="" t_bares="" t_cats="" c_progs="" c_bares="" ratios="" rss=0
     for ((round = 0; round < rounds; ++round)); do
-      read -r t_prog rss_prog < <("$measure" 1 "$dir" - -- "$program")
-      read -r t_bare _ < <("$measure" 1 "$dir" - -- "$bare" BBSLIST.DAT bare.out "$size")
-      read -r t_cat _ < <("$measure" 1 "$dir" "$dir/copy.ans" -- cat HS-BBSL.ANS)
-      t_progs+=" $t_prog" t_bares+=" $t_bare" t_cats+=" $t_cat"
+      read -r t_prog rss_prog c_prog < <("$measure" 1 "$dir" - -- "$program")
+      read -r t_bare _ c_bare < <("$measure" 1 "$dir" - -- "$bare" BBSLIST.DAT bare.out "$size")
+      read -r t_cat _ _ < <("$measure" 1 "$dir" "$dir/copy.ans" -- cat HS-BBSL.ANS)
+      t_progs+=" $t_prog" t_bares+=" $t_bare" t_cats+=" $t_cat" c_progs+=" $c_prog" c_bares+=" $c_bare"
       ratios+=" $(awk -v a="$t_prog" -v b="$t_bare" 'BEGIN { print a / b }')"
       if [ "$rss_prog" -gt "$rss" ]; then rss=$rss_prog; fi
     done
     cmp -s "$dir/HS-BBSL.ANS" "$dir/copy.ans" || { echo "copy differs" >&2; exit 1; }
     [ "$(stat -c %s "$dir/bare.out")" = "$size" ] || { echo "bare_rw wrote a different size" >&2; exit 1; }
     b_prog=$(best <<<"${t_progs# }") b_bare=$(best <<<"${t_bares# }") b_cat=$(best <<<"${t_cats# }")
-    printf '%-9s %-6s %10.1f %8.3fs %8.3fs %6.2f %6.2f %8.3fs %8s\n' "$count" "$form" \
-      "$(awk -v s="$size" 'BEGIN { print s / 1048576 }')" "$b_prog" "$b_bare" \
-      "$(awk -v a="$b_prog" -v b="$b_bare" 'BEGIN { print a / b }')" \
-      "$(median <<<"${ratios# }")" "$b_cat" "$rss"
+    bc_prog=$(best <<<"${c_progs# }") bc_bare=$(best <<<"${c_bares# }")
+    printf '%-9s %-6s %10.1f %8.3fs %8.3fs %6.2f %6.2f %8.4fs %8.4fs %6.2f %8.3fs %8s\n' \
+      "$count" "$form" "$(awk -v s="$size" 'BEGIN { print s / 1048576 }')" "$b_prog" "$b_bare" \
+      "$(awk -v a="$b_prog" -v b="$b_bare" 'BEGIN { print a / b }')" "$(median <<<"${ratios# }")" \
+      "$bc_prog" "$bc_bare" "$(awk -v a="$bc_prog" -v b="$bc_bare" 'BEGIN { print a / b }')" \
+      "$b_cat" "$rss"
   done
   rm -rf "$dir"
 done
