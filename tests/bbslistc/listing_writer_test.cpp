@@ -75,39 +75,6 @@ TEST(ListingWriter, GoldenListings) {
   }
 }
 
-// The listing written out line by line from the literals, as the reference
-// for the record blocks put in place.
-std::string ReferenceListing(ListingMode mode, const std::vector<std::string>& records,
-                             const std::vector<std::string>& header,
-                             const std::vector<std::string>& footer) {
-  const bool ansi = mode == ListingMode::kAnsi;
-  std::string out;
-  for (const std::string& line : header) out += line + "\r\n";
-  for (const std::string& record : records) {
-    for (std::size_t i = 0; i < bbslistc::kFieldCount; ++i) {
-      const bbslistc::FieldLayout& f = bbslistc::kFieldLayouts[i];
-      const std::size_t length =
-          std::min<std::size_t>(static_cast<unsigned char>(record[f.offset]), f.capacity());
-      out += ansi ? bbslistc::kFieldLabels[i].ansi : bbslistc::kFieldLabels[i].plain;
-      out += record.substr(f.offset + 1, length);
-      if (ansi) out += bbslistc::kAnsiValueEnd;
-      out += "\r\n";
-    }
-    if (ansi) {
-      for (std::string_view line : bbslistc::kAnsiSeparator) out += std::string(line) + "\r\n";
-    } else {
-      for (std::string_view line : bbslistc::kPlainSeparator) out += std::string(line) + "\r\n";
-    }
-  }
-  for (const std::string& line : footer) out += line + "\r\n";
-  if (ansi) {
-    for (std::string_view line : bbslistc::kAnsiCredit) out += std::string(line) + "\r\n";
-  } else {
-    for (std::string_view line : bbslistc::kPlainCredit) out += std::string(line) + "\r\n";
-  }
-  return out;
-}
-
 // Writes to a real file and notes the size of every write.
 class FileSink final : public bbslistc::ByteSink {
  public:
@@ -132,20 +99,7 @@ class FileSink final : public bbslistc::ByteSink {
 // every write but the last is whole blocks: a single one when the block is
 // larger than a record block and its separator.
 TEST(ListingWriter, ListingsOfManyBlocks) {
-  std::vector<std::string> records;
-  for (int i = 0; i < 700; ++i) {
-    const auto cut = [&](std::size_t room, int salt) {
-      return std::string(static_cast<std::size_t>(i * 7 + salt) % room,
-                         static_cast<char>('a' + salt));
-    };
-    if (i % 50 == 7) {
-      const unsigned char lengths[5] = {255, 37, 200, 76, static_cast<unsigned char>(i)};
-      records.push_back(bbslistc_test::RecordWithLengths(lengths, 'z'));
-    } else {
-      records.push_back(
-          bbslistc_test::Record({cut(41, 0), cut(37, 1), cut(52, 2), cut(76, 3), cut(37, 4)}));
-    }
-  }
+  const std::vector<std::string> records = bbslistc_test::VariedRecords(700);
   std::string list;
   for (const std::string& r : records) list += r;
   const std::vector<std::string> header = {std::string(255, 'h'), "", "second"};
@@ -153,7 +107,8 @@ TEST(ListingWriter, ListingsOfManyBlocks) {
 
   BoardDir dir;
   for (ListingMode mode : {ListingMode::kPlain, ListingMode::kAnsi}) {
-    const std::string expected = ReferenceListing(mode, records, header, footer);
+    const std::string expected =
+        bbslistc_test::ReferenceListing(mode == ListingMode::kAnsi, records, header, footer);
     for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{243}, std::size_t{4096},
                               std::size_t{64 * 1024}, std::size_t{128 * 1024}}) {
       for (std::size_t per_call : {std::size_t{1}, std::size_t{7}, records.size()}) {
