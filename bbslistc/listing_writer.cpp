@@ -43,15 +43,27 @@ inline void PutRun(std::uint8_t*& p, const std::uint8_t* run_bytes) {
   p += kRuns.size[kRun];
 }
 
-// The value of field kField, straight from the record: its whole room is
-// copied, p moves past the characters the length byte counts, cut at the
-// room.
+// The value of field kField, straight from the record; p moves past the
+// characters the length byte counts, cut at the room. A value of up to 16
+// or 32 characters is copied in one or two moves, a longer one with its
+// whole room: most values are short, and the fewer stores outweigh the
+// branch even when the lengths vary at random.
 template <std::size_t kField>
 inline void PutValue(std::uint8_t*& p, const std::uint8_t* record) {
   constexpr FieldLayout kLayout = kFieldLayouts[kField];
+  constexpr std::size_t kShort = 16;
+  static_assert(2 * kShort <= kLayout.capacity(), "the short copies stay inside the room");
+  const std::uint8_t* const value = record + kLayout.offset + 1;
   const std::size_t stored = record[kLayout.offset];
-  CopyFixed<kLayout.capacity()>(p, record + kLayout.offset + 1);
-  p += stored < kLayout.capacity() ? stored : kLayout.capacity();
+  const std::size_t length = stored < kLayout.capacity() ? stored : kLayout.capacity();
+  if (length <= kShort) {
+    CopyFixed<kShort>(p, value);
+  } else if (length <= 2 * kShort) {
+    CopyFixed<2 * kShort>(p, value);
+  } else {
+    CopyFixed<kLayout.capacity()>(p, value);
+  }
+  p += length;
 }
 
 // One record block and its separator at p; returns the position after them.
