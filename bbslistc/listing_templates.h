@@ -181,10 +181,7 @@ constexpr std::array<std::uint8_t, kStored> MakeBoardRunBytes(ListingMode mode) 
   return bytes;
 }
 
-// The stored runs of each form. They are defined out of line on purpose:
-// the writer copies them with 16-byte loads and stores, where bytes it
-// could see when compiling would be turned into many 8-byte immediate
-// stores.
+// The stored runs of each form, built from the literals when compiling.
 extern const std::array<std::uint8_t, kPlainBoardRuns.stored> kPlainBoardRunBytes;
 extern const std::array<std::uint8_t, kAnsiBoardRuns.stored> kAnsiBoardRunBytes;
 
