@@ -19,7 +19,7 @@ namespace bbslistc {
 
 class BlockWriter {
  public:
-  // Write blocks of 64, 128 and 256 KiB measured the same.
+  // Write blocks of 32, 64, 128 and 256 KiB measured the same.
   static constexpr std::size_t kDefaultBlockSize = 128 * 1024;
   // How far bytes put in place may run past the limit.
   static constexpr std::size_t kSlack = 1024;
