@@ -11,9 +11,11 @@
 # shared machine) with their ratio, and bbslistc's peak resident set size.
 # GNU cat copies a regular file to a regular file inside the kernel
 # (copy_file_range), never touching the bytes: it is shown for scale only.
-# Then callgrind counts bbslistc's user-space instructions on 100,000
-# records in each form: the whole run per record, and per record beyond a
-# run on an empty list (the start and the end of the run taken off).
+# Then, on 100,000 records in each form, the record block writer alone is
+# timed (writer_bench: from memory into a sink that drops the bytes), and
+# callgrind counts bbslistc's user-space instructions: the whole run per
+# record, and per record beyond a run on an empty list (the start and the
+# end of the run taken off).
 #   bash bench/bbslistc/run.sh BUILD_DIR [ROUNDS]
 # The lists are made in WORK_DIR (default BUILD_DIR/bench/bbslistc/work);
 # a tmpfs there (e.g. WORK_DIR=/dev/shm/bbslistc-bench) keeps the disk out.
@@ -24,11 +26,12 @@ set -euo pipefail
 build=$(cd "${1:?usage: run.sh BUILD_DIR [ROUNDS]}" && pwd)
 rounds=${2:-7}
 cmake --build "$build" --target bbslistc bbslistc_make_list bbslistc_measure bbslistc_bare_rw \
-  >/dev/null
+  bbslistc_writer_bench >/dev/null
 program=$build/bbslistc/bbslistc
 make_list=$build/bench/bbslistc/bbslistc_make_list
 measure=$build/bench/bbslistc/bbslistc_measure
 bare=$build/bench/bbslistc/bbslistc_bare_rw
+writer_bench=$build/bench/bbslistc/bbslistc_writer_bench
 work=${WORK_DIR:-$build/bench/bbslistc/work}
 rm -rf "$work" && mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
@@ -82,6 +85,11 @@ for count in 100000 400000 1600000; do
   rm -rf "$dir"
 done
 
+count=100000
+make_board "$work/list" "$count"
+make_board "$work/empty" 0
+echo
+"$writer_bench" "$work/list/BBSLIST.DAT"
 if ! command -v valgrind >/dev/null; then
   echo "valgrind not found: no instruction counts" >&2
   exit 0
@@ -91,9 +99,6 @@ instructions() {
   (cd "$1" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" 2>&1 >/dev/null) |
     awk '/refs:/ { gsub(",", "", $NF); print $NF }'
 }
-count=100000
-make_board "$work/list" "$count"
-make_board "$work/empty" 0
 printf '\n%-9s %-6s %14s %12s %16s\n' records form instructions per_record per_record_net
 for form in plain ansi; do
   set_form "$work/list" "$form"
