@@ -8,36 +8,55 @@
 namespace bbslistc {
 
 BbsListReader::BbsListReader(ByteSource& source, std::size_t records_per_block)
-    : source_(source), buffer_(kRecordSize * std::max<std::size_t>(records_per_block, 1)) {}
+    : source_(source), buffer_size_(kRecordSize * std::max<std::size_t>(records_per_block, 1)) {
+  buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(buffer_size_);
+}
 
-bool BbsListReader::AtEnd() {
-  // Buffered bytes lie before the file's end; the size is asked only when
-  // the buffer is used up.
+bool BbsListReader::AtEndOfBuffered() {
+  if (position_ >= known_size_) {
+    known_size_ = source_.Size();
+    if (position_ >= known_size_) return true;
+  }
+  Fill();
   if (next_ < end_) return false;
-  return position_ >= source_.Size();
+  known_size_ = source_.Size();
+  return position_ >= known_size_;
 }
 
 void BbsListReader::Fill() {
   if (next_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + next_, end_ - next_);
+    std::memmove(buffer_.get(), buffer_.get() + next_, end_ - next_);
     end_ -= next_;
     next_ = 0;
   }
   while (end_ < kRecordSize) {
-    const std::size_t n = source_.Read(std::span(buffer_).subspan(end_));
+    const std::size_t n = source_.Read(std::span(buffer_.get() + end_, buffer_size_ - end_));
     if (n == 0) return;
     end_ += n;
   }
 }
 
-void BbsListReader::ReadRecord(BbsRecord& record) {
+void BbsListReader::NeedRecord() {
   if (end_ - next_ < kRecordSize) Fill();
   if (end_ - next_ < kRecordSize) {
     position_ += end_ - next_;
     next_ = end_;
     throw FileError{console::kErrorDiskRead, {kLocBbsList, kLocRead}};
   }
-  record.Assign(std::span<const std::uint8_t, kRecordSize>(buffer_.data() + next_, kRecordSize));
+}
+
+std::span<const std::uint8_t> BbsListReader::TakeRecords() {
+  NeedRecord();
+  const std::size_t bytes = (end_ - next_) / kRecordSize * kRecordSize;
+  const std::span<const std::uint8_t> records(buffer_.get() + next_, bytes);
+  next_ += bytes;
+  position_ += bytes;
+  return records;
+}
+
+void BbsListReader::ReadRecord(BbsRecord& record) {
+  NeedRecord();
+  record.Assign(std::span<const std::uint8_t, kRecordSize>(buffer_.get() + next_, kRecordSize));
   next_ += kRecordSize;
   position_ += kRecordSize;
 }

@@ -8,28 +8,49 @@ namespace bbslistc {
 BlockWriter::BlockWriter(ByteSink& sink, std::size_t block_size)
     : sink_(sink),
       block_size_(std::max<std::size_t>(block_size, 1)),
-      block_(block_size_ + kSlack) {}
+      block_(std::make_unique_for_overwrite<std::uint8_t[]>(block_size_ + kSlack)),
+      next_(block_.get()),
+      limit_(block_.get() + block_size_) {}
 
 void BlockWriter::AppendAcrossBlocks(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (used_ >= block_size_) Flush();
-    const std::size_t count = std::min(bytes.size(), block_size_ - used_);
-    std::memcpy(block_.data() + used_, bytes.data(), count);
-    used_ += count;
+    if (next_ >= limit_) next_ = HandOnBlocks(next_);
+    const std::size_t count = std::min(bytes.size(), static_cast<std::size_t>(limit_ - next_));
+    std::memcpy(next_, bytes.data(), count);
+    next_ += count;
     bytes.remove_prefix(count);
   }
 }
 
-void BlockWriter::Flush() {
+std::uint8_t* BlockWriter::HandOnBlocks(std::uint8_t* position) {
+  std::uint8_t* const start = block_.get();
   if (failed_) {
-    used_ = 0;
+    next_ = start;
+    return start;
+  }
+  const std::size_t used = static_cast<std::size_t>(position - start);
+  const std::size_t whole = used / block_size_ * block_size_;
+  if (whole > 0) {
+    failed_ = true;
+    sink_.Write(std::span<const std::uint8_t>(start, whole));
+    failed_ = false;
+    std::memmove(start, start + whole, used - whole);
+  }
+  next_ = start + (used - whole);
+  return next_;
+}
+
+void BlockWriter::Flush() {
+  std::uint8_t* const start = block_.get();
+  if (failed_) {
+    next_ = start;
     return;
   }
-  if (used_ == 0) return;
-  const std::size_t count = used_;
-  used_ = 0;
+  if (next_ == start) return;
+  const std::size_t count = static_cast<std::size_t>(next_ - start);
+  next_ = start;
   failed_ = true;
-  sink_.Write(std::span<const std::uint8_t>(block_.data(), count));
+  sink_.Write(std::span<const std::uint8_t>(start, count));
   failed_ = false;
 }
 

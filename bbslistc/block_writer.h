@@ -1,14 +1,17 @@
-// Collects output in one large block and hands it to the sink whole, so
-// the listing is written in large pieces however short its lines are. A
-// block is handed on once it is full (it may run into the slack by less
-// than one AppendPrefix).
+// Collects output in one large block and hands it to the sink in whole
+// blocks, so the listing is written in large pieces however short its
+// lines are. Appended text fills the block exactly. A writer that puts
+// bytes in place itself (the record blocks) takes the position, puts at
+// most kSlack bytes at each step while the position is before the limit,
+// has the whole blocks handed on when it is not, and gives the position
+// back; the bytes past the limit then begin the next block.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "bbslistc/byte_stream.h"
 
@@ -16,32 +19,35 @@ namespace bbslistc {
 
 class BlockWriter {
  public:
+  // Write blocks of 32, 64, 128 and 256 KiB measured the same.
   static constexpr std::size_t kDefaultBlockSize = 128 * 1024;
+  // How far bytes put in place may run past the limit.
+  static constexpr std::size_t kSlack = 1024;
 
   explicit BlockWriter(ByteSink& sink, std::size_t block_size = kDefaultBlockSize);
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
 
   void Append(std::string_view bytes) {
-    if (used_ + bytes.size() <= block_size_) {
-      std::memcpy(block_.data() + used_, bytes.data(), bytes.size());
-      used_ += bytes.size();
+    const std::size_t used = static_cast<std::size_t>(next_ - block_.get());
+    if (used + bytes.size() <= block_size_) {
+      std::memcpy(next_, bytes.data(), bytes.size());
+      next_ += bytes.size();
     } else {
       AppendAcrossBlocks(bytes);
     }
   }
 
-  // Appends the first keep bytes of source, which holds at least kCopy
-  // readable bytes. The copy is always kCopy bytes, a size known when
-  // compiling, which makes it a few wide moves instead of a call; the bytes
-  // beyond keep land in the slack after the block and are overwritten.
-  template <std::size_t kCopy>
-  void AppendPrefix(const char* source, std::size_t keep) {
-    static_assert(kCopy <= kSlack);
-    if (used_ > block_size_) Flush();
-    std::memcpy(block_.data() + used_, source, kCopy);
-    used_ += keep < kCopy ? keep : kCopy;
-  }
+  // Where the next byte goes, and the end of the block proper.
+  std::uint8_t* position() const { return next_; }
+  const std::uint8_t* limit() const { return limit_; }
+  // position: at most kSlack bytes past the limit.
+  void set_position(std::uint8_t* position) { next_ = position; }
+  // Hands the whole blocks before position to the sink and moves the bytes
+  // after them to the start; returns the position after those bytes, which
+  // is before the limit. A failure throws FileError.
+  std::uint8_t* HandOnBlocks(std::uint8_t* position);
 
-  static constexpr std::size_t kSlack = 128;
   // Hands everything collected to the sink. A failure throws FileError;
   // after one, the writer stores nothing more (what failed is dropped).
   void Flush();
@@ -51,8 +57,11 @@ class BlockWriter {
 
   ByteSink& sink_;
   std::size_t block_size_;
-  std::vector<std::uint8_t> block_;  // block_size_ bytes and the slack
-  std::size_t used_ = 0;
+  // block_size_ bytes and the slack, left uninitialised: nothing is read
+  // from it that was not put there.
+  std::unique_ptr<std::uint8_t[]> block_;
+  std::uint8_t* next_;
+  std::uint8_t* limit_;  // block_size_ bytes after the start
   bool failed_ = false;
 };
 

@@ -101,12 +101,11 @@ void Compiler::WriteListing() {
   try {
     CopyLines(header_, listing);
     BbsListReader reader(bbs_list_);
-    BbsRecord record;
+    // The records are taken a read block at a time, straight from the
+    // reader's buffer; a termination request is looked at between blocks.
     while (!reader.AtEnd()) {
       if (console::TerminationPending()) throw console::ProgramExit{console::kExitBreak};
-      reader.ReadRecord(record);
-      listing.WriteRecordBlock(record);
-      listing.WriteSeparator();
+      listing.WriteBoards(reader.TakeRecords());
     }
     CopyLines(footer_, listing);
     listing.WriteCredit();

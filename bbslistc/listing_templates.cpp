@@ -2,67 +2,9 @@
 
 namespace bbslistc {
 
-// The literals are kept one line each, as they appear in the listing.
-// clang-format off
-
-// The labels of the record block, in field order. The ANSI label shows its
-// first character bright white, the second light grey, the third cyan and
-// the rest dark grey with a light grey colon; the value follows in bright
-// cyan.
-const std::array<FieldLabel, kFieldCount> kFieldLabels = {{
-    {FieldId::kBoardName, "board name: ",
-     "\x1B[1mb\x1B[0mo\x1B[36ma\x1B[1;30mrd\x1B[37m \x1B[30mname\x1B[0m:\x1B[1m \x1B[36m"},
-    {FieldId::kPlusO, "+o ",
-     "\x1B[1m+\x1B[0mo\x1B[1m \x1B[36m"},
-    {FieldId::kNumber, "number: ",
-     "\x1B[1mn\x1B[0mu\x1B[36mm\x1B[1;30mber\x1B[0m:\x1B[1m \x1B[36m"},
-    {FieldId::kInfo, "info: ",
-     "\x1B[1mi\x1B[0mn\x1B[36mf\x1B[1;30mo\x1B[0m:\x1B[1;36m "},
-    {FieldId::kAddedBy, "added by: ",
-     "\x1B[1ma\x1B[0md\x1B[36md\x1B[1;30med\x1B[37m \x1B[30mby\x1B[0m:\x1B[1m \x1B[36m"},
-}};
-
-// After each value of an ANSI record line: the normal colours again.
-const std::string_view kAnsiValueEnd = "\x1B[0m";
-
-// After every record block: an empty line, two rows of art, an empty line.
-const std::array<std::string_view, 4> kPlainSeparator = {{
-    "",
-    ".  ,             ,  +   '  .    kavrin modding    .  '   +  ,             ,  .",
-    "      `  +   '                  +     ..     +                  '   +  '",
-    "",
-}};
-
-// The same picture in colour. A line opened by cursor-up and cursor-forward
-// continues the row just finished at that column: art row 1 is drawn by
-// lines 2-4 (columns 1-37, 38-61, 65-80), row 2 by lines 4-6 (1-33, 34-69,
-// 70-72); line 4 runs past column 80 and wraps into row 2.
-const std::array<std::string_view, 7> kAnsiSeparator = {{
-    "",
-    "\x1B[1;30m.  ,             ,  \x1B[0m+\x1B[1;30m   '  .    \x1B[37mk\x1B[0ma\x1B[1;30mvri",
-    "\x1B[A\x1B[37Cn\x1B[37m m\x1B[0mo\x1B[1;30mdding\x1B[37m  \x1B[30m  .  '   \x1B[0m+\x1B[1;30m  ,",
-    "\x1B[A\x1B[64C          ,  .        `  \x1B[0m+\x1B[1;30m   '                  \x1B[0m+",
-    "\x1B[A\x1B[33C\x1B[1;30m     ..     \x1B[0m+\x1B[1;30m                  '   \x1B[0m+",
-    "\x1B[A\x1B[69C\x1B[1;30m  '",
-    "\x1B[0m",
-}};
-
-// After the footer lines: an empty line and one line of 80 characters.
-const std::array<std::string_view, 2> kPlainCredit = {{
-    "",
-    "\x22  '  +  ,   .   bbslist compiler by thornvale warden of kavrin   .   ,  +  '  \x22",
-}};
-
-// The credit line in colour, drawn in pieces: columns 1-27, 28-49, 50-71
-// and 72-80.
-const std::array<std::string_view, 5> kAnsiCredit = {{
-    "",
-    "\x1B[1;30m\x22  '  \x1B[0m+\x1B[1;30m  ,   .  \x1B[37m b\x1B[0mb\x1B[1;30mslist\x1B[37m c\x1B[0mo",
-    "\x1B[A\x1B[27C\x1B[1;30mmpiler\x1B[37m b\x1B[0my\x1B[1m t\x1B[0mh\x1B[1;30mornvale\x1B[37m w\x1B[0ma",
-    "\x1B[A\x1B[49C\x1B[1;30mrden\x1B[37m o\x1B[0mf\x1B[1m k\x1B[0ma\x1B[1;30mvrin\x1B[37m  \x1B[30m .   ,",
-    "\x1B[A\x1B[71C  \x1B[0m+\x1B[1;30m  '  \x22\x1B[0m",
-}};
-
-// clang-format on
+constinit const std::array<std::uint8_t, kPlainBoardRuns.stored> kPlainBoardRunBytes =
+    MakeBoardRunBytes<kPlainBoardRuns.stored>(ListingMode::kPlain);
+constinit const std::array<std::uint8_t, kAnsiBoardRuns.stored> kAnsiBoardRunBytes =
+    MakeBoardRunBytes<kAnsiBoardRuns.stored>(ListingMode::kAnsi);
 
 }  // namespace bbslistc

@@ -1,14 +1,15 @@
 #include "bbslistc/listing_writer.h"
 
-#include <algorithm>
-
-#include "bbslistc/listing_templates.h"
+#include <cstring>
+#include <utility>
 
 namespace bbslistc {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+static_assert(kPlainBoardRuns.most_written <= BlockWriter::kSlack &&
+                  kAnsiBoardRuns.most_written <= BlockWriter::kSlack,
+              "a record block and its separator fit in the slack after the block");
 
 template <std::size_t N>
 std::string JoinLines(const std::array<std::string_view, N>& lines) {
@@ -20,36 +21,98 @@ std::string JoinLines(const std::array<std::string_view, N>& lines) {
   return joined;
 }
 
+// Copies kSize bytes, a size known when compiling, in 16-byte moves; when
+// kSize is no multiple of 16 the last move overlaps the one before.
+template <std::size_t kSize>
+inline void CopyFixed(std::uint8_t* to, const std::uint8_t* from) {
+  if constexpr (kSize < 16) {
+    std::memcpy(to, from, kSize);
+  } else {
+    [&]<std::size_t... kMove>(std::index_sequence<kMove...>) {
+      (std::memcpy(to + 16 * kMove, from + 16 * kMove, 16), ...);
+    }
+    (std::make_index_sequence<kSize / 16>());
+    if constexpr (kSize % 16 != 0) std::memcpy(to + kSize - 16, from + kSize - 16, 16);
+  }
+}
+
+// Run kRun of the form at p, copied with its padding; p moves past the run.
+template <const BoardRuns& kRuns, std::size_t kRun>
+inline void PutRun(std::uint8_t*& p, const std::uint8_t* run_bytes) {
+  CopyFixed<RoundUpToRunAlign(kRuns.size[kRun])>(p, run_bytes + kRuns.offset[kRun]);
+  p += kRuns.size[kRun];
+}
+
+// The value of field kField, straight from the record; p moves past the
+// characters the length byte counts, cut at the room. A value of up to 16
+// or 32 characters is copied in one or two moves, a longer one with its
+// whole room: most values are short, and the fewer stores outweigh the
+// branch even when the lengths vary at random.
+template <std::size_t kField>
+inline void PutValue(std::uint8_t*& p, const std::uint8_t* record) {
+  constexpr FieldLayout kLayout = kFieldLayouts[kField];
+  constexpr std::size_t kShort = 16;
+  static_assert(2 * kShort <= kLayout.capacity(), "the short copies stay inside the room");
+  const std::uint8_t* const value = record + kLayout.offset + 1;
+  const std::size_t stored = record[kLayout.offset];
+  const std::size_t length = stored < kLayout.capacity() ? stored : kLayout.capacity();
+  if (length <= kShort) {
+    CopyFixed<kShort>(p, value);
+  } else if (length <= 2 * kShort) {
+    CopyFixed<2 * kShort>(p, value);
+  } else {
+    CopyFixed<kLayout.capacity()>(p, value);
+  }
+  p += length;
+}
+
+// One record block and its separator at p; returns the position after them.
+template <const BoardRuns& kRuns>
+inline std::uint8_t* PutBoard(std::uint8_t* p, const std::uint8_t* record,
+                              const std::uint8_t* run_bytes) {
+  [&]<std::size_t... kField>(std::index_sequence<kField...>) {
+    ((PutRun<kRuns, kField>(p, run_bytes), PutValue<kField>(p, record)), ...);
+  }
+  (std::make_index_sequence<kFieldCount>());
+  PutRun<kRuns, kFieldCount>(p, run_bytes);
+  return p;
+}
+
 }  // namespace
 
 ListingWriter::ListingWriter(ByteSink& sink, ListingMode mode, std::size_t block_size)
     : mode_(mode),
       out_(sink, block_size),
-      separator_(mode == ListingMode::kAnsi ? JoinLines(kAnsiSeparator)
-                                            : JoinLines(kPlainSeparator)),
-      credit_(mode == ListingMode::kAnsi ? JoinLines(kAnsiCredit) : JoinLines(kPlainCredit)) {
-  const bool ansi = mode == ListingMode::kAnsi;
-  for (const FieldLabel& label : kFieldLabels) {
-    const std::string_view text = ansi ? label.ansi : label.plain;
-    auto& padded = labels_[static_cast<std::size_t>(label.id)];
-    text.copy(padded.bytes.data(), padded.bytes.size());
-    padded.size = std::min(text.size(), padded.bytes.size());
-  }
-  const std::string value_end = std::string(ansi ? kAnsiValueEnd : "") + std::string(kLineEnd);
-  value_end.copy(value_end_.bytes.data(), value_end_.bytes.size());
-  value_end_.size = value_end.size();
-}
+      credit_(mode == ListingMode::kAnsi ? JoinLines(kAnsiCredit) : JoinLines(kPlainCredit)) {}
 
 void ListingWriter::WriteLine(std::string_view text) {
   out_.Append(text);
   out_.Append(kLineEnd);
 }
 
-void ListingWriter::WriteRecordBlock(const BbsRecord& record) {
-  WriteFieldLines(record, std::make_index_sequence<kFieldCount>());
+void ListingWriter::WriteBoards(std::span<const std::uint8_t> records) {
+  if (mode_ == ListingMode::kAnsi) {
+    PutBoards<kAnsiBoardRuns>(records, kAnsiBoardRunBytes.data());
+  } else {
+    PutBoards<kPlainBoardRuns>(records, kPlainBoardRunBytes.data());
+  }
 }
 
-void ListingWriter::WriteSeparator() { out_.Append(separator_); }
+// One output position kept in a register for all the records, and one
+// room check per record: a record starts before the limit and so ends
+// inside the slack.
+template <const BoardRuns& kRuns>
+void ListingWriter::PutBoards(std::span<const std::uint8_t> records,
+                              const std::uint8_t* run_bytes) {
+  std::uint8_t* p = out_.position();
+  const std::uint8_t* const limit = out_.limit();
+  const std::uint8_t* record = records.data();
+  for (std::size_t n = records.size() / kRecordSize; n > 0; --n, record += kRecordSize) {
+    if (p >= limit) p = out_.HandOnBlocks(p);
+    p = PutBoard<kRuns>(p, record, run_bytes);
+  }
+  out_.set_position(p);
+}
 
 void ListingWriter::WriteCredit() { out_.Append(credit_); }
 

@@ -1,5 +1,7 @@
-// Runs a command several times and reports the fastest wall-clock time and
-// the largest peak resident set size of the child (wait4's rusage).
+// Runs a command several times and reports the fastest wall-clock time, the
+// largest peak resident set size of the child and its smallest CPU time,
+// user and system together (wait4's rusage). On a machine shared with
+// others the CPU time varies less than the wall-clock time.
 //   measure RUNS DIR STDOUT_FILE -- COMMAND ARGS...
 // DIR is the child's working directory; STDOUT_FILE (or "-" for
 // /dev/null) receives its standard output, created anew for each run.
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
   const char* out_path = argv[3];
   double best = 1e30;
   long max_rss_kib = 0;
+  double best_cpu = 1e30;
   for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
@@ -48,7 +51,10 @@ int main(int argc, char** argv) {
     }
     if (seconds < best) best = seconds;
     if (usage.ru_maxrss > max_rss_kib) max_rss_kib = usage.ru_maxrss;
+    const auto seconds_of = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    const double cpu = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+    if (cpu < best_cpu) best_cpu = cpu;
   }
-  std::printf("%.3f %ld\n", best, max_rss_kib);
+  std::printf("%.3f %ld %.4f\n", best, max_rss_kib, best_cpu);
   return 0;
 }

@@ -1,14 +1,21 @@
 // The record file reader on bytes in memory: field offsets, damaged length
-// bytes, stale bytes, the end test by byte count and the short record.
+// bytes, stale bytes, the end test by byte count and the short record; and
+// on a real file changed while it is read.
 #include "bbslistc/bbs_list_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bbslistc/byte_stream.h"
 #include "bbslistc/file_error.h"
+#include "bbslistc/posix_file.h"
 #include "tests/bbslistc/board_dir.h"
 
 namespace {
@@ -17,6 +24,7 @@ using bbslistc::BbsListReader;
 using bbslistc::BbsRecord;
 using board_list::FieldId;
 using bbslistc::MemorySource;
+using bbslistc_test::BoardDir;
 using bbslistc_test::Fields;
 using bbslistc_test::Record;
 using bbslistc_test::RecordWithLengths;
@@ -38,21 +46,42 @@ struct ReadOutcome {
   console::ErrorLocation where;
 };
 
-ReadOutcome ReadAll(const std::string& file, std::size_t records_per_block = 256) {
-  MemorySource source(Bytes(file));
+// Record by record (ReadRecord), or a buffer's worth at a time
+// (TakeRecords, as the program reads).
+enum class Taking { kOne, kBuffered };
+
+ReadOutcome ReadAll(bbslistc::ByteSource& source, std::size_t records_per_block, Taking taking) {
   BbsListReader reader(source, records_per_block);
   ReadOutcome out;
   BbsRecord record;
   try {
     while (!reader.AtEnd()) {
-      reader.ReadRecord(record);
-      out.records.push_back(Values(record));
+      if (taking == Taking::kOne) {
+        reader.ReadRecord(record);
+        out.records.push_back(Values(record));
+        continue;
+      }
+      const std::span<const std::uint8_t> taken = reader.TakeRecords();
+      if (taken.empty() || taken.size() % bbslistc::kRecordSize != 0) {
+        ADD_FAILURE() << "taken " << taken.size() << " bytes";
+        break;
+      }
+      for (std::size_t at = 0; at < taken.size(); at += bbslistc::kRecordSize) {
+        record.Assign(taken.subspan(at).first<bbslistc::kRecordSize>());
+        out.records.push_back(Values(record));
+      }
     }
   } catch (const bbslistc::FileError& e) {
     out.error = e.number;
     out.where = e.where;
   }
   return out;
+}
+
+ReadOutcome ReadAll(const std::string& file, std::size_t records_per_block = 256,
+                    Taking taking = Taking::kOne) {
+  MemorySource source(Bytes(file));
+  return ReadAll(source, records_per_block, taking);
 }
 
 TEST(BbsListReader, FieldsAtTheirOffsetsWithoutStaleBytes) {
@@ -122,15 +151,18 @@ TEST(BbsListReader, EndFoundByByteCount) {
       {rec + rec.substr(0, 242), 1, 100},
   };
   for (const Case& c : cases) {
-    // Blocks of one record and of many give the same outcome.
+    // Blocks of one record and of many, records taken one or a buffer at a
+    // time: the same outcome.
     for (std::size_t per_block : {std::size_t{1}, std::size_t{2}, std::size_t{256}}) {
-      const ReadOutcome out = ReadAll(c.file, per_block);
-      EXPECT_EQ(out.records.size(), c.records)
-          << "size " << c.file.size() << " block " << per_block;
-      EXPECT_EQ(out.error, c.error) << "size " << c.file.size();
-      if (c.error != 0) {
-        EXPECT_EQ(out.where.file, bbslistc::kLocBbsList);
-        EXPECT_EQ(out.where.operation, bbslistc::kLocRead);
+      for (Taking taking : {Taking::kOne, Taking::kBuffered}) {
+        const ReadOutcome out = ReadAll(c.file, per_block, taking);
+        EXPECT_EQ(out.records.size(), c.records)
+            << "size " << c.file.size() << " block " << per_block;
+        EXPECT_EQ(out.error, c.error) << "size " << c.file.size();
+        if (c.error != 0) {
+          EXPECT_EQ(out.where.file, bbslistc::kLocBbsList);
+          EXPECT_EQ(out.where.operation, bbslistc::kLocRead);
+        }
       }
     }
   }
@@ -139,9 +171,106 @@ TEST(BbsListReader, EndFoundByByteCount) {
 TEST(BbsListReader, RecordsInFileOrderAcrossBlocks) {
   std::string file;
   for (int i = 0; i < 1000; ++i) file += Record({std::to_string(i), "", "", "", ""});
-  const ReadOutcome out = ReadAll(file, 7);
-  ASSERT_EQ(out.records.size(), 1000u);
-  for (int i = 0; i < 1000; ++i) EXPECT_EQ(out.records[i][0], std::to_string(i));
+  for (Taking taking : {Taking::kOne, Taking::kBuffered}) {
+    const ReadOutcome out = ReadAll(file, 7, taking);
+    ASSERT_EQ(out.records.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(out.records[i][0], std::to_string(i));
+  }
+}
+
+// The list as a real file that is changed on disk after a given read: the
+// end test goes by the file's size when the position reaches the size known
+// so far, so records added while it is read are read too, and a file cut
+// short ends cleanly at a record boundary or in error 100 within a record.
+class ChangingFile final : public bbslistc::ByteSource {
+ public:
+  ChangingFile(const std::string& path, std::size_t change_after_read, std::function<void()> change)
+      : change_after_read_(change_after_read), change_(std::move(change)) {
+    if (file_.Open(path, O_RDWR) != 0) throw std::runtime_error(path);
+  }
+  std::size_t Read(std::span<std::uint8_t> into) override {
+    const std::size_t n = file_.Read(into);
+    if (++reads_ == change_after_read_) change_();
+    return n;
+  }
+  std::uint64_t Size() override {
+    ++sizes_asked;
+    return file_.Size();
+  }
+  int sizes_asked = 0;
+
+ private:
+  bbslistc::PosixFile file_{bbslistc::kLocBbsList};
+  std::size_t change_after_read_;
+  std::function<void()> change_;
+  std::size_t reads_ = 0;
+};
+
+TEST(BbsListReader, FileChangedWhileRead) {
+  const auto list = [](int from, int count) {
+    std::string bytes;
+    for (int i = from; i < from + count; ++i) bytes += Record({std::to_string(i), "", "", "", ""});
+    return bytes;
+  };
+  constexpr std::size_t kPerBlock = 4;
+  struct Case {
+    const char* name;
+    std::size_t change_after_read;
+    std::function<void(const std::string& path)> change;
+    std::size_t records;
+    int error;
+  };
+  const auto cut_to = [](std::size_t bytes) {
+    return [bytes](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), bytes), 0); };
+  };
+  const std::string added = list(10, 3);
+  const auto append = [&added](const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, added.data(), added.size()), static_cast<ssize_t>(added.size()));
+    ::close(fd);
+  };
+  const Case cases[] = {
+      {"unchanged", 0, nullptr, 10, 0},
+      {"records added after the first block", 1, append, 13, 0},
+      {"records added after the last block", 3, append, 13, 0},
+      {"cut to the records read", 1, cut_to(4 * 243), 4, 0},
+      {"cut to fewer records than read", 1, cut_to(2 * 243), 4, 0},
+      {"cut to a record boundary further on", 1, cut_to(6 * 243), 6, 0},
+      {"cut within a record further on", 1, cut_to(5 * 243 + 100), 5, 100},
+      {"cut to nothing", 1, cut_to(0), 4, 0},
+  };
+  for (const Case& c : cases) {
+    for (Taking taking : {Taking::kOne, Taking::kBuffered}) {
+      BoardDir dir;
+      dir.Write("BBSLIST.DAT", list(0, 10));
+      const std::string path = dir.PathOf("BBSLIST.DAT");
+      ChangingFile file(path, c.change_after_read, [&] {
+        if (c.change) c.change(path);
+      });
+      const ReadOutcome out = ReadAll(file, kPerBlock, taking);
+      ASSERT_EQ(out.records.size(), c.records) << c.name;
+      for (std::size_t i = 0; i < out.records.size(); ++i) {
+        EXPECT_EQ(out.records[i][0], std::to_string(i)) << c.name;
+      }
+      EXPECT_EQ(out.error, c.error) << c.name;
+    }
+  }
+}
+
+// The size is asked when the reading starts and when the position reaches
+// the size known, not for every block.
+TEST(BbsListReader, SizeAskedOnlyAtTheKnownEnd) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += Record({std::to_string(i), "", "", "", ""});
+  for (Taking taking : {Taking::kOne, Taking::kBuffered}) {
+    BoardDir dir;
+    dir.Write("BBSLIST.DAT", bytes);
+    ChangingFile file(dir.PathOf("BBSLIST.DAT"), 0, nullptr);
+    const ReadOutcome out = ReadAll(file, 16, taking);
+    EXPECT_EQ(out.records.size(), 1000u);
+    EXPECT_EQ(file.sizes_asked, 2);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "board_list/bbs_record.h"
+#include "bbslistc/listing_templates.h"
 
 namespace bbslistc_test {
 
@@ -38,6 +42,50 @@ std::string RecordWithLengths(const unsigned char (&lengths)[5], char filler) {
   std::string r(kRecordSize, filler);
   for (int i = 0; i < 5; ++i) r[kOffsets[i]] = static_cast<char>(lengths[i]);
   return r;
+}
+
+std::vector<std::string> VariedRecords(int count) {
+  std::vector<std::string> records;
+  for (int i = 0; i < count; ++i) {
+    const auto value = [i](std::size_t room, int salt) {
+      return std::string(static_cast<std::size_t>(i * 7 + salt) % room,
+                         static_cast<char>('a' + salt));
+    };
+    if (i % 50 == 7) {
+      const unsigned char lengths[5] = {255, 37, 200, 76, static_cast<unsigned char>(i)};
+      records.push_back(RecordWithLengths(lengths, 'z'));
+    } else {
+      records.push_back(
+          Record({value(41, 0), value(37, 1), value(52, 2), value(76, 3), value(37, 4)}));
+    }
+  }
+  return records;
+}
+
+std::string ReferenceListing(bool ansi, const std::vector<std::string>& records,
+                             const std::vector<std::string>& header,
+                             const std::vector<std::string>& footer) {
+  const auto lines = [](std::span<const std::string_view> text) {
+    std::string joined;
+    for (std::string_view line : text) joined += std::string(line) + "\r\n";
+    return joined;
+  };
+  std::string out;
+  for (const std::string& line : header) out += line + "\r\n";
+  for (const std::string& record : records) {
+    for (std::size_t i = 0; i < bbslistc::kFieldCount; ++i) {
+      const bbslistc::FieldLayout& f = bbslistc::kFieldLayouts[i];
+      const std::size_t length =
+          std::min<std::size_t>(static_cast<unsigned char>(record[f.offset]), f.capacity());
+      out += ansi ? bbslistc::kFieldLabels[i].ansi : bbslistc::kFieldLabels[i].plain;
+      out += record.substr(f.offset + 1, length);
+      if (ansi) out += bbslistc::kAnsiValueEnd;
+      out += "\r\n";
+    }
+    out += ansi ? lines(bbslistc::kAnsiSeparator) : lines(bbslistc::kPlainSeparator);
+  }
+  for (const std::string& line : footer) out += line + "\r\n";
+  return out + (ansi ? lines(bbslistc::kAnsiCredit) : lines(bbslistc::kPlainCredit));
 }
 
 test_support::RunResult RunCompiler(const BoardDir& dir, bool unprivileged) {

@@ -3,19 +3,25 @@
 // picture in the colours of the art.
 #include "bbslistc/listing_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "board_list/bbs_record.h"
+#include "bbslistc/listing_templates.h"
+#include "bbslistc/posix_file.h"
 #include "tests/bbslistc/board_dir.h"
 #include "tests/support/vterm_screen.h"
 
 namespace {
 
-using bbslistc::BbsRecord;
 using bbslistc::ListingMode;
 using bbslistc::ListingWriter;
+using bbslistc_test::BoardDir;
 using test_support::Rgb;
 using test_support::VtermScreen;
 
@@ -27,24 +33,18 @@ class StringSink final : public bbslistc::ByteSink {
   std::string text;
 };
 
-BbsRecord MakeRecord(const bbslistc_test::Fields& f) {
-  const std::string bytes = bbslistc_test::Record(f);
-  BbsRecord record;
-  record.Assign(std::span<const std::uint8_t, board_list::kRecordSize>(
-      reinterpret_cast<const std::uint8_t*>(bytes.data()), board_list::kRecordSize));
-  return record;
+std::span<const std::uint8_t> Bytes(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
 // The program's part of a listing: record blocks with separators, then the
-// credit (no header or footer lines).
+// credit (no header or footer lines). The records are handed over one at a
+// time.
 std::string Listing(ListingMode mode, const std::vector<bbslistc_test::Fields>& records,
                     std::size_t block_size = 128 * 1024) {
   StringSink sink;
   ListingWriter writer(sink, mode, block_size);
-  for (const auto& f : records) {
-    writer.WriteRecordBlock(MakeRecord(f));
-    writer.WriteSeparator();
-  }
+  for (const auto& f : records) writer.WriteBoards(Bytes(bbslistc_test::Record(f)));
   writer.WriteCredit();
   writer.Flush();
   return sink.text;
@@ -71,6 +71,77 @@ TEST(ListingWriter, GoldenListings) {
       const std::string listing = Listing(c.mode, records, block);
       EXPECT_EQ(listing.size(), c.size) << c.golden;
       EXPECT_EQ(listing, bbslistc_test::Golden(c.golden)) << c.golden << ", block " << block;
+    }
+  }
+}
+
+// Writes to a real file and notes the size of every write.
+class FileSink final : public bbslistc::ByteSink {
+ public:
+  explicit FileSink(const std::string& path) {
+    if (file_.Open(path, O_WRONLY | O_CREAT | O_TRUNC) != 0) throw std::runtime_error(path);
+  }
+  void Write(std::span<const std::uint8_t> bytes) override {
+    writes.push_back(bytes.size());
+    file_.Write(bytes);
+  }
+  void Close() { file_.Close(); }
+  std::vector<std::size_t> writes;
+
+ private:
+  bbslistc::PosixFile file_{bbslistc::kLocListing};
+};
+
+// Listings of many output blocks, with record blocks across every block
+// boundary: values of every length (damaged length bytes included), the
+// records handed over one, seven or all at a time, header and footer lines
+// before and after. Each is compared byte for byte with the reference, and
+// every write but the last is whole blocks: a single one when the block is
+// larger than a record block and its separator.
+TEST(ListingWriter, ListingsOfManyBlocks) {
+  const std::vector<std::string> records = bbslistc_test::VariedRecords(700);
+  std::string list;
+  for (const std::string& r : records) list += r;
+  const std::vector<std::string> header = {std::string(255, 'h'), "", "second"};
+  const std::vector<std::string> footer = {"end", std::string(200, 'f')};
+
+  BoardDir dir;
+  for (ListingMode mode : {ListingMode::kPlain, ListingMode::kAnsi}) {
+    const std::string expected =
+        bbslistc_test::ReferenceListing(mode == ListingMode::kAnsi, records, header, footer);
+    for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{243}, std::size_t{4096},
+                              std::size_t{64 * 1024}, std::size_t{128 * 1024}}) {
+      for (std::size_t per_call : {std::size_t{1}, std::size_t{7}, records.size()}) {
+        const std::string label = std::string(mode == ListingMode::kAnsi ? "ANSI" : "plain") +
+                                  ", block " + std::to_string(block) + ", " +
+                                  std::to_string(per_call) + " records a call";
+        FileSink sink(dir.PathOf("HS-BBSL.ANS"));
+        ListingWriter writer(sink, mode, block);
+        for (const std::string& line : header) writer.WriteLine(line);
+        for (std::size_t at = 0; at < list.size(); at += per_call * bbslistc::kRecordSize) {
+          writer.WriteBoards(Bytes(list).subspan(
+              at, std::min(per_call * bbslistc::kRecordSize, list.size() - at)));
+        }
+        for (const std::string& line : footer) writer.WriteLine(line);
+        writer.WriteCredit();
+        writer.Flush();
+        sink.Close();
+        const std::string listing = dir.Read("HS-BBSL.ANS");
+        ASSERT_EQ(listing.size(), expected.size()) << label;
+        if (listing != expected) {
+          const auto diff = std::mismatch(listing.begin(), listing.end(), expected.begin());
+          FAIL() << label << ": first difference at byte " << (diff.first - listing.begin());
+        }
+        ASSERT_FALSE(sink.writes.empty()) << label;
+        for (std::size_t i = 0; i + 1 < sink.writes.size(); ++i) {
+          if (block >= bbslistc::BlockWriter::kSlack) {
+            ASSERT_EQ(sink.writes[i], block) << label << ", write " << i;
+          } else {
+            ASSERT_EQ(sink.writes[i] % block, 0u) << label << ", write " << i;
+          }
+        }
+        EXPECT_LE(sink.writes.back(), block) << label;
+      }
     }
   }
 }

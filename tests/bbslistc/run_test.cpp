@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,32 @@ TEST(Run, ByteExactListings) {
     EXPECT_EQ(result.exit_code, 0) << c.golden;
     EXPECT_EQ(ConsoleText(result.out), kBanner) << c.golden;
     EXPECT_EQ(dir.Read("HS-BBSL.ANS"), Golden(c.golden)) << c.golden;
+  }
+}
+
+// A listing of many output blocks and a list of many read blocks, byte for
+// byte against the listing written out line by line; the old listing, larger
+// still, is gone.
+TEST(Run, LongListing) {
+  const std::vector<std::string> records = bbslistc_test::VariedRecords(3000);
+  std::string list;
+  for (const std::string& r : records) list += r;
+  for (bool ansi : {false, true}) {
+    BoardDir dir;
+    dir.WriteInputs(list, ansi);
+    dir.Write("HEADER.TXT", "== Boards ==\r\n\r\n");
+    dir.Write("FOOTER.TXT", "-- end --");
+    dir.Write("HS-BBSL.ANS", std::string(4 << 20, 'o'));
+    const auto result = RunCompiler(dir);
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    const std::string expected =
+        bbslistc_test::ReferenceListing(ansi, records, {"== Boards ==", ""}, {"-- end --"});
+    const std::string listing = dir.Read("HS-BBSL.ANS");
+    ASSERT_EQ(listing.size(), expected.size()) << (ansi ? "ANSI" : "plain");
+    const auto diff = std::mismatch(listing.begin(), listing.end(), expected.begin());
+    EXPECT_EQ(diff.first, listing.end())
+        << (ansi ? "ANSI" : "plain") << ": first difference at byte "
+        << (diff.first - listing.begin());
   }
 }
 

@@ -1,0 +1,89 @@
+// The floor for bbslistc's time: reads the list in the blocks bbslistc
+// reads it in and writes as many bytes as its listing holds in the blocks
+// bbslistc writes, into a file created anew (emptying the one of the run
+// before, as bbslistc empties its listing), doing nothing else. The writes
+// are spread over the reads in proportion, as bbslistc's are.
+//   bare_rw LIST OUTPUT OUTPUT_BYTES [READ_BLOCK WRITE_BLOCK]
+// The blocks default to bbslistc's own.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bbslistc/bbs_list_reader.h"
+#include "board_list/bbs_record.h"
+#include "bbslistc/block_writer.h"
+
+namespace {
+
+bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t n = ::write(fd, bytes, count);
+    if (n <= 0) return false;
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4 && argc != 6) {
+    std::fprintf(stderr, "usage: %s LIST OUTPUT OUTPUT_BYTES [READ_BLOCK WRITE_BLOCK]\n", argv[0]);
+    return 2;
+  }
+  const std::uint64_t out_total = std::strtoull(argv[3], nullptr, 10);
+  const std::size_t read_block =
+      argc == 6 ? std::strtoul(argv[4], nullptr, 10)
+                : bbslistc::kRecordSize * bbslistc::BbsListReader::kDefaultRecordsPerBlock;
+  const std::size_t write_block =
+      argc == 6 ? std::strtoul(argv[5], nullptr, 10) : bbslistc::BlockWriter::kDefaultBlockSize;
+  const int in = ::open(argv[1], O_RDONLY);
+  if (in < 0) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  const off_t in_total = ::lseek(in, 0, SEEK_END);
+  ::lseek(in, 0, SEEK_SET);
+  const int out = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (out < 0) {
+    std::perror(argv[2]);
+    return 1;
+  }
+  std::vector<std::uint8_t> in_buffer(read_block);
+  std::vector<std::uint8_t> out_buffer(write_block, 'x');
+  std::uint64_t read_so_far = 0;
+  std::uint64_t written = 0;
+  for (;;) {
+    const ssize_t n = ::read(in, in_buffer.data(), in_buffer.size());
+    if (n < 0) {
+      std::perror(argv[1]);
+      return 1;
+    }
+    if (n == 0) break;
+    read_so_far += static_cast<std::uint64_t>(n);
+    // The output owed for the input read so far, in whole blocks.
+    const std::uint64_t owed = in_total > 0 ? out_total * read_so_far / in_total : 0;
+    while (written + write_block <= owed) {
+      if (!WriteAll(out, out_buffer.data(), write_block)) {
+        std::perror(argv[2]);
+        return 1;
+      }
+      written += write_block;
+    }
+  }
+  while (written < out_total) {
+    const std::size_t count =
+        out_total - written < write_block ? out_total - written : write_block;
+    if (!WriteAll(out, out_buffer.data(), count)) {
+      std::perror(argv[2]);
+      return 1;
+    }
+    written += count;
+  }
+  return ::close(out) == 0 && ::close(in) == 0 ? 0 : 1;
+}
