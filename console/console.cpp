@@ -10,6 +10,7 @@ namespace console {
 Console::Console(Terminal& terminal, const RenderOptions& options)
     : terminal_(terminal), renderer_(options) {
   out_.reserve(8192);
+  events_.reserve(256);
 }
 
 void Console::StartConsole() {
@@ -92,7 +93,8 @@ void Console::ReportFatalError(std::uint8_t number, ErrorLocation where) {
 
 void Console::Present() {
   out_.clear();
-  renderer_.Render(screen_, colours_, terminal_.Size(), out_);
+  screen_.TakeEvents(events_);
+  renderer_.Render(screen_, events_, colours_, terminal_.Size(), out_);
   if (!out_.empty()) terminal_.Write(out_);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/colour_table.h"
 #include "console/error_number.h"
@@ -64,6 +65,7 @@ class Console {
   Screen screen_;
   ColourTable colours_;
   TerminalRenderer renderer_;
+  std::vector<ScreenEvent> events_;  // taken from the screen for the render under way
   std::string out_;
 };
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/colour_table.h"
 #include "console/cp437.h"
@@ -50,7 +51,8 @@ struct RendererFixture {
   // Renders, feeds the terminal and returns the bytes.
   std::string Render() {
     std::string out;
-    renderer.Render(screen, colours, size, out);
+    screen.TakeEvents(events);
+    renderer.Render(screen, events, colours, size, out);
     terminal.Feed(out);
     return out;
   }
@@ -103,6 +105,7 @@ struct RendererFixture {
   RenderOptions options;
   TerminalSize size;
   Screen screen;
+  std::vector<ScreenEvent> events;  // taken from the screen by the last Render
   ColourTable colours;
   TerminalRenderer renderer;
   test_support::VtermScreen terminal;

@@ -16,7 +16,9 @@ using test_support::CursorShape;
 
 constexpr std::string_view kScreenStart = "\x1b[r\x1b[?6l\x1b[?7h";
 
-// Sample screen: every glyph and attribute, rows of varied colours.
+// Sample screen: every glyph and attribute, rows of varied colours. The
+// bytes the writing rules take as bell, backspace, line feed and return
+// never reach a cell; their cells keep the blank of the clear.
 void DrawSample(Screen& s) {
   s.set_attribute(MakeAttribute(kLightGrey, kBlue));
   s.ClearScreen();
@@ -28,7 +30,6 @@ void DrawSample(Screen& s) {
       s.set_attribute(static_cast<Attribute>((i * 7 / 5) & 0xFF));
       const auto ch = static_cast<std::uint8_t>(i % 256);
       if (ch == kBell || ch == kBackspace || ch == kLineFeed || ch == kCarriageReturn) {
-        s.cell(column, row) = Cell{ch, s.attribute()};  // the glyph, placed directly
         s.MoveCursor(static_cast<std::uint8_t>(column + 1), static_cast<std::uint8_t>(row));
       } else {
         s.PutChar(ch);

@@ -1,0 +1,157 @@
+#include "console/repaint_plan.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include "console/control_sequences.h"
+#include "console/screen_diff.h"
+
+namespace console {
+
+namespace {
+
+// Below this many bytes the row-by-row plan is taken as it is.
+constexpr std::size_t kPenOrderMinBytes = 2048;
+
+int VisibleColumns(const Spelling& s) { return std::min(kColumns, s.size.columns); }
+int VisibleRows(const Spelling& s) { return std::min(kRows, s.size.rows); }
+
+// Puts the cursor on column/row of its row, rewriting the unchanged cells
+// on the way where that is no longer than a cursor move.
+void Approach(ViewPainter& painter, int column, int row) {
+  TerminalView& view = painter.view();
+  const TerminalCursor& cursor = view.cursor;
+  if (StandsAt(cursor, column, row)) return;
+  const bool here = cursor.known && !cursor.pending_wrap && cursor.row == row;
+  if (here && cursor.column < column) {
+    const std::size_t move = CheapestMove(cursor, column, row).size();
+    std::string sequence;
+    const Pen* pen = view.pen_known ? &view.pen : nullptr;
+    for (int c = cursor.column; c < column && sequence.size() <= move; ++c) {
+      const ShownCell& gap = view.at(c, row);
+      AppendPenChange(pen, gap.pen, painter.spelling().depth, sequence);
+      pen = &gap.pen;
+      painter.spelling().glyphs.Append(gap.glyph, sequence);
+    }
+    if (sequence.size() <= move) {
+      for (int c = cursor.column; c < column; ++c) painter.Write(view.at(c, row), c, row);
+      return;
+    }
+  }
+  painter.MoveTo(column, row);
+}
+
+void PaintRow(ViewPainter& painter, const ScreenCells& wanted, int row) {
+  const TerminalView& view = painter.view();
+  const int visible_columns = VisibleColumns(painter.spelling());
+  int column = 1;
+  while (column <= visible_columns) {
+    const ShownCell& want = CellAt(wanted, column, row);
+    if (LooksSame(view.at(column, row), want)) {
+      ++column;
+      continue;
+    }
+    Approach(painter, column, row);
+    // A run of equal blanks is erased rather than written.
+    if (IsBlankGlyph(want.glyph) && !want.pen.blink) {
+      int run = 1;
+      while (column + run <= visible_columns && CellAt(wanted, column + run, row) == want) ++run;
+      bool more = false;
+      for (int c = column + run; c <= visible_columns && !more; ++c) {
+        more = !LooksSame(view.at(c, row), CellAt(wanted, c, row));
+      }
+      std::string erase;
+      AppendCsi(run, kEch, erase);
+      // After the erase the cursor has not moved: a later cell costs a move.
+      const std::size_t erase_cost =
+          erase.size() + (more ? CheapestMove(view.cursor, column + run, row).size() : 0);
+      if (erase_cost < static_cast<std::size_t>(run)) {
+        painter.EraseCharacters(column, row, run, want.pen);
+        column += run;
+        continue;
+      }
+    }
+    painter.Write(want, column, row);
+    ++column;
+  }
+}
+
+}  // namespace
+
+RepaintPlan PlanByRows(const TerminalView& from, const ScreenCells& wanted,
+                       const Spelling& spelling) {
+  RepaintPlan plan{{}, from};
+  ViewPainter painter(plan.view, plan.bytes, spelling);
+  for (int row = 1; row <= VisibleRows(spelling); ++row) PaintRow(painter, wanted, row);
+  return plan;
+}
+
+RepaintPlan PlanByPens(const TerminalView& from, const ScreenCells& wanted,
+                       const Spelling& spelling) {
+  struct Run {
+    int row;
+    int column;
+    int length;
+  };
+  struct Group {
+    Pen pen;
+    std::vector<Run> runs;
+  };
+  const int visible_columns = VisibleColumns(spelling);
+  std::vector<Group> groups;
+  for (int row = 1; row <= VisibleRows(spelling); ++row) {
+    int column = 1;
+    while (column <= visible_columns) {
+      const Pen pen = CellAt(wanted, column, row).pen;
+      const int start = column;
+      while (column <= visible_columns) {
+        const ShownCell& want = CellAt(wanted, column, row);
+        if (LooksSame(from.at(column, row), want) || !(want.pen == pen)) break;
+        ++column;
+      }
+      if (column == start) {
+        ++column;  // unchanged
+        continue;
+      }
+      auto group = std::find_if(groups.begin(), groups.end(),
+                                [&pen](const Group& g) { return g.pen == pen; });
+      if (group == groups.end()) group = groups.insert(groups.end(), Group{pen, {}});
+      group->runs.push_back(Run{row, start, column - start});
+    }
+  }
+  // Neighbouring groups share their background where they can, and the
+  // colours already in force come first.
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+    return std::tie(a.pen.background, a.pen.blink, a.pen.foreground) <
+           std::tie(b.pen.background, b.pen.blink, b.pen.foreground);
+  });
+  if (from.pen_known) {
+    const auto current = std::find_if(groups.begin(), groups.end(),
+                                      [&from](const Group& g) { return g.pen == from.pen; });
+    if (current != groups.end()) std::rotate(groups.begin(), current, current + 1);
+  }
+  RepaintPlan plan{{}, from};
+  ViewPainter painter(plan.view, plan.bytes, spelling);
+  for (const Group& group : groups) {
+    for (const Run& run : group.runs) {
+      painter.MoveTo(run.column, run.row);
+      for (int c = run.column; c < run.column + run.length; ++c) {
+        painter.Write(CellAt(wanted, c, run.row), c, run.row);
+      }
+    }
+  }
+  return plan;
+}
+
+RepaintPlan PlanRepaint(const TerminalView& from, const ScreenCells& wanted,
+                        const Spelling& spelling) {
+  RepaintPlan by_rows = PlanByRows(from, wanted, spelling);
+  if (by_rows.bytes.size() < kPenOrderMinBytes) return by_rows;
+  // A large repaint, as a palette change over a screen of many colours
+  // makes: painting colour by colour may be shorter.
+  RepaintPlan by_pens = PlanByPens(from, wanted, spelling);
+  return by_pens.bytes.size() < by_rows.bytes.size() ? by_pens : by_rows;
+}
+
+}  // namespace console

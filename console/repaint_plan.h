@@ -1,0 +1,35 @@
+// Plans that bring the terminal from what it shows to the wanted cells.
+// Each plan is a value: the bytes it sends and the view of the terminal
+// after them, worked out on a copy of the view it starts from, so that
+// candidate plans can be compared and the shortest taken.
+#pragma once
+
+#include <string>
+
+#include "console/terminal_view.h"
+
+namespace console {
+
+struct RepaintPlan {
+  std::string bytes;
+  TerminalView view;  // what the terminal shows after the bytes
+};
+
+// Row by row, left to right: each changed cell written where it is, runs
+// of blanks erased, short gaps of unchanged cells rewritten where that is
+// shorter than a cursor move.
+RepaintPlan PlanByRows(const TerminalView& from, const ScreenCells& wanted,
+                       const Spelling& spelling);
+
+// Colour by colour: the changed cells grouped by their pens, one colour
+// change per group and a cursor move per run. A palette change that
+// recolours words all over the screen costs less this way.
+RepaintPlan PlanByPens(const TerminalView& from, const ScreenCells& wanted,
+                       const Spelling& spelling);
+
+// The shorter of the two (the colour-by-colour plan is only worked out
+// for large repaints).
+RepaintPlan PlanRepaint(const TerminalView& from, const ScreenCells& wanted,
+                        const Spelling& spelling);
+
+}  // namespace console
