@@ -26,15 +26,16 @@ void Approach(ViewPainter& painter, int column, int row) {
   const bool here = cursor.known && !cursor.pending_wrap && cursor.row == row;
   if (here && cursor.column < column) {
     const std::size_t move = CheapestMove(cursor, column, row).size();
-    std::string sequence;
-    const Pen* pen = view.pen_known ? &view.pen : nullptr;
-    for (int c = cursor.column; c < column && sequence.size() <= move; ++c) {
+    std::size_t rewrite = 0;
+    Pen pen = view.pen;
+    bool pen_known = view.pen_known;
+    for (int c = cursor.column; c < column && rewrite <= move; ++c) {
       const ShownCell& gap = view.at(c, row);
-      AppendPenChange(pen, gap.pen, painter.spelling().depth, sequence);
-      pen = &gap.pen;
-      painter.spelling().glyphs.Append(gap.glyph, sequence);
+      rewrite += painter.WriteCost(gap, pen_known ? &pen : nullptr);
+      pen = WritePen(gap, pen_known ? &pen : nullptr);
+      pen_known = true;
     }
-    if (sequence.size() <= move) {
+    if (rewrite <= move) {
       for (int c = cursor.column; c < column; ++c) painter.Write(view.at(c, row), c, row);
       return;
     }
@@ -54,9 +55,12 @@ void PaintRow(ViewPainter& painter, const ScreenCells& wanted, int row) {
     }
     Approach(painter, column, row);
     // A run of equal blanks is erased rather than written.
-    if (IsBlankGlyph(want.glyph) && !want.pen.blink) {
+    if (LooksBlank(want)) {
+      auto same_blank = [&want](const ShownCell& cell) {
+        return LooksBlank(cell) && cell.pen.background == want.pen.background;
+      };
       int run = 1;
-      while (column + run <= visible_columns && CellAt(wanted, column + run, row) == want) ++run;
+      while (column + run <= visible_columns && same_blank(CellAt(wanted, column + run, row))) ++run;
       bool more = false;
       for (int c = column + run; c <= visible_columns && !more; ++c) {
         more = !LooksSame(view.at(c, row), CellAt(wanted, c, row));

@@ -11,10 +11,26 @@ namespace console {
 // The model's cells as the terminal should show them with these colours.
 void WantedCells(const Screen& screen, const TextColourCodes& codes, ScreenCells& wanted);
 
-// A glyph the terminal shows as an empty cell.
-inline bool IsBlankGlyph(std::uint8_t glyph) { return glyph == kSpace; }
+// The glyphs that show an empty cell: space, 0 and 0xFF (the blank of
+// code page 437).
+inline constexpr std::uint8_t kBlankFF = 0xFF;
+inline bool IsBlankGlyph(std::uint8_t glyph) {
+  return glyph == kSpace || glyph == kNul || glyph == kBlankFF;
+}
 
-// Whether a cell the terminal shows looks as the wanted one does.
-inline bool LooksSame(const ShownCell& shown, const ShownCell& wanted) { return shown == wanted; }
+// A cell that shows nothing but its background: its foreground colour and
+// blink are not seen.
+inline bool LooksBlank(const ShownCell& cell) { return IsBlankGlyph(cell.glyph); }
+
+// Whether a cell the terminal shows looks as the wanted one does: two
+// blank-looking cells by their backgrounds alone, any other by glyph and
+// pen.
+inline bool LooksSame(const ShownCell& shown, const ShownCell& wanted) {
+  if (!shown.known) return false;
+  const bool blank = LooksBlank(wanted);
+  if (blank != LooksBlank(shown)) return false;
+  if (blank) return shown.pen.background == wanted.pen.background;
+  return shown.glyph == wanted.glyph && shown.pen == wanted.pen;
+}
 
 }  // namespace console

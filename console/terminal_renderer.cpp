@@ -82,17 +82,27 @@ void TerminalRenderer::StartScreen(const Screen& screen, ViewPainter& painter) {
   out += kOriginModeOff;
   out += kAutowrapOn;
   view_.cursor.known = false;
-  // Blank everything in the commonest colours of the model's blank cells,
-  // so that only the rest needs drawing.
-  std::array<int, 256> blanks{};
+  // Blank everything in the commonest background of the model's blank
+  // cells, so that only the rest needs drawing; the commonest foreground
+  // among them goes with it.
+  std::array<int, 8> by_background{};
+  std::array<int, 128> by_attribute{};
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& c = screen.cell(column, row);
-      if (c.ch == kSpace || c.ch == 0) ++blanks[c.attr & ~kBlinkBit];
+      if (!IsBlankGlyph(c.ch)) continue;
+      ++by_background[BackgroundOf(c.attr)];
+      ++by_attribute[c.attr & ~kBlinkBit];
     }
   }
-  const auto commonest = std::max_element(blanks.begin(), blanks.end()) - blanks.begin();
-  painter.EraseDisplay(codes_.PenOf(static_cast<Attribute>(commonest)));
+  const auto background = static_cast<std::uint8_t>(
+      std::max_element(by_background.begin(), by_background.end()) - by_background.begin());
+  Attribute erase = MakeAttribute(kLightGrey, background);
+  for (int fg = 0; fg < 16; ++fg) {
+    const Attribute a = MakeAttribute(static_cast<std::uint8_t>(fg), background);
+    if (by_attribute[a] > by_attribute[erase]) erase = a;
+  }
+  painter.EraseDisplay(codes_.PenOf(erase));
 }
 
 void TerminalRenderer::SendVisibility(bool before_drawing, std::string& out) {

@@ -51,6 +51,11 @@ struct Spelling {
   TerminalSize size;
 };
 
+// The pen a cell is written in with the pen *in_force (nullptr: unknown):
+// its own, or for a cell that looks blank the one in force with the
+// cell's background.
+Pen WritePen(const ShownCell& cell, const Pen* in_force);
+
 class ViewPainter {
  public:
   ViewPainter(TerminalView& view, std::string& out, const Spelling& spelling)
@@ -62,17 +67,25 @@ class ViewPainter {
 
   void SetPen(const Pen& pen);
   void MoveTo(int column, int row);
-  // Writes the cell's glyph in its pen at the cursor, which stands on
-  // column/row.
+  // Writes the cell at the cursor, which stands on column/row: its glyph
+  // in its pen, or for a cell that looks blank a space in any pen of its
+  // background (the one in force where it has that background).
   void Write(const ShownCell& cell, int column, int row);
+  // The bytes Write would send for cell with the pen *in_force (nullptr:
+  // unknown); its pen afterwards is WritePen(cell, in_force).
+  std::size_t WriteCost(const ShownCell& cell, const Pen* in_force) const;
   // ECH: count cells from the cursor, which stands on column/row, become
-  // blanks in pen; the cursor stays.
+  // blanks of pen's background; the cursor stays.
   void EraseCharacters(int column, int row, int count, const Pen& pen);
-  // ED 2 in pen: every cell blank; those beyond the terminal's size are
-  // not known.
+  // ED 2: every cell a blank of pen's background; those beyond the
+  // terminal's size are not known.
   void EraseDisplay(const Pen& pen);
 
  private:
+  // The pen a blank of wanted's background is written or erased in: the
+  // one in force with that background.
+  Pen BlankPen(const Pen& wanted) const;
+
   TerminalView& view_;
   std::string& out_;
   const Spelling& spelling_;

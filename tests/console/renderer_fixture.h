@@ -74,7 +74,9 @@ struct RendererFixture {
     return ToRgb(ColourTable::Widen(ColourTable::DefaultValue(ColourTable::RegisterOf(c))));
   }
 
-  // Every visible cell and the cursor as the model has them.
+  // Every visible cell and the cursor as the model has them, as far as
+  // they can be seen: a blank cell (space, 0 or 0xFF) shows its
+  // background alone, whatever the foreground and blink it is drawn in.
   void ExpectShowsModel() const {
     const int columns = std::min(kColumns, size.columns);
     const int rows = std::min(kRows, size.rows);
@@ -83,12 +85,14 @@ struct RendererFixture {
       for (int column = 1; column <= columns && faults < 5; ++column) {
         const Cell& want = screen.cell(column, row);
         const test_support::CellView got = terminal.Cell(column, row);
-        const bool blank = want.ch == kSpace || want.ch == 0;
+        const bool blank = want.ch == kSpace || want.ch == 0 || want.ch == 0xFF;
         const std::string glyph(Cp437Utf8(want.ch));
-        const bool text_ok = blank ? (got.text.empty() || got.text == " ") : got.text == glyph;
-        const bool ok = text_ok && got.foreground == Expected(ForegroundOf(want.attr)) &&
-                        got.background == Expected(BackgroundOf(want.attr)) &&
-                        got.blink == BlinkOf(want.attr) && !got.bold;
+        const bool shows_blank = got.text.empty() || got.text == " " || got.text == "\u00a0";
+        const bool background_ok = got.background == Expected(BackgroundOf(want.attr));
+        const bool ok = blank ? shows_blank && background_ok
+                              : got.text == glyph && background_ok &&
+                                    got.foreground == Expected(ForegroundOf(want.attr)) &&
+                                    got.blink == BlinkOf(want.attr) && !got.bold;
         if (!ok) {
           ++faults;
           ADD_FAILURE() << "cell " << column << "," << row << ": want byte " << int{want.ch}

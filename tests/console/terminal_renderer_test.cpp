@@ -141,6 +141,33 @@ TEST(TerminalRenderer, ExactBytesOfSmallSteps) {
   EXPECT_EQ(f.terminal.Bells(), 1);
 }
 
+// A blank cell (space, 0 or 0xFF) looks the same whatever its foreground
+// and blink: over blanks of the same background nothing is sent, and a
+// blank on another background changes only the background of the pen.
+TEST(TerminalRenderer, BlanksAreComparedByTheirBackgroundAlone) {
+  RendererFixture f;
+  f.screen.ClearScreen();
+  f.Render();
+  for (const Attribute attr : {MakeAttribute(kYellow, kBlack, true), MakeAttribute(kWhite, kBlack)}) {
+    f.screen.set_attribute(attr);
+    for (const std::uint8_t blank : {kSpace, kNul, std::uint8_t{0xFF}}) f.screen.PutChar(blank);
+  }
+  f.screen.MoveCursor(1, 1);
+  EXPECT_EQ(f.Render(), "") << "blanks over blanks of the same background";
+  f.ExpectShowsModel();
+  f.screen.set_attribute(MakeAttribute(kYellow, kBlue, true));
+  f.screen.PutChar(0xFF);
+  f.screen.MoveCursor(1, 1);
+  EXPECT_EQ(f.Render(), "\x1b[48;2;0;0;170m \r");
+  f.ExpectShowsModel();
+  f.screen.set_attribute(MakeAttribute(kWhite, kRed));
+  f.screen.MoveCursor(1, 2);
+  f.Put(std::string(20, ' '));
+  f.screen.MoveCursor(1, 2);
+  EXPECT_EQ(f.Render(), "\r\n\x1b[48;2;170;0;0m\x1b[20X");
+  f.ExpectShowsModel();
+}
+
 TEST(TerminalRenderer, ExactBytesOfStream) {
   RendererFixture f;
   f.Put("AB");
