@@ -49,6 +49,8 @@ class TerminalRenderer {
   void SetCursorVisible(bool visible);
 
   const RenderOptions& options() const { return options_; }
+  // What the renderer takes the terminal to show after the last render.
+  const TerminalView& view() const { return view_; }
 
  private:
   enum class Placement { kStream, kScreen };

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 
+#include "console/repaint_plan.h"
+#include "console/screen_diff.h"
 #include "tests/console/renderer_fixture.h"
 
 namespace console::testing {
@@ -403,6 +405,50 @@ TEST(TerminalRenderer, PaletteChangeRepaintsOnlyCellsOfThatColour) {
   const std::string back = f.Render();
   EXPECT_GE(static_cast<int>(Printed(back).size()), red_cells);
   EXPECT_LE(static_cast<int>(Printed(back).size()), red_cells + red_cells / 50);
+  f.ExpectShowsModel();
+}
+
+// Every register 0-63 at level (0-63) of the colours it holds now.
+void ScalePalette(ColourTable& colours, int level) {
+  for (int i = 0; i < 64; ++i) {
+    const Rgb6 c = colours.Read(static_cast<std::uint8_t>(i));
+    colours.Write(static_cast<std::uint8_t>(i), Rgb6{static_cast<std::uint8_t>(level * c.red / 63),
+                                                     static_cast<std::uint8_t>(level * c.green / 63),
+                                                     static_cast<std::uint8_t>(level * c.blue / 63)});
+  }
+}
+
+// A fade step over words of a few colours all over the screen: painting
+// colour by colour (one colour change per colour, a move per run) is
+// shorter than row by row, and the renderer takes it; the plans are
+// worked out here as values from what the renderer takes the terminal to
+// show.
+TEST(TerminalRenderer, LargeRepaintGoesColourByColourWhereThatIsShorter) {
+  RendererFixture f;
+  f.screen.ClearScreen();
+  for (int row = 1; row < kRows; ++row) {
+    f.screen.MoveCursor(1, static_cast<std::uint8_t>(row));
+    for (int column = 1; column <= kColumns; ++column) {
+      f.screen.set_attribute(MakeAttribute(static_cast<std::uint8_t>(1 + (row + column / 5) % 4),
+                                           static_cast<std::uint8_t>((row / 3 + column / 20) % 2)));
+      f.screen.PutChar(column % 5 == 0 ? ' ' : static_cast<std::uint8_t>('a' + column % 26));
+    }
+  }
+  f.screen.MoveCursor(1, 1);
+  f.Render();
+  const TerminalView before = f.renderer.view();
+  ScalePalette(f.colours, 40);
+  TextColourCodes codes;
+  codes.Update(f.colours, f.options.depth);
+  ScreenCells wanted;
+  WantedCells(f.screen, codes, wanted);
+  const Spelling spelling{f.options.depth, GlyphEncoding(f.options.utf8), f.size};
+  const RepaintPlan by_rows = PlanByRows(before, wanted, spelling);
+  const RepaintPlan by_pens = PlanByPens(before, wanted, spelling);
+  ASSERT_LT(by_pens.bytes.size(), by_rows.bytes.size());
+  const std::string out = f.Render();
+  EXPECT_EQ(out.substr(0, by_pens.bytes.size()), by_pens.bytes);
+  EXPECT_LT(out.size(), by_rows.bytes.size());
   f.ExpectShowsModel();
 }
 
