@@ -63,12 +63,12 @@ void Console::ExamineBreak() {
   for (std::uint8_t c : {std::uint8_t{'^'}, std::uint8_t{'C'}, kCarriageReturn, kLineFeed}) {
     screen_.PutChar(c);
   }
-  Present();
+  PlaceCursor();
   throw ProgramExit{kExitBreak};
 }
 
 void Console::ExitProgram(std::uint8_t code) {
-  Present();
+  PlaceCursor();
   throw ProgramExit{code};
 }
 
@@ -83,9 +83,9 @@ void Console::ReportFatalError(std::uint8_t number, ErrorLocation where) {
   const std::string report = FatalErrorReport(number, where);
   if (terminal_.StandardOutputIsConsole()) {
     for (char c : report) screen_.PutChar(static_cast<std::uint8_t>(c));
-    Present();
+    PlaceCursor();
   } else {
-    Present();
+    PlaceCursor();
     terminal_.WriteStandardOutput(report);
   }
   throw ProgramExit{number};
@@ -100,6 +100,11 @@ void Console::Present() {
 
 void Console::SetCursorVisible(bool visible) {
   renderer_.SetCursorVisible(visible);
+  Present();
+}
+
+void Console::PlaceCursor() {
+  renderer_.PlaceCursor();
   Present();
 }
 

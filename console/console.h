@@ -49,6 +49,9 @@ class Console {
   ColourTable& colours() { return colours_; }
   void Present();
   void SetCursorVisible(bool visible);
+  // Puts the terminal's cursor where the model has it, also while it is
+  // hidden (a hidden cursor is otherwise left where the drawing ended).
+  void PlaceCursor();
   // The terminal may show anything now (a child ran, a resize): the next
   // Present repaints from scratch; Repaint does so at once.
   void Invalidate();

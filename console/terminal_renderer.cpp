@@ -71,7 +71,9 @@ void TerminalRenderer::RenderScreen(const Screen& screen, const ScreenEvent* cle
   view_ = plan.view;
   const int visible_columns = std::min(kColumns, size.columns);
   const int visible_rows = std::min(kRows, size.rows);
-  if (visible_columns < 1 || visible_rows < 1) return;
+  const bool place = wanted_visibility_ != Visibility::kHidden || place_cursor_;
+  place_cursor_ = false;
+  if (!place || visible_columns < 1 || visible_rows < 1) return;
   painter.MoveTo(std::min<int>(screen.CursorColumn(), visible_columns),
                  std::min<int>(screen.CursorRow(), visible_rows));
 }

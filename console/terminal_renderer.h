@@ -47,6 +47,10 @@ class TerminalRenderer {
 
   // Cursor visibility and shape, sent with the next render.
   void SetCursorVisible(bool visible);
+  // A hidden cursor is not moved after every render, only where something
+  // is drawn; the next render puts it where the model has it all the same
+  // (before a key is read, before the program ends or another one writes).
+  void PlaceCursor() { place_cursor_ = true; }
 
   const RenderOptions& options() const { return options_; }
   // What the renderer takes the terminal to show after the last render.
@@ -74,6 +78,7 @@ class TerminalRenderer {
 
   Visibility wanted_visibility_ = Visibility::kUnset;
   Visibility sent_visibility_ = Visibility::kUnset;
+  bool place_cursor_ = false;  // PlaceCursor was called
 };
 
 }  // namespace console

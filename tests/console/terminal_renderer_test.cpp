@@ -364,6 +364,31 @@ TEST(TerminalRenderer, CursorVisibilityAndShape) {
   EXPECT_EQ(f.terminal.Shape(), CursorShape::kUnderline);
 }
 
+// A hidden cursor is not moved after every render: it goes where
+// something is drawn, and to the model's cursor when asked (before a key
+// read, at the end) or when it is shown again.
+TEST(TerminalRenderer, HiddenCursorIsPlacedOnlyWhenItMatters) {
+  RendererFixture f;
+  f.screen.ClearScreen();
+  f.Render();
+  f.renderer.SetCursorVisible(false);
+  EXPECT_EQ(f.Render(), "\x1b[?25l");
+  f.screen.MoveCursor(10, 5);
+  EXPECT_EQ(f.Render(), "") << "a move alone of a hidden cursor";
+  f.Put("ab");
+  EXPECT_EQ(f.Render(), "\x1b[5;10Hab");
+  f.screen.MoveCursor(1, 7);
+  EXPECT_EQ(f.Render(), "");
+  f.renderer.PlaceCursor();
+  EXPECT_EQ(f.Render(), "\x1b[7H");
+  f.ExpectShowsModel();
+  EXPECT_EQ(f.Render(), "") << "placed once";
+  f.screen.MoveCursor(20, 7);
+  f.renderer.SetCursorVisible(true);
+  EXPECT_EQ(f.Render(), "\x1b[19C\x1b[?25h\x1b[3 q");
+  f.ExpectShowsModel();
+}
+
 // Glyph bytes and the letters among them, escape sequences left out.
 std::string Printed(std::string_view out) {
   std::string text;
