@@ -18,9 +18,12 @@ inline bool IsBlankGlyph(std::uint8_t glyph) {
   return glyph == kSpace || glyph == kNul || glyph == kBlankFF;
 }
 
-// A cell that shows nothing but its background: its foreground colour and
-// blink are not seen.
-inline bool LooksBlank(const ShownCell& cell) { return IsBlankGlyph(cell.glyph); }
+// A cell that shows nothing but its background: a blank glyph, or any
+// glyph drawn in its background's colour (as every cell is while the
+// palette is black). Its foreground colour and blink are not seen.
+inline bool LooksBlank(const ShownCell& cell) {
+  return IsBlankGlyph(cell.glyph) || cell.pen.foreground == cell.pen.background;
+}
 
 // Whether a cell the terminal shows looks as the wanted one does: two
 // blank-looking cells by their backgrounds alone, any other by glyph and

@@ -58,15 +58,27 @@ void TerminalRenderer::RenderScreen(const Screen& screen, const ScreenEvent* cle
                                     ViewPainter& painter) {
   const TerminalSize size = spelling_.size;
   const bool resized = size.columns != screen_size_.columns || size.rows != screen_size_.rows;
-  if (invalid_ || resized) {
+  const bool start = invalid_ || resized;
+  if (start) {
     screen_size_ = size;
     StartScreen(screen, painter);
     invalid_ = false;
-  } else if (clear != nullptr) {
-    painter.EraseDisplay(codes_.PenOf(clear->attr));
   }
   WantedCells(screen, codes_, wanted_);
   RepaintPlan plan = PlanRepaint(view_, wanted_, spelling_);
+  if (clear != nullptr && !start) {
+    // The model was cleared: erasing the terminal first and drawing the
+    // rest may be shorter than the difference, and where the clear
+    // changes nothing that can be seen nothing is sent.
+    RepaintPlan erase{{}, view_};
+    ViewPainter eraser(erase.view, erase.bytes, spelling_);
+    eraser.EraseDisplay(codes_.PenOf(clear->attr));
+    RepaintPlan rest = PlanRepaint(erase.view, wanted_, spelling_);
+    if (erase.bytes.size() + rest.bytes.size() < plan.bytes.size()) {
+      plan.bytes = erase.bytes + rest.bytes;
+      plan.view = rest.view;
+    }
+  }
   painter.out() += plan.bytes;
   view_ = plan.view;
   const int visible_columns = std::min(kColumns, size.columns);

@@ -74,9 +74,10 @@ struct RendererFixture {
     return ToRgb(ColourTable::Widen(ColourTable::DefaultValue(ColourTable::RegisterOf(c))));
   }
 
-  // Every visible cell and the cursor as the model has them, as far as
-  // they can be seen: a blank cell (space, 0 or 0xFF) shows its
-  // background alone, whatever the foreground and blink it is drawn in.
+  // Every visible cell and the cursor (when it is shown) as the model has
+  // them, as far as they can be seen: a blank cell (space, 0 or 0xFF) and a
+  // glyph drawn in its background's colour show the background alone,
+  // whatever the foreground and blink they are drawn in.
   void ExpectShowsModel() const {
     const int columns = std::min(kColumns, size.columns);
     const int rows = std::min(kRows, size.rows);
@@ -85,9 +86,11 @@ struct RendererFixture {
       for (int column = 1; column <= columns && faults < 5; ++column) {
         const Cell& want = screen.cell(column, row);
         const test_support::CellView got = terminal.Cell(column, row);
-        const bool blank = want.ch == kSpace || want.ch == 0 || want.ch == 0xFF;
+        const bool blank = want.ch == kSpace || want.ch == 0 || want.ch == 0xFF ||
+                           Expected(ForegroundOf(want.attr)) == Expected(BackgroundOf(want.attr));
         const std::string glyph(Cp437Utf8(want.ch));
-        const bool shows_blank = got.text.empty() || got.text == " " || got.text == "\u00a0";
+        const bool shows_blank = got.text.empty() || got.text == " " || got.text == "\u00a0" ||
+                                 got.foreground == got.background;
         const bool background_ok = got.background == Expected(BackgroundOf(want.attr));
         const bool ok = blank ? shows_blank && background_ok
                               : got.text == glyph && background_ok &&
@@ -102,6 +105,7 @@ struct RendererFixture {
         }
       }
     }
+    if (!terminal.CursorVisible()) return;  // a hidden cursor is not seen
     EXPECT_EQ(terminal.CursorColumn(), std::min<int>(screen.CursorColumn(), columns));
     EXPECT_EQ(terminal.CursorRow(), std::min<int>(screen.CursorRow(), rows));
   }

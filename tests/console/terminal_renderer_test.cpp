@@ -382,6 +382,8 @@ TEST(TerminalRenderer, HiddenCursorIsPlacedOnlyWhenItMatters) {
   f.renderer.PlaceCursor();
   EXPECT_EQ(f.Render(), "\x1b[7H");
   f.ExpectShowsModel();
+  EXPECT_EQ(f.terminal.CursorColumn(), 1);
+  EXPECT_EQ(f.terminal.CursorRow(), 7);
   EXPECT_EQ(f.Render(), "") << "placed once";
   f.screen.MoveCursor(20, 7);
   f.renderer.SetCursorVisible(true);
@@ -407,6 +409,7 @@ TEST(TerminalRenderer, PaletteChangeRepaintsOnlyCellsOfThatColour) {
   RendererFixture f;
   f.screen.ClearScreen();
   int red_cells = 0;
+  int red_glyphs = 0;  // of them, those not in their background's colour
   for (int row = 1; row <= kRows; ++row) {
     f.screen.MoveCursor(1, static_cast<std::uint8_t>(row));
     for (int column = 1; column <= kColumns && !(row == kRows && column == kColumns); ++column) {
@@ -415,20 +418,22 @@ TEST(TerminalRenderer, PaletteChangeRepaintsOnlyCellsOfThatColour) {
       f.screen.set_attribute(MakeAttribute(fg, bg));
       f.screen.PutChar(static_cast<std::uint8_t>('a' + (column % 26)));
       if (fg == kRed || bg == kRed) ++red_cells;
+      if ((fg == kRed || bg == kRed) && fg != bg) ++red_glyphs;
     }
   }
   f.Render();
   f.colours.Write(ColourTable::RegisterOf(kRed), Rgb6{10, 20, 30});
-  // Each changed cell once; a few unchanged ones may be rewritten where
-  // that is shorter than a cursor move.
+  // Each changed cell once (a run of red on red may be erased instead of
+  // written); a few unchanged ones may be rewritten where that is shorter
+  // than a cursor move.
   const std::string out = f.Render();
   f.ExpectShowsModel();
-  EXPECT_GE(static_cast<int>(Printed(out).size()), red_cells);
+  EXPECT_GE(static_cast<int>(Printed(out).size()), red_glyphs);
   EXPECT_LE(static_cast<int>(Printed(out).size()), red_cells + red_cells / 50);
   // Back again: the same cells once more.
   f.colours.Write(ColourTable::RegisterOf(kRed), ColourTable::DefaultValue(4));
   const std::string back = f.Render();
-  EXPECT_GE(static_cast<int>(Printed(back).size()), red_cells);
+  EXPECT_GE(static_cast<int>(Printed(back).size()), red_glyphs);
   EXPECT_LE(static_cast<int>(Printed(back).size()), red_cells + red_cells / 50);
   f.ExpectShowsModel();
 }
@@ -441,6 +446,41 @@ void ScalePalette(ColourTable& colours, int level) {
                                                      static_cast<std::uint8_t>(level * c.green / 63),
                                                      static_cast<std::uint8_t>(level * c.blue / 63)});
   }
+}
+
+// A glyph drawn in its background's colour looks like a blank: while the
+// palette is black a screen cleared and drawn anew shows nothing new, and
+// nothing is sent; the first level that lets a colour be seen draws just
+// the glyphs of that colour.
+TEST(TerminalRenderer, WhatCannotBeSeenIsNotSent) {
+  RendererFixture f;
+  f.renderer.SetCursorVisible(false);
+  f.screen.ClearScreen();
+  f.Put("old text");
+  f.Render();
+  ScalePalette(f.colours, 0);
+  f.Render();
+  f.ExpectShowsModel();
+  f.screen.set_attribute(MakeAttribute(kBlue, kBlack));
+  f.screen.ClearScreen();
+  f.screen.MoveCursor(5, 3);
+  f.screen.SetForeground(kWhite);
+  f.Put("Hi");
+  f.screen.SetForeground(kLightBlue);
+  f.screen.SetBackground(kRed);
+  f.Put("there");
+  EXPECT_EQ(f.Render(), "") << "cleared and drawn while black";
+  f.ExpectShowsModel();
+  // Level 1 of the saved colours: white and light blue come just above
+  // black, the rest stays black.
+  for (int i = 0; i < 64; ++i) {
+    const Rgb6 saved = ColourTable::DefaultValue(static_cast<std::uint8_t>(i));
+    f.colours.Write(static_cast<std::uint8_t>(i), Rgb6{static_cast<std::uint8_t>(saved.red / 63),
+                                                       static_cast<std::uint8_t>(saved.green / 63),
+                                                       static_cast<std::uint8_t>(saved.blue / 63)});
+  }
+  EXPECT_EQ(f.Render(), "\x1b[3;5H\x1b[38;2;4;4;4mHi\x1b[38;2;0;0;4mthere");
+  f.ExpectShowsModel();
 }
 
 // A fade step over words of a few colours all over the screen: painting

@@ -87,23 +87,39 @@ class FadeScreenTest : public ::testing::Test {
     screen_.Feed(terminal_.Take());
   }
 
+  // A cell as the terminal shows it at level: its glyph in its colours, or
+  // where the foreground has the background's colour at that level, a
+  // cell that shows the background alone.
+  void ExpectCell(int column, int row, const std::string& text, std::uint8_t foreground,
+                  std::uint8_t background, std::uint8_t level) {
+    SCOPED_TRACE(testing::Message() << "cell " << column << "," << row);
+    const auto cell = screen_.Cell(column, row);
+    EXPECT_EQ(cell.background, Expected(background, level)) << test_support::ToString(cell.background);
+    if (Expected(foreground, level) == Expected(background, level)) {
+      EXPECT_TRUE(cell.text.empty() || cell.text == " " || cell.foreground == cell.background)
+          << "'" << cell.text << "' " << test_support::ToString(cell.foreground);
+      return;
+    }
+    EXPECT_EQ(cell.text, text);
+    EXPECT_EQ(cell.foreground, Expected(foreground, level)) << test_support::ToString(cell.foreground);
+  }
+
   void ExpectShown(std::uint8_t level) {
     SCOPED_TRACE(testing::Message() << "level " << int{level});
-    const auto title = screen_.Cell(3, 3);
-    EXPECT_EQ(title.text, "T");
-    EXPECT_EQ(title.foreground, Expected(1, level)) << test_support::ToString(title.foreground);
-    EXPECT_EQ(title.background, Expected(4, level)) << test_support::ToString(title.background);
-    const auto key = screen_.Cell(33, 6);
-    EXPECT_EQ(key.text, "U");
-    EXPECT_EQ(key.foreground, Expected(9, level));
-    EXPECT_EQ(key.background, Expected(0, level));
-    const auto star = screen_.Cell(1, 13);
-    EXPECT_EQ(star.foreground, Expected(14, level));
-    EXPECT_TRUE(star.blink);
-    // The cells themselves stay.
-    EXPECT_EQ(screen_.RowText(6), std::string(31, ' ') + "(U)ser Editor");
-    EXPECT_EQ(screen_.CursorRow(), 14);
-    EXPECT_EQ(screen_.CursorColumn(), 1);
+    ExpectCell(3, 3, "T", 1, 4, level);
+    ExpectCell(33, 6, "U", 9, 0, level);
+    ExpectCell(1, 13, "*", 14, 0, level);
+    if (Expected(14, level) != Expected(0, level)) {
+      EXPECT_TRUE(screen_.Cell(1, 13).blink);
+    }
+    // The cells themselves stay, as far as their colours let them be seen.
+    if (Expected(1, level) != Expected(0, level)) {
+      EXPECT_EQ(screen_.RowText(6), std::string(31, ' ') + "(U)ser Editor");
+    }
+    if (screen_.CursorVisible()) {  // a hidden cursor is not seen
+      EXPECT_EQ(screen_.CursorRow(), 14);
+      EXPECT_EQ(screen_.CursorColumn(), 1);
+    }
   }
 
   CapturingTerminal terminal_;
@@ -139,11 +155,27 @@ TEST_F(FadeScreenTest, EveryStepShowsItsLevel) {
 }
 
 // Drawing while black shows nothing until the fade-in (the launcher draws
-// the whole menu between a fade-out and a fade-in).
+// the whole menu between a fade-out and a fade-in). Once the terminal
+// shows the black screen, clearing and drawing it anew changes nothing
+// that can be seen: not a byte is written until the fade-in's first
+// visible step.
 TEST_F(FadeScreenTest, DrawnWhileBlackComesInWithTheFade) {
   palette_.FadeOut(0);
   DrawScreen();
   ExpectShown(0);
+  palette_.FadeIn(0);
+  screen_.Feed(terminal_.Take());
+  ExpectShown(63);
+  // Hidden, as the launcher has it while it draws: its moves are not seen.
+  HideCursor(console_);
+  palette_.FadeOut(0);
+  screen_.Feed(terminal_.Take());
+  const int writes = terminal_.writes();
+  DrawScreen();
+  EXPECT_EQ(terminal_.writes(), writes) << "drawn while black";
+  ExpectShown(0);
+  palette_.SetPaletteLevel(0);
+  EXPECT_EQ(terminal_.writes(), writes) << "the fade-in's first step, black";
   palette_.FadeIn(0);
   screen_.Feed(terminal_.Take());
   ExpectShown(63);
