@@ -17,15 +17,24 @@ constexpr std::size_t kPenOrderMinBytes = 2048;
 int VisibleColumns(const Spelling& s) { return std::min(kColumns, s.size.columns); }
 int VisibleRows(const Spelling& s) { return std::min(kRows, s.size.rows); }
 
-// Puts the cursor on column/row of its row, rewriting the unchanged cells
-// on the way where that is no longer than a cursor move.
-void Approach(ViewPainter& painter, int column, int row) {
+std::size_t PenChangeCost(const Pen* from, const Pen& to, ColourDepth depth) {
+  std::string sgr;
+  AppendPenChange(from, to, depth, sgr);
+  return sgr.size();
+}
+
+}  // namespace
+
+void Approach(ViewPainter& painter, int column, int row, const ShownCell* next) {
   TerminalView& view = painter.view();
   const TerminalCursor& cursor = view.cursor;
   if (StandsAt(cursor, column, row)) return;
   const bool here = cursor.known && !cursor.pending_wrap && cursor.row == row;
   if (here && cursor.column < column) {
-    const std::size_t move = CheapestMove(cursor, column, row).size();
+    const ColourDepth depth = painter.spelling().depth;
+    const Pen* in_force = view.pen_known ? &view.pen : nullptr;
+    std::size_t move = CheapestMove(cursor, column, row).size();
+    if (next != nullptr) move += PenChangeCost(in_force, WritePen(*next, in_force), depth);
     std::size_t rewrite = 0;
     Pen pen = view.pen;
     bool pen_known = view.pen_known;
@@ -35,6 +44,7 @@ void Approach(ViewPainter& painter, int column, int row) {
       pen = WritePen(gap, pen_known ? &pen : nullptr);
       pen_known = true;
     }
+    if (next != nullptr && pen_known) rewrite += PenChangeCost(&pen, WritePen(*next, &pen), depth);
     if (rewrite <= move) {
       for (int c = cursor.column; c < column; ++c) painter.Write(view.at(c, row), c, row);
       return;
@@ -42,6 +52,8 @@ void Approach(ViewPainter& painter, int column, int row) {
   }
   painter.MoveTo(column, row);
 }
+
+namespace {
 
 void PaintRow(ViewPainter& painter, const ScreenCells& wanted, int row) {
   const TerminalView& view = painter.view();
@@ -53,7 +65,7 @@ void PaintRow(ViewPainter& painter, const ScreenCells& wanted, int row) {
       ++column;
       continue;
     }
-    Approach(painter, column, row);
+    Approach(painter, column, row, &want);
     // A run of equal blanks is erased rather than written.
     if (LooksBlank(want)) {
       auto same_blank = [&want](const ShownCell& cell) {
@@ -139,7 +151,7 @@ RepaintPlan PlanByPens(const TerminalView& from, const ScreenCells& wanted,
   ViewPainter painter(plan.view, plan.bytes, spelling);
   for (const Group& group : groups) {
     for (const Run& run : group.runs) {
-      painter.MoveTo(run.column, run.row);
+      Approach(painter, run.column, run.row, &CellAt(wanted, run.column, run.row));
       for (int c = run.column; c < run.column + run.length; ++c) {
         painter.Write(CellAt(wanted, c, run.row), c, run.row);
       }

@@ -27,6 +27,12 @@ RepaintPlan PlanByRows(const TerminalView& from, const ScreenCells& wanted,
 RepaintPlan PlanByPens(const TerminalView& from, const ScreenCells& wanted,
                        const Spelling& spelling);
 
+// Puts the cursor on column/row: where it stands left of it in that row,
+// the cells between (which look as wanted) are written again when that
+// costs no more than a cursor move, counting the pen changes on the way
+// and to the cell *next that is to be written there (nullptr: none).
+void Approach(ViewPainter& painter, int column, int row, const ShownCell* next);
+
 // The shorter of the two (the colour-by-colour plan is only worked out
 // for large repaints).
 RepaintPlan PlanRepaint(const TerminalView& from, const ScreenCells& wanted,

@@ -86,8 +86,8 @@ void TerminalRenderer::RenderScreen(const Screen& screen, const ScreenEvent* cle
   const bool place = wanted_visibility_ != Visibility::kHidden || place_cursor_;
   place_cursor_ = false;
   if (!place || visible_columns < 1 || visible_rows < 1) return;
-  painter.MoveTo(std::min<int>(screen.CursorColumn(), visible_columns),
-                 std::min<int>(screen.CursorRow(), visible_rows));
+  Approach(painter, std::min<int>(screen.CursorColumn(), visible_columns),
+           std::min<int>(screen.CursorRow(), visible_rows), nullptr);
 }
 
 void TerminalRenderer::StartScreen(const Screen& screen, ViewPainter& painter) {

@@ -364,6 +364,36 @@ TEST(TerminalRenderer, CursorVisibilityAndShape) {
   EXPECT_EQ(f.terminal.Shape(), CursorShape::kUnderline);
 }
 
+// Over cells already shown in the pen in force, writing their glyphs
+// again (a byte each) is shorter than a cursor move (three bytes or
+// more), between changed cells and in the final placement of the
+// cursor; over a cell in another pen the move is shorter.
+TEST(TerminalRenderer, GlyphsAreWrittenAgainWhereThatBeatsAMove) {
+  RendererFixture f;
+  f.screen.ClearScreen();
+  f.Put("Hello world");
+  f.screen.MoveCursor(1, 2);
+  f.Put("x");
+  f.screen.SetForeground(kYellow);
+  f.Put("Y");
+  f.screen.SetForeground(kLightGrey);
+  f.Put("z");
+  f.screen.MoveCursor(1, 1);
+  f.Render();
+  f.Put("J");
+  f.screen.MoveCursor(4, 1);
+  f.Put("L");
+  f.screen.MoveCursor(8, 1);
+  EXPECT_EQ(f.Render(), "JelLo w");
+  f.ExpectShowsModel();
+  f.screen.MoveCursor(1, 2);
+  f.Put("X");
+  f.screen.MoveCursor(3, 2);
+  f.Put("Z");
+  EXPECT_EQ(f.Render(), "\r\nX\x1b[CZ");
+  f.ExpectShowsModel();
+}
+
 // A hidden cursor is not moved after every render: it goes where
 // something is drawn, and to the model's cursor when asked (before a key
 // read, at the end) or when it is shown again.
