@@ -11,8 +11,12 @@ namespace console {
 
 namespace {
 
+// Blanks at the end of a run of glyphs that are painted as a run of their
+// own: an erase and a cursor move cost about as much.
+constexpr int kBlanksOfTheirOwn = 8;
+
 // Below this many bytes the row-by-row plan is taken as it is.
-constexpr std::size_t kPenOrderMinBytes = 2048;
+constexpr std::size_t kPenOrderMinBytes = 128;
 
 int VisibleColumns(const Spelling& s) { return std::min(kColumns, s.size.columns); }
 int VisibleRows(const Spelling& s) { return std::min(kRows, s.size.rows); }
@@ -110,48 +114,75 @@ RepaintPlan PlanByPens(const TerminalView& from, const ScreenCells& wanted,
     int column;
     int length;
   };
+  // Runs of cells that look blank go by their background alone (any
+  // foreground will do for them); the others by their pen, taking in the
+  // blanks of their background between their glyphs.
   struct Group {
-    Pen pen;
+    bool blank;
+    Pen pen;  // of a blank group, the background only counts
     std::vector<Run> runs;
+    bool Takes(const ShownCell& cell) const {
+      if (LooksBlank(cell)) return cell.pen.background == pen.background;
+      return !blank && cell.pen == pen;
+    }
   };
   const int visible_columns = VisibleColumns(spelling);
   std::vector<Group> groups;
   for (int row = 1; row <= VisibleRows(spelling); ++row) {
     int column = 1;
     while (column <= visible_columns) {
-      const Pen pen = CellAt(wanted, column, row).pen;
+      const ShownCell& first = CellAt(wanted, column, row);
+      const Group key{LooksBlank(first), first.pen, {}};
       const int start = column;
       while (column <= visible_columns) {
         const ShownCell& want = CellAt(wanted, column, row);
-        if (LooksSame(from.at(column, row), want) || !(want.pen == pen)) break;
+        if (LooksSame(from.at(column, row), want) || !key.Takes(want)) break;
         ++column;
       }
       if (column == start) {
         ++column;  // unchanged
         continue;
       }
-      auto group = std::find_if(groups.begin(), groups.end(),
-                                [&pen](const Group& g) { return g.pen == pen; });
-      if (group == groups.end()) group = groups.insert(groups.end(), Group{pen, {}});
+      if (!key.blank) {
+        // Many blanks after the last glyph make a run of their own, to be
+        // erased rather than written.
+        int end = column;
+        while (LooksBlank(CellAt(wanted, end - 1, row))) --end;
+        if (column - end >= kBlanksOfTheirOwn) column = end;
+      }
+      auto group = std::find_if(groups.begin(), groups.end(), [&key](const Group& g) {
+        return g.blank == key.blank &&
+               (g.blank ? g.pen.background == key.pen.background : g.pen == key.pen);
+      });
+      if (group == groups.end()) group = groups.insert(groups.end(), key);
       group->runs.push_back(Run{row, start, column - start});
     }
   }
   // Neighbouring groups share their background where they can, and the
   // colours already in force come first.
-  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
-    return std::tie(a.pen.background, a.pen.blink, a.pen.foreground) <
-           std::tie(b.pen.background, b.pen.blink, b.pen.foreground);
-  });
+  auto order = [](const Group& g) {
+    return std::make_tuple(g.pen.background, !g.blank, g.pen.blink, g.pen.foreground);
+  };
+  std::stable_sort(groups.begin(), groups.end(),
+                   [&order](const Group& a, const Group& b) { return order(a) < order(b); });
   if (from.pen_known) {
-    const auto current = std::find_if(groups.begin(), groups.end(),
-                                      [&from](const Group& g) { return g.pen == from.pen; });
+    const auto current = std::find_if(groups.begin(), groups.end(), [&from](const Group& g) {
+      return g.blank ? g.pen.background == from.pen.background : g.pen == from.pen;
+    });
     if (current != groups.end()) std::rotate(groups.begin(), current, current + 1);
   }
   RepaintPlan plan{{}, from};
   ViewPainter painter(plan.view, plan.bytes, spelling);
   for (const Group& group : groups) {
     for (const Run& run : group.runs) {
-      Approach(painter, run.column, run.row, &CellAt(wanted, run.column, run.row));
+      const ShownCell& first = CellAt(wanted, run.column, run.row);
+      Approach(painter, run.column, run.row, &first);
+      std::string erase;
+      AppendCsi(run.length, kEch, erase);
+      if (group.blank && erase.size() < static_cast<std::size_t>(run.length)) {
+        painter.EraseCharacters(run.column, run.row, run.length, first.pen);
+        continue;
+      }
       for (int c = run.column; c < run.column + run.length; ++c) {
         painter.Write(CellAt(wanted, c, run.row), c, run.row);
       }
@@ -164,8 +195,8 @@ RepaintPlan PlanRepaint(const TerminalView& from, const ScreenCells& wanted,
                         const Spelling& spelling) {
   RepaintPlan by_rows = PlanByRows(from, wanted, spelling);
   if (by_rows.bytes.size() < kPenOrderMinBytes) return by_rows;
-  // A large repaint, as a palette change over a screen of many colours
-  // makes: painting colour by colour may be shorter.
+  // A palette change recolours cells of a few colours all over the
+  // screen: painting colour by colour may be shorter.
   RepaintPlan by_pens = PlanByPens(from, wanted, spelling);
   return by_pens.bytes.size() < by_rows.bytes.size() ? by_pens : by_rows;
 }

@@ -21,7 +21,8 @@ struct RepaintPlan {
 RepaintPlan PlanByRows(const TerminalView& from, const ScreenCells& wanted,
                        const Spelling& spelling);
 
-// Colour by colour: the changed cells grouped by their pens, one colour
+// Colour by colour: the changed cells grouped by their pens (runs of
+// blanks by their background, erased where that is shorter), one colour
 // change per group and a cursor move per run. A palette change that
 // recolours words all over the screen costs less this way.
 RepaintPlan PlanByPens(const TerminalView& from, const ScreenCells& wanted,
@@ -33,8 +34,8 @@ RepaintPlan PlanByPens(const TerminalView& from, const ScreenCells& wanted,
 // and to the cell *next that is to be written there (nullptr: none).
 void Approach(ViewPainter& painter, int column, int row, const ShownCell* next);
 
-// The shorter of the two (the colour-by-colour plan is only worked out
-// for large repaints).
+// The shorter of the two (the colour-by-colour plan is not worked out
+// for the smallest repaints).
 RepaintPlan PlanRepaint(const TerminalView& from, const ScreenCells& wanted,
                         const Spelling& spelling);
 
