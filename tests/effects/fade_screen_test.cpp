@@ -3,7 +3,11 @@
 // are read back after every step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ostream>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "console/colour_table.h"
@@ -58,32 +62,36 @@ Rgb Expected(std::uint8_t text_colour, std::uint8_t level) {
   return Rgb{wide.red, wide.green, wide.blue};
 }
 
+// A small menu-like screen: a title in blue on red, entries in blue and
+// light blue on black, one blinking yellow character.
+void DrawSmallMenu(console::Console& console) {
+  console.SetBackground(0);
+  console.ClearScreen();
+  console.SetBackground(4);
+  console.SetForeground(1);
+  console.MoveCursor(1, 3);
+  console.PutText("  Title bar  ");
+  console.SetBackground(0);
+  console.MoveCursor(32, 6);
+  console.PutText("(");
+  console.SetForeground(9);
+  console.PutText("U");
+  console.SetForeground(1);
+  console.PutText(")ser Editor");
+  console.SetForeground(30);  // blinking yellow (14)
+  console.MoveCursor(1, 13);
+  console.PutText("*");
+  console.MoveCursor(1, 14);
+}
+
 class FadeScreenTest : public ::testing::Test {
  protected:
   FadeScreenTest() : console_(terminal_, kTrueColour), palette_(console_, clock_) {
     console_.StartConsole();
   }
 
-  // A small menu-like screen: a title in blue on red, entries in blue and
-  // light blue on black, one blinking yellow character.
   void DrawScreen() {
-    console_.SetBackground(0);
-    console_.ClearScreen();
-    console_.SetBackground(4);
-    console_.SetForeground(1);
-    console_.MoveCursor(1, 3);
-    console_.PutText("  Title bar  ");
-    console_.SetBackground(0);
-    console_.MoveCursor(32, 6);
-    console_.PutText("(");
-    console_.SetForeground(9);
-    console_.PutText("U");
-    console_.SetForeground(1);
-    console_.PutText(")ser Editor");
-    console_.SetForeground(30);  // blinking yellow (14)
-    console_.MoveCursor(1, 13);
-    console_.PutText("*");
-    console_.MoveCursor(1, 14);
+    DrawSmallMenu(console_);
     screen_.Feed(terminal_.Take());
   }
 
@@ -199,6 +207,127 @@ TEST_F(FadeScreenTest, CursorHiddenAndShownAsUnderline) {
   EXPECT_EQ(screen_.Shape(), test_support::CursorShape::kUnderline);
   EXPECT_EQ(screen_.CursorRow(), 14);
 }
+
+// A terminal on a link of a given speed, on the recording clock. With a
+// blocking write the write returns when the link has sent the bytes (the
+// clock moves on by that time), as on a terminal whose buffer is full;
+// with an output queue the write returns at once and the bytes wait in
+// the device's queue, which the link empties as the clock goes on, as on
+// a serial line. Infinitely fast when bytes_per_second is 0.
+class LinkTerminal final : public console::Terminal {
+ public:
+  enum class Kind { kBlockingWrite, kOutputQueue };
+  LinkTerminal(console::RecordingClock& clock, Kind kind, int bytes_per_second)
+      : clock_(clock), kind_(kind), bytes_per_second_(bytes_per_second) {}
+
+  bool IsTerminal() const override { return true; }
+  void Write(std::string_view bytes) override {
+    written_.append(bytes);
+    ++writes_;
+    if (bytes_per_second_ == 0) return;
+    const std::chrono::microseconds send_time(static_cast<long long>(bytes.size()) * 1'000'000 /
+                                              bytes_per_second_);
+    if (kind_ == Kind::kBlockingWrite) {
+      clock_.Advance(send_time);
+    } else {
+      queue_empty_at_ = std::max(queue_empty_at_, clock_.Now()) + send_time;
+    }
+  }
+  console::TerminalSize Size() const override { return {80, 25}; }
+  std::size_t OutputQueued() const override {
+    if (clock_.Now() >= queue_empty_at_) return 0;
+    return static_cast<std::size_t>((queue_empty_at_ - clock_.Now()).count() * bytes_per_second_ /
+                                    1'000'000) + 1;
+  }
+  int ReadByte(int) override { return console::kReadEndOfInput; }
+  void DiscardInput() override {}
+  bool StandardOutputIsConsole() const override { return true; }
+  void WriteStandardOutput(std::string_view bytes) override { Write(bytes); }
+
+  std::string Take() {
+    std::string taken;
+    taken.swap(written_);
+    return taken;
+  }
+  int writes() const { return writes_; }
+
+ private:
+  console::RecordingClock& clock_;
+  Kind kind_;
+  int bytes_per_second_;
+  std::string written_;
+  int writes_ = 0;
+  std::chrono::microseconds queue_empty_at_{0};
+};
+
+struct LinkCase {
+  const char* name;
+  LinkTerminal::Kind kind;
+  int bytes_per_second;
+};
+
+void PrintTo(const LinkCase& link, std::ostream* os) { *os << link.name; }
+
+// What one fade-in over a link sends: the number of writes, and the
+// picture the terminal shows at its end.
+struct FadeOverLink {
+  int writes = 0;
+  std::vector<std::uint16_t> waits;
+  test_support::VtermScreen screen;
+};
+
+void FadeInOver(const LinkCase& link, FadeOverLink& result) {
+  console::RecordingClock clock;
+  LinkTerminal terminal(clock, link.kind, link.bytes_per_second);
+  console::Console console(terminal, kTrueColour);
+  console.StartConsole();
+  Palette palette(console, clock);
+  DrawSmallMenu(console);
+  palette.FadeOut(20);
+  result.screen.Feed(terminal.Take());
+  const int writes = terminal.writes();
+  const std::size_t waits = clock.waits().size();
+  palette.FadeIn(20);
+  result.screen.Feed(terminal.Take());
+  result.writes = terminal.writes() - writes;
+  result.waits.assign(clock.waits().begin() + static_cast<std::ptrdiff_t>(waits), clock.waits().end());
+}
+
+class FadeOnASlowLink : public ::testing::TestWithParam<LinkCase> {};
+
+// On a link that cannot keep up, the pictures that cannot be shown in time
+// are left out: fewer writes than on a fast link, the same 64 waits of
+// 20 ms, and the last step shown exactly.
+TEST_P(FadeOnASlowLink, SkipsPicturesItCannotShowInTimeAndEndsExactly) {
+  FadeOverLink fast;
+  FadeInOver(LinkCase{"fast", LinkTerminal::Kind::kBlockingWrite, 0}, fast);
+  FadeOverLink slow;
+  FadeInOver(GetParam(), slow);
+  EXPECT_GT(fast.writes, 40) << "on a fast link nearly every step is a picture of its own";
+  EXPECT_LE(slow.writes, fast.writes / 2);
+  EXPECT_GE(slow.writes, 2);
+  EXPECT_EQ(slow.waits, std::vector<std::uint16_t>(64, 20));
+  for (const FadeOverLink* run : {&fast, &slow}) {
+    SCOPED_TRACE(run == &fast ? "fast link" : "slow link");
+    const auto title = run->screen.Cell(3, 3);
+    EXPECT_EQ(title.text, "T");
+    EXPECT_EQ(title.foreground, Expected(1, 63));
+    EXPECT_EQ(title.background, Expected(4, 63));
+    const auto key = run->screen.Cell(33, 6);
+    EXPECT_EQ(key.text, "U");
+    EXPECT_EQ(key.foreground, Expected(9, 63));
+    const auto star = run->screen.Cell(1, 13);
+    EXPECT_EQ(star.foreground, Expected(14, 63));
+    EXPECT_TRUE(star.blink);
+    EXPECT_EQ(run->screen.RowText(6), std::string(31, ' ') + "(U)ser Editor");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, FadeOnASlowLink,
+    ::testing::Values(LinkCase{"BlockingWriteAt2400Baud", LinkTerminal::Kind::kBlockingWrite, 240},
+                      LinkCase{"SerialQueueAt2400Baud", LinkTerminal::Kind::kOutputQueue, 240}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace effects
