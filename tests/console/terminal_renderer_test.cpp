@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "console/repaint_plan.h"
@@ -622,6 +624,91 @@ TEST(TerminalRenderer, EveryFadeStepOfAManyColouredScreenShowsTheModel) {
       f.ExpectShowsModel();
       if (::testing::Test::HasFailure()) return;
     }
+  }
+}
+
+// Random runs of console operations and palette changes, rendered after
+// each: the terminal shows the model after every render, in every colour
+// depth and in terminals of the screen's size, a smaller and a larger one.
+// Blanks of every kind, glyphs in their background's colour, a hidden
+// cursor and palette steps that recolour much of the screen take every
+// path of the repaint planning.
+TEST(TerminalRenderer, RandomOperationsShowTheModel) {
+  const struct {
+    ColourDepth depth;
+    TerminalSize size;
+  } runs[] = {{ColourDepth::kTrueColour, {80, 25}}, {ColourDepth::k256, {80, 25}},
+              {ColourDepth::k16, {80, 25}},        {ColourDepth::kTrueColour, {57, 21}},
+              {ColourDepth::kTrueColour, {96, 30}}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE("depth " + std::to_string(static_cast<int>(run.depth)) + ", " +
+                 std::to_string(run.size.columns) + "x" + std::to_string(run.size.rows));
+    RendererFixture f(Options(run.depth), run.size);
+    std::mt19937 random(20261222);
+    auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    f.screen.ClearScreen();
+    constexpr std::uint8_t kGlyphs[] = {' ', ' ', ' ', 0, 0xFF, 'a', 'B', 0xB1, 0xDB, 0x01};
+    for (int op = 0; op < 400; ++op) {
+      switch (below(9)) {
+        case 0:
+        case 1:
+        case 2: {
+          f.screen.set_attribute(static_cast<Attribute>(below(256)));
+          const int length = 1 + below(30);
+          for (int i = 0; i < length; ++i) {
+            if (f.screen.CursorRow() == kRows && f.screen.CursorColumn() == kColumns) break;
+            f.screen.PutChar(kGlyphs[below(static_cast<int>(std::size(kGlyphs)))]);
+          }
+          break;
+        }
+        case 3:
+          f.screen.MoveCursor(static_cast<std::uint8_t>(1 + below(kColumns)),
+                              static_cast<std::uint8_t>(1 + below(kRows)));
+          break;
+        case 4:
+          f.screen.set_attribute(static_cast<Attribute>(below(256)));
+          f.screen.ClearToLineEnd();
+          break;
+        case 5:
+          if (below(6) == 0) {
+            f.screen.set_attribute(static_cast<Attribute>(below(256)));
+            f.screen.ClearScreen();
+          }
+          break;
+        case 6:
+          f.renderer.SetCursorVisible(below(2) == 0);
+          break;
+        case 7: {
+          const auto i = static_cast<std::uint8_t>(ColourTable::RegisterOf(static_cast<std::uint8_t>(below(16))));
+          f.colours.Write(i, Rgb6{static_cast<std::uint8_t>(below(64)), static_cast<std::uint8_t>(below(64)),
+                                  static_cast<std::uint8_t>(below(64))});
+          break;
+        }
+        case 8:
+          ScalePalette(f.colours, below(64));
+          if (below(3) == 0) {
+            for (int r = 0; r < 64; ++r) {
+              f.colours.Write(static_cast<std::uint8_t>(r),
+                              ColourTable::DefaultValue(static_cast<std::uint8_t>(r)));
+            }
+          }
+          break;
+      }
+      if (below(3) == 0) f.renderer.PlaceCursor();
+      f.Render();
+      SCOPED_TRACE("operation " + std::to_string(op));
+      if (run.depth == ColourDepth::kTrueColour) f.ExpectShowsModel();
+      if (::testing::Test::HasFailure()) return;
+    }
+    // A 256- or 16-colour terminal is checked once the default colours are
+    // back (the fixture knows their colours for the default table only).
+    for (int r = 0; r < 64; ++r) {
+      f.colours.Write(static_cast<std::uint8_t>(r), ColourTable::DefaultValue(static_cast<std::uint8_t>(r)));
+    }
+    f.renderer.SetCursorVisible(true);
+    f.Render();
+    f.ExpectShowsModel();
+    if (::testing::Test::HasFailure()) return;
   }
 }
 
