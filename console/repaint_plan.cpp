@@ -31,7 +31,7 @@ std::size_t PenChangeCost(const Pen* from, const Pen& to, ColourDepth depth) {
 
 void Approach(ViewPainter& painter, int column, int row, const ShownCell* next) {
   TerminalView& view = painter.view();
-  const TerminalCursor& cursor = view.cursor;
+  const TerminalCursor cursor = view.cursor;
   if (StandsAt(cursor, column, row)) return;
   const bool here = cursor.known && !cursor.pending_wrap && cursor.row == row;
   if (here && cursor.column < column) {
@@ -70,7 +70,8 @@ void PaintRow(ViewPainter& painter, const ScreenCells& wanted, int row) {
       continue;
     }
     Approach(painter, column, row, &want);
-    // A run of equal blanks is erased rather than written.
+    // A run of blanks of one background is erased where that is shorter
+    // than writing it.
     if (LooksBlank(want)) {
       auto same_blank = [&want](const ShownCell& cell) {
         return LooksBlank(cell) && cell.pen.background == want.pen.background;
