@@ -123,7 +123,7 @@ LocaleEnvironment ReadLocaleEnvironment() {
 }
 
 CharsetChoice ChooseCharset(const LocaleEnvironment& environment) {
-  if (IsPcTerminal(environment.term)) return {GlyphEncoding::kCp437, {}};
+  if (IsPcTerminal(environment.term)) return {CharsetKind::kCp437, {}};
   std::string_view codeset = environment.codeset;
   if (!environment.locale_found) {
     // The locale is not installed here, but the terminal is most likely
@@ -132,9 +132,9 @@ CharsetChoice ChooseCharset(const LocaleEnvironment& environment) {
     if (!named.empty()) codeset = named;
   }
   const std::string key = NormalisedCodeset(codeset);
-  if (OneOf(key, kUtf8Names)) return {GlyphEncoding::kUtf8, {}};
-  if (OneOf(key, kCp437Names)) return {GlyphEncoding::kCp437, {}};
-  return {GlyphEncoding::kConverted, std::string(codeset)};
+  if (OneOf(key, kUtf8Names)) return {CharsetKind::kUtf8, {}};
+  if (OneOf(key, kCp437Names)) return {CharsetKind::kCp437, {}};
+  return {CharsetKind::kConverted, std::string(codeset)};
 }
 
 bool IsPcTerminal(std::string_view term) {

@@ -23,7 +23,7 @@
 
 namespace console {
 
-enum class GlyphEncoding : std::uint8_t {
+enum class CharsetKind : std::uint8_t {
   kUtf8,       // each glyph as its Unicode character in UTF-8
   kCp437,      // the raw code page 437 byte (controls stood in)
   kConverted,  // a byte of the locale's character set
@@ -40,7 +40,7 @@ struct LocaleEnvironment {
 };
 
 struct CharsetChoice {
-  GlyphEncoding encoding = GlyphEncoding::kUtf8;
+  CharsetKind encoding = CharsetKind::kUtf8;
   std::string codeset;  // kConverted: the character set's name for iconv
   friend bool operator==(const CharsetChoice&, const CharsetChoice&) = default;
 };

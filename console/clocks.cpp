@@ -41,8 +41,16 @@ void MonotonicClock::DelayMs(std::uint16_t ms) {
   }
 }
 
+std::chrono::microseconds MonotonicClock::Now() const {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::chrono::seconds(now.tv_sec) +
+         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::nanoseconds(now.tv_nsec));
+}
+
 void RecordingClock::DelayMs(std::uint16_t ms) {
   waits_.push_back(ms);
+  now_ += std::chrono::milliseconds(ms);
   if (observer_) observer_(ms);
 }
 

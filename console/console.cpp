@@ -10,6 +10,7 @@ namespace console {
 Console::Console(Terminal& terminal, const RenderOptions& options)
     : terminal_(terminal), renderer_(options) {
   out_.reserve(8192);
+  events_.reserve(256);
 }
 
 void Console::StartConsole() {
@@ -62,12 +63,12 @@ void Console::ExamineBreak() {
   for (std::uint8_t c : {std::uint8_t{'^'}, std::uint8_t{'C'}, kCarriageReturn, kLineFeed}) {
     screen_.PutChar(c);
   }
-  Present();
+  PlaceCursor();
   throw ProgramExit{kExitBreak};
 }
 
 void Console::ExitProgram(std::uint8_t code) {
-  Present();
+  PlaceCursor();
   throw ProgramExit{code};
 }
 
@@ -82,9 +83,9 @@ void Console::ReportFatalError(std::uint8_t number, ErrorLocation where) {
   const std::string report = FatalErrorReport(number, where);
   if (terminal_.StandardOutputIsConsole()) {
     for (char c : report) screen_.PutChar(static_cast<std::uint8_t>(c));
-    Present();
+    PlaceCursor();
   } else {
-    Present();
+    PlaceCursor();
     terminal_.WriteStandardOutput(report);
   }
   throw ProgramExit{number};
@@ -92,12 +93,18 @@ void Console::ReportFatalError(std::uint8_t number, ErrorLocation where) {
 
 void Console::Present() {
   out_.clear();
-  renderer_.Render(screen_, colours_, terminal_.Size(), out_);
+  screen_.TakeEvents(events_);
+  renderer_.Render(screen_, events_, colours_, terminal_.Size(), out_);
   if (!out_.empty()) terminal_.Write(out_);
 }
 
 void Console::SetCursorVisible(bool visible) {
   renderer_.SetCursorVisible(visible);
+  Present();
+}
+
+void Console::PlaceCursor() {
+  renderer_.PlaceCursor();
   Present();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/colour_table.h"
 #include "console/error_number.h"
@@ -48,6 +49,9 @@ class Console {
   ColourTable& colours() { return colours_; }
   void Present();
   void SetCursorVisible(bool visible);
+  // Puts the terminal's cursor where the model has it, also while it is
+  // hidden (a hidden cursor is otherwise left where the drawing ended).
+  void PlaceCursor();
   // The terminal may show anything now (a child ran, a resize): the next
   // Present repaints from scratch; Repaint does so at once.
   void Invalidate();
@@ -64,6 +68,7 @@ class Console {
   Screen screen_;
   ColourTable colours_;
   TerminalRenderer renderer_;
+  std::vector<ScreenEvent> events_;  // taken from the screen for the render under way
   std::string out_;
 };
 

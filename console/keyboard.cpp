@@ -54,6 +54,8 @@ Key Keyboard::NextKey() {
     // acted on now, not after the next key.
     console_.ExamineBreak();
     if (TakeResize()) console_.Repaint();
+    // A hidden cursor is put in its place before the program waits.
+    console_.PlaceCursor();
 
     const int got = terminal.ReadByte(decoder_.Partial() ? kEscapeTimeoutMs : kWaitForever);
     decoded_.clear();

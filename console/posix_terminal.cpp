@@ -113,6 +113,12 @@ TerminalSize PosixTerminal::Size() const {
   return TerminalSize{w.ws_col, w.ws_row};
 }
 
+std::size_t PosixTerminal::OutputQueued() const {
+  int queued = 0;
+  if (ioctl(output_fd_, TIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+  return static_cast<std::size_t>(queued);
+}
+
 int PosixTerminal::ReadByte(int timeout_ms) {
   // The handled signals are held off from the flag test until ppoll waits,
   // so a break that comes just before the wait still ends it at once.

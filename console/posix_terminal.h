@@ -37,6 +37,7 @@ class PosixTerminal final : public Terminal {
   bool IsTerminal() const override { return tty_fd_ >= 0; }
   void Write(std::string_view bytes) override;
   TerminalSize Size() const override;
+  std::size_t OutputQueued() const override;  // TIOCOUTQ
   int ReadByte(int timeout_ms) override;
   void DiscardInput() override;
   bool StandardOutputIsConsole() const override;

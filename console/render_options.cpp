@@ -10,8 +10,8 @@ RenderOptions RenderOptionsFromEnvironment(bool is_terminal) {
   const LocaleEnvironment locale = ReadLocaleEnvironment();
   options.escapes = is_terminal && !IsPlainTerminal(locale.term);
   const CharsetChoice charset = ChooseCharset(locale);
-  options.utf8 = charset.encoding == GlyphEncoding::kUtf8;
-  if (charset.encoding == GlyphEncoding::kConverted) {
+  options.utf8 = charset.encoding == CharsetKind::kUtf8;
+  if (charset.encoding == CharsetKind::kConverted) {
     options.charset = ConvertedCharset(charset.codeset);
   }
   const char* colorterm = std::getenv("COLORTERM");

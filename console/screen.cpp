@@ -28,7 +28,7 @@ void Screen::ClearScreen() {
 }
 
 void Screen::ClearToLineEnd() {
-  for (int c = column_; c <= kColumns; ++c) cell(c, row_) = Cell{kSpace, attribute_};
+  for (int c = column_; c <= kColumns; ++c) at(c, row_) = Cell{kSpace, attribute_};
   Note(ScreenEvent::Kind::kClearToLineEnd);
 }
 
@@ -72,7 +72,7 @@ void Screen::PutChar(std::uint8_t c) {
     default:
       break;
   }
-  cell(column_, row_) = Cell{c, attribute_};
+  at(column_, row_) = Cell{c, attribute_};
   events_.push_back({ScreenEvent::Kind::kGlyph, column_, row_, c, attribute_, false});
   if (column_ < kColumns) {
     ++column_;
@@ -81,6 +81,11 @@ void Screen::PutChar(std::uint8_t c) {
   column_ = 1;
   const bool scrolled = LineFeed();
   Note(ScreenEvent::Kind::kWrap, scrolled);
+}
+
+void Screen::TakeEvents(std::vector<ScreenEvent>& taken) {
+  taken.clear();
+  taken.swap(events_);
 }
 
 void Screen::Note(ScreenEvent::Kind kind, bool scrolled) {

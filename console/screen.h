@@ -1,8 +1,9 @@
 // The screen model: 80 x 25 cells of character and attribute, the current
 // attribute, the cursor and the console's writing rules. It does no I/O.
-// Every change is also noted in a journal of events, which the terminal
-// renderer reads to reproduce output that scrolls along with the shell
-// (before the first clear) and to sound the bell.
+// Every change is also noted in a journal of events; the console takes
+// them out after each operation and hands them to the terminal renderer,
+// which reproduces output that scrolls along with the shell (before the
+// first clear) and sounds the bell from them.
 #pragma once
 
 #include <array>
@@ -64,13 +65,14 @@ class Screen {
 
   // Cells are addressed 1-based, as the cursor is.
   const Cell& cell(int column, int row) const { return cells_[Index(column, row)]; }
-  Cell& cell(int column, int row) { return cells_[Index(column, row)]; }
 
-  const std::vector<ScreenEvent>& events() const { return events_; }
-  void ClearEvents() { events_.clear(); }
+  // The events since the last call, moved into taken (its old contents
+  // dropped); the journal starts empty again.
+  void TakeEvents(std::vector<ScreenEvent>& taken);
 
  private:
   static int Index(int column, int row) { return (row - 1) * kColumns + (column - 1); }
+  Cell& at(int column, int row) { return cells_[Index(column, row)]; }
   // Line feed at the cursor; returns whether the screen scrolled.
   bool LineFeed();
   void Note(ScreenEvent::Kind kind, bool scrolled = false);

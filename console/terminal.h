@@ -3,6 +3,7 @@
 // is the real one; tests use their own.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "console/text_mode.h"
@@ -28,6 +29,9 @@ class Terminal {
   // Writes all of bytes at once; signals are held off until it is done.
   virtual void Write(std::string_view bytes) = 0;
   virtual TerminalSize Size() const = 0;
+  // Bytes written that the device still holds and has not sent (a serial
+  // line's output queue); 0 where it cannot tell, as on a pseudo-terminal.
+  virtual std::size_t OutputQueued() const { return 0; }
 
   // Next keyboard byte, waiting at most timeout_ms (negative: no limit).
   virtual int ReadByte(int timeout_ms) = 0;

@@ -53,6 +53,7 @@ class CountingTerminal final : public console::Terminal {
     inner_.Write(bytes);
   }
   console::TerminalSize Size() const override { return inner_.Size(); }
+  std::size_t OutputQueued() const override { return inner_.OutputQueued(); }
   int ReadByte(int timeout_ms) override { return inner_.ReadByte(timeout_ms); }
   void DiscardInput() override { inner_.DiscardInput(); }
   bool StandardOutputIsConsole() const override { return inner_.StandardOutputIsConsole(); }
@@ -99,6 +100,7 @@ class MeasuringClock final : public console::Clock {
     last_writes_ = terminal_.writes();
     last_cpu_ = CpuSeconds();
   }
+  std::chrono::microseconds Now() const override { return clock_.Now(); }
   const std::vector<StepFigures>& steps() const { return steps_; }
 
  private:

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 #include "console/colour_table.h"
@@ -39,6 +40,13 @@ class Palette {
   // of step_ms.
   void FadeOut(std::uint16_t step_ms);
   // Levels 0 up to 63, each followed by a wait of step_ms.
+  //
+  // On a link that cannot keep up, a fade keeps its time: when the
+  // terminal has not taken the previous step in time (its write blocked
+  // past the next step's time, or the device's output queue still holds
+  // it), the pictures that cannot be shown in time are not sent and the
+  // next one due is. The registers and the waits are the same; the last
+  // step of every fade is always shown.
   void FadeIn(std::uint16_t step_ms);
 
   const SavedPalette& saved() const { return saved_; }
@@ -46,10 +54,16 @@ class Palette {
  private:
   // Sets one register without showing it yet.
   void SetRegister(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+  // Registers 0-63 at level, not shown yet.
+  void SetLevel(std::uint8_t level);
+  // One step of a fade: the level set, and shown unless the terminal is
+  // still taking an earlier step (the last step is always shown).
+  void FadeStep(std::uint8_t level, std::uint16_t step_ms, bool last);
 
   console::Console& console_;
   console::Clock& clock_;
   SavedPalette saved_{};
+  int steps_to_skip_ = 0;  // of the fade under way, after a write that blocked
 };
 
 }  // namespace quickkeys::effects

@@ -11,6 +11,8 @@ ToolLauncher::ToolLauncher(console::Console& console, render::CodedWriter& write
 
 void ToolLauncher::RunLocalTool(const console::ShortString& command) {
   tool_command_ = console::ShortString(command.view(), kToolCommandCapacity);
+  // The child's output starts at the cursor.
+  console_.PlaceCursor();
   {
     const ChildSession session(handlers_, console_.terminal());
     const console::ShortString comspec = LookupComspec(environment_);

@@ -23,9 +23,9 @@ TEST(Charset, ChoiceFromTheEnvironment) {
     LocaleEnvironment environment;
     CharsetChoice want;
   };
-  const CharsetChoice utf8{GlyphEncoding::kUtf8, {}};
-  const CharsetChoice raw{GlyphEncoding::kCp437, {}};
-  const CharsetChoice ascii{GlyphEncoding::kConverted, kAsciiCodeset};
+  const CharsetChoice utf8{CharsetKind::kUtf8, {}};
+  const CharsetChoice raw{CharsetKind::kCp437, {}};
+  const CharsetChoice ascii{CharsetKind::kConverted, kAsciiCodeset};
   const Case cases[] = {
       {"installed UTF-8 locale", {true, "UTF-8", "", "", "en_US.UTF-8", "xterm"}, utf8},
       {"codeset spelt utf8", {true, "utf8", "", "", "x", "xterm"}, utf8},
@@ -53,13 +53,13 @@ TEST(Charset, ChoiceFromTheEnvironment) {
        ascii},
       {"not installed, a single-byte codeset named",
        {false, kAsciiCodeset, "", "", "xx_XX.ISO-8859-1", "xterm"},
-       {GlyphEncoding::kConverted, "ISO-8859-1"}},
+       {CharsetKind::kConverted, "ISO-8859-1"}},
       {"installed single-byte locale",
        {true, "KOI8-R", "", "", "ru_RU.KOI8-R", "xterm"},
-       {GlyphEncoding::kConverted, "KOI8-R"}},
+       {CharsetKind::kConverted, "KOI8-R"}},
       {"installed locale: its codeset, not the name",
        {true, "ISO-8859-15", "", "", "de_DE.UTF-8", "xterm"},
-       {GlyphEncoding::kConverted, "ISO-8859-15"}},
+       {CharsetKind::kConverted, "ISO-8859-15"}},
       {"code page 437 locale", {true, "IBM437", "", "", "x.IBM437", "xterm"}, raw},
       {"code page 437 by name, not installed",
        {false, kAsciiCodeset, "", "", "x.cp437", "xterm"},

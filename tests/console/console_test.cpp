@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/keyboard.h"
 #include "console/program_exit.h"
 #include "console/signals.h"
 
@@ -46,6 +47,46 @@ class ConsoleTest : public ::testing::Test {
   RecordingTerminal terminal;
   Console console{terminal, Plain()};
 };
+
+// A terminal with escapes that notes its writes, and how many there had
+// been whenever a key was read; every key is k.
+class KeyedTerminal final : public Terminal {
+ public:
+  bool IsTerminal() const override { return true; }
+  void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
+  TerminalSize Size() const override { return {}; }
+  int ReadByte(int) override {
+    reads_after.push_back(writes.size());
+    return 'k';
+  }
+  void DiscardInput() override {}
+  bool StandardOutputIsConsole() const override { return true; }
+  void WriteStandardOutput(std::string_view bytes) override { Write(bytes); }
+
+  std::vector<std::string> writes;
+  std::vector<std::size_t> reads_after;
+};
+
+TEST(ConsoleCursor, AHiddenCursorIsPutInPlaceBeforeAKeyReadAndAtTheEnd) {
+  ClearBreak();
+  KeyedTerminal terminal;
+  Console console(terminal, RenderOptions{});
+  Keyboard keyboard(console);
+  console.StartConsole();
+  console.ClearScreen();
+  console.SetCursorVisible(false);
+  const std::size_t writes = terminal.writes.size();
+  console.MoveCursor(10, 5);
+  EXPECT_EQ(terminal.writes.size(), writes) << "a move alone of a hidden cursor writes nothing";
+  EXPECT_EQ(keyboard.ReadKeyChar(), 'k');
+  ASSERT_EQ(terminal.writes.size(), writes + 1);
+  EXPECT_EQ(terminal.writes.back(), "\x1b[5;10H");
+  EXPECT_EQ(terminal.reads_after, std::vector<std::size_t>{writes + 1}) << "placed before the read";
+  console.MoveCursor(3, 3);
+  EXPECT_THROW(console.ExitProgram(0), ProgramExit);
+  ASSERT_EQ(terminal.writes.size(), writes + 2);
+  EXPECT_EQ(terminal.writes.back(), "\x1b[3;3H");
+}
 
 TEST_F(ConsoleTest, EachWriteOperationIsOneTerminalWrite) {
   console.StartConsole();

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/colour_table.h"
 #include "console/cp437.h"
@@ -50,7 +51,8 @@ struct RendererFixture {
   // Renders, feeds the terminal and returns the bytes.
   std::string Render() {
     std::string out;
-    renderer.Render(screen, colours, size, out);
+    screen.TakeEvents(events);
+    renderer.Render(screen, events, colours, size, out);
     terminal.Feed(out);
     return out;
   }
@@ -72,7 +74,10 @@ struct RendererFixture {
     return ToRgb(ColourTable::Widen(ColourTable::DefaultValue(ColourTable::RegisterOf(c))));
   }
 
-  // Every visible cell and the cursor as the model has them.
+  // Every visible cell and the cursor (when it is shown) as the model has
+  // them, as far as they can be seen: a blank cell (space, 0 or 0xFF) and a
+  // glyph drawn in its background's colour show the background alone,
+  // whatever the foreground and blink they are drawn in.
   void ExpectShowsModel() const {
     const int columns = std::min(kColumns, size.columns);
     const int rows = std::min(kRows, size.rows);
@@ -81,12 +86,16 @@ struct RendererFixture {
       for (int column = 1; column <= columns && faults < 5; ++column) {
         const Cell& want = screen.cell(column, row);
         const test_support::CellView got = terminal.Cell(column, row);
-        const bool blank = want.ch == kSpace || want.ch == 0;
+        const bool blank = want.ch == kSpace || want.ch == 0 || want.ch == 0xFF ||
+                           Expected(ForegroundOf(want.attr)) == Expected(BackgroundOf(want.attr));
         const std::string glyph(Cp437Utf8(want.ch));
-        const bool text_ok = blank ? (got.text.empty() || got.text == " ") : got.text == glyph;
-        const bool ok = text_ok && got.foreground == Expected(ForegroundOf(want.attr)) &&
-                        got.background == Expected(BackgroundOf(want.attr)) &&
-                        got.blink == BlinkOf(want.attr) && !got.bold;
+        const bool shows_blank = got.text.empty() || got.text == " " || got.text == "\u00a0" ||
+                                 got.foreground == got.background;
+        const bool background_ok = got.background == Expected(BackgroundOf(want.attr));
+        const bool ok = blank ? shows_blank && background_ok
+                              : got.text == glyph && background_ok &&
+                                    got.foreground == Expected(ForegroundOf(want.attr)) &&
+                                    got.blink == BlinkOf(want.attr) && !got.bold;
         if (!ok) {
           ++faults;
           ADD_FAILURE() << "cell " << column << "," << row << ": want byte " << int{want.ch}
@@ -96,6 +105,7 @@ struct RendererFixture {
         }
       }
     }
+    if (!terminal.CursorVisible()) return;  // a hidden cursor is not seen
     EXPECT_EQ(terminal.CursorColumn(), std::min<int>(screen.CursorColumn(), columns));
     EXPECT_EQ(terminal.CursorRow(), std::min<int>(screen.CursorRow(), rows));
   }
@@ -103,6 +113,7 @@ struct RendererFixture {
   RenderOptions options;
   TerminalSize size;
   Screen screen;
+  std::vector<ScreenEvent> events;  // taken from the screen by the last Render
   ColourTable colours;
   TerminalRenderer renderer;
   test_support::VtermScreen terminal;

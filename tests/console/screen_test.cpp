@@ -30,7 +30,7 @@ class WritingRules : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(WritingRules, CursorCellsAndScroll) {
   const WriteCase& c = GetParam();
   Screen s;
-  s.cell(1, 1) = Cell{'T', 0x07};  // marks the top row, to see a scroll
+  s.PutChar('T');  // marks the top row, to see a scroll
   s.MoveCursor(static_cast<std::uint8_t>(c.column), static_cast<std::uint8_t>(c.row));
   s.set_attribute(0x1E);
   for (char b : c.bytes) s.PutChar(static_cast<std::uint8_t>(b));
@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Screen, WritingRules, ::testing::ValuesIn(kWriteCases),
 
 TEST(Screen, ScrollBlanksTheNewRowInTheCurrentAttribute) {
   Screen s;
-  s.cell(5, 2) = Cell{'m', 0x07};
+  s.MoveCursor(5, 2);
+  s.PutChar('m');
   s.MoveCursor(1, 25);
   s.set_attribute(0xC5);
   s.PutChar(kLineFeed);

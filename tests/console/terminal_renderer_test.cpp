@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "console/charset.h"
+#include "console/repaint_plan.h"
+#include "console/screen_diff.h"
 #include "tests/console/renderer_fixture.h"
 
 namespace console::testing {
@@ -17,7 +21,9 @@ using test_support::CursorShape;
 
 constexpr std::string_view kScreenStart = "\x1b[r\x1b[?6l\x1b[?7h";
 
-// Sample screen: every glyph and attribute, rows of varied colours.
+// Sample screen: every glyph and attribute, rows of varied colours. The
+// bytes the writing rules take as bell, backspace, line feed and return
+// never reach a cell; their cells keep the blank of the clear.
 void DrawSample(Screen& s) {
   s.set_attribute(MakeAttribute(kLightGrey, kBlue));
   s.ClearScreen();
@@ -29,7 +35,6 @@ void DrawSample(Screen& s) {
       s.set_attribute(static_cast<Attribute>((i * 7 / 5) & 0xFF));
       const auto ch = static_cast<std::uint8_t>(i % 256);
       if (ch == kBell || ch == kBackspace || ch == kLineFeed || ch == kCarriageReturn) {
-        s.cell(column, row) = Cell{ch, s.attribute()};  // the glyph, placed directly
         s.MoveCursor(static_cast<std::uint8_t>(column + 1), static_cast<std::uint8_t>(row));
       } else {
         s.PutChar(ch);
@@ -139,6 +144,33 @@ TEST(TerminalRenderer, ExactBytesOfSmallSteps) {
   EXPECT_EQ(f.Render(), "\a");
   f.ExpectShowsModel();
   EXPECT_EQ(f.terminal.Bells(), 1);
+}
+
+// A blank cell (space, 0 or 0xFF) looks the same whatever its foreground
+// and blink: over blanks of the same background nothing is sent, and a
+// blank on another background changes only the background of the pen.
+TEST(TerminalRenderer, BlanksAreComparedByTheirBackgroundAlone) {
+  RendererFixture f;
+  f.screen.ClearScreen();
+  f.Render();
+  for (const Attribute attr : {MakeAttribute(kYellow, kBlack, true), MakeAttribute(kWhite, kBlack)}) {
+    f.screen.set_attribute(attr);
+    for (const std::uint8_t blank : {kSpace, kNul, std::uint8_t{0xFF}}) f.screen.PutChar(blank);
+  }
+  f.screen.MoveCursor(1, 1);
+  EXPECT_EQ(f.Render(), "") << "blanks over blanks of the same background";
+  f.ExpectShowsModel();
+  f.screen.set_attribute(MakeAttribute(kYellow, kBlue, true));
+  f.screen.PutChar(0xFF);
+  f.screen.MoveCursor(1, 1);
+  EXPECT_EQ(f.Render(), "\x1b[48;2;0;0;170m \r");
+  f.ExpectShowsModel();
+  f.screen.set_attribute(MakeAttribute(kWhite, kRed));
+  f.screen.MoveCursor(1, 2);
+  f.Put(std::string(20, ' '));
+  f.screen.MoveCursor(1, 2);
+  EXPECT_EQ(f.Render(), "\r\n\x1b[48;2;170;0;0m\x1b[20X");
+  f.ExpectShowsModel();
 }
 
 TEST(TerminalRenderer, ExactBytesOfStream) {
@@ -335,6 +367,63 @@ TEST(TerminalRenderer, CursorVisibilityAndShape) {
   EXPECT_EQ(f.terminal.Shape(), CursorShape::kUnderline);
 }
 
+// Over cells already shown in the pen in force, writing their glyphs
+// again (a byte each) is shorter than a cursor move (three bytes or
+// more), between changed cells and in the final placement of the
+// cursor; over a cell in another pen the move is shorter.
+TEST(TerminalRenderer, GlyphsAreWrittenAgainWhereThatBeatsAMove) {
+  RendererFixture f;
+  f.screen.ClearScreen();
+  f.Put("Hello world");
+  f.screen.MoveCursor(1, 2);
+  f.Put("x");
+  f.screen.SetForeground(kYellow);
+  f.Put("Y");
+  f.screen.SetForeground(kLightGrey);
+  f.Put("z");
+  f.screen.MoveCursor(1, 1);
+  f.Render();
+  f.Put("J");
+  f.screen.MoveCursor(4, 1);
+  f.Put("L");
+  f.screen.MoveCursor(8, 1);
+  EXPECT_EQ(f.Render(), "JelLo w");
+  f.ExpectShowsModel();
+  f.screen.MoveCursor(1, 2);
+  f.Put("X");
+  f.screen.MoveCursor(3, 2);
+  f.Put("Z");
+  EXPECT_EQ(f.Render(), "\r\nX\x1b[CZ");
+  f.ExpectShowsModel();
+}
+
+// A hidden cursor is not moved after every render: it goes where
+// something is drawn, and to the model's cursor when asked (before a key
+// read, at the end) or when it is shown again.
+TEST(TerminalRenderer, HiddenCursorIsPlacedOnlyWhenItMatters) {
+  RendererFixture f;
+  f.screen.ClearScreen();
+  f.Render();
+  f.renderer.SetCursorVisible(false);
+  EXPECT_EQ(f.Render(), "\x1b[?25l");
+  f.screen.MoveCursor(10, 5);
+  EXPECT_EQ(f.Render(), "") << "a move alone of a hidden cursor";
+  f.Put("ab");
+  EXPECT_EQ(f.Render(), "\x1b[5;10Hab");
+  f.screen.MoveCursor(1, 7);
+  EXPECT_EQ(f.Render(), "");
+  f.renderer.PlaceCursor();
+  EXPECT_EQ(f.Render(), "\x1b[7H");
+  f.ExpectShowsModel();
+  EXPECT_EQ(f.terminal.CursorColumn(), 1);
+  EXPECT_EQ(f.terminal.CursorRow(), 7);
+  EXPECT_EQ(f.Render(), "") << "placed once";
+  f.screen.MoveCursor(20, 7);
+  f.renderer.SetCursorVisible(true);
+  EXPECT_EQ(f.Render(), "\x1b[19C\x1b[?25h\x1b[3 q");
+  f.ExpectShowsModel();
+}
+
 // Glyph bytes and the letters among them, escape sequences left out.
 std::string Printed(std::string_view out) {
   std::string text;
@@ -353,6 +442,7 @@ TEST(TerminalRenderer, PaletteChangeRepaintsOnlyCellsOfThatColour) {
   RendererFixture f;
   f.screen.ClearScreen();
   int red_cells = 0;
+  int red_glyphs = 0;  // of them, those not in their background's colour
   for (int row = 1; row <= kRows; ++row) {
     f.screen.MoveCursor(1, static_cast<std::uint8_t>(row));
     for (int column = 1; column <= kColumns && !(row == kRows && column == kColumns); ++column) {
@@ -361,21 +451,102 @@ TEST(TerminalRenderer, PaletteChangeRepaintsOnlyCellsOfThatColour) {
       f.screen.set_attribute(MakeAttribute(fg, bg));
       f.screen.PutChar(static_cast<std::uint8_t>('a' + (column % 26)));
       if (fg == kRed || bg == kRed) ++red_cells;
+      if ((fg == kRed || bg == kRed) && fg != bg) ++red_glyphs;
     }
   }
   f.Render();
   f.colours.Write(ColourTable::RegisterOf(kRed), Rgb6{10, 20, 30});
-  // Each changed cell once; a few unchanged ones may be rewritten where
-  // that is shorter than a cursor move.
+  // Each changed cell once (a run of red on red may be erased instead of
+  // written); a few unchanged ones may be rewritten where that is shorter
+  // than a cursor move.
   const std::string out = f.Render();
   f.ExpectShowsModel();
-  EXPECT_GE(static_cast<int>(Printed(out).size()), red_cells);
+  EXPECT_GE(static_cast<int>(Printed(out).size()), red_glyphs);
   EXPECT_LE(static_cast<int>(Printed(out).size()), red_cells + red_cells / 50);
   // Back again: the same cells once more.
   f.colours.Write(ColourTable::RegisterOf(kRed), ColourTable::DefaultValue(4));
   const std::string back = f.Render();
-  EXPECT_GE(static_cast<int>(Printed(back).size()), red_cells);
+  EXPECT_GE(static_cast<int>(Printed(back).size()), red_glyphs);
   EXPECT_LE(static_cast<int>(Printed(back).size()), red_cells + red_cells / 50);
+  f.ExpectShowsModel();
+}
+
+// Every register 0-63 at level (0-63) of the colours it holds now.
+void ScalePalette(ColourTable& colours, int level) {
+  for (int i = 0; i < 64; ++i) {
+    const Rgb6 c = colours.Read(static_cast<std::uint8_t>(i));
+    colours.Write(static_cast<std::uint8_t>(i), Rgb6{static_cast<std::uint8_t>(level * c.red / 63),
+                                                     static_cast<std::uint8_t>(level * c.green / 63),
+                                                     static_cast<std::uint8_t>(level * c.blue / 63)});
+  }
+}
+
+// A glyph drawn in its background's colour looks like a blank: while the
+// palette is black a screen cleared and drawn anew shows nothing new, and
+// nothing is sent; the first level that lets a colour be seen draws just
+// the glyphs of that colour.
+TEST(TerminalRenderer, WhatCannotBeSeenIsNotSent) {
+  RendererFixture f;
+  f.renderer.SetCursorVisible(false);
+  f.screen.ClearScreen();
+  f.Put("old text");
+  f.Render();
+  ScalePalette(f.colours, 0);
+  f.Render();
+  f.ExpectShowsModel();
+  f.screen.set_attribute(MakeAttribute(kBlue, kBlack));
+  f.screen.ClearScreen();
+  f.screen.MoveCursor(5, 3);
+  f.screen.SetForeground(kWhite);
+  f.Put("Hi");
+  f.screen.SetForeground(kLightBlue);
+  f.screen.SetBackground(kRed);
+  f.Put("there");
+  EXPECT_EQ(f.Render(), "") << "cleared and drawn while black";
+  f.ExpectShowsModel();
+  // Level 1 of the saved colours: white and light blue come just above
+  // black, the rest stays black.
+  for (int i = 0; i < 64; ++i) {
+    const Rgb6 saved = ColourTable::DefaultValue(static_cast<std::uint8_t>(i));
+    f.colours.Write(static_cast<std::uint8_t>(i), Rgb6{static_cast<std::uint8_t>(saved.red / 63),
+                                                       static_cast<std::uint8_t>(saved.green / 63),
+                                                       static_cast<std::uint8_t>(saved.blue / 63)});
+  }
+  EXPECT_EQ(f.Render(), "\x1b[3;5H\x1b[38;2;4;4;4mHi\x1b[38;2;0;0;4mthere");
+  f.ExpectShowsModel();
+}
+
+// A fade step over words of a few colours all over the screen: painting
+// colour by colour (one colour change per colour, a move per run) is
+// shorter than row by row, and the renderer takes it; the plans are
+// worked out here as values from what the renderer takes the terminal to
+// show.
+TEST(TerminalRenderer, LargeRepaintGoesColourByColourWhereThatIsShorter) {
+  RendererFixture f;
+  f.screen.ClearScreen();
+  for (int row = 1; row < kRows; ++row) {
+    f.screen.MoveCursor(1, static_cast<std::uint8_t>(row));
+    for (int column = 1; column <= kColumns; ++column) {
+      f.screen.set_attribute(MakeAttribute(static_cast<std::uint8_t>(1 + (row + column / 5) % 4),
+                                           static_cast<std::uint8_t>((row / 3 + column / 20) % 2)));
+      f.screen.PutChar(column % 5 == 0 ? ' ' : static_cast<std::uint8_t>('a' + column % 26));
+    }
+  }
+  f.screen.MoveCursor(1, 1);
+  f.Render();
+  const TerminalView before = f.renderer.view();
+  ScalePalette(f.colours, 40);
+  TextColourCodes codes;
+  codes.Update(f.colours, f.options.depth);
+  ScreenCells wanted;
+  WantedCells(f.screen, codes, wanted);
+  const Spelling spelling{f.options.depth, GlyphEncoding(f.options.utf8), f.size};
+  const RepaintPlan by_rows = PlanByRows(before, wanted, spelling);
+  const RepaintPlan by_pens = PlanByPens(before, wanted, spelling);
+  ASSERT_LT(by_pens.bytes.size(), by_rows.bytes.size());
+  const std::string out = f.Render();
+  EXPECT_EQ(out.substr(0, by_pens.bytes.size()), by_pens.bytes);
+  EXPECT_LT(out.size(), by_rows.bytes.size());
   f.ExpectShowsModel();
 }
 
@@ -454,6 +625,91 @@ TEST(TerminalRenderer, EveryFadeStepOfAManyColouredScreenShowsTheModel) {
       f.ExpectShowsModel();
       if (::testing::Test::HasFailure()) return;
     }
+  }
+}
+
+// Random runs of console operations and palette changes, rendered after
+// each: the terminal shows the model after every render, in every colour
+// depth and in terminals of the screen's size, a smaller and a larger one.
+// Blanks of every kind, glyphs in their background's colour, a hidden
+// cursor and palette steps that recolour much of the screen take every
+// path of the repaint planning.
+TEST(TerminalRenderer, RandomOperationsShowTheModel) {
+  const struct {
+    ColourDepth depth;
+    TerminalSize size;
+  } runs[] = {{ColourDepth::kTrueColour, {80, 25}}, {ColourDepth::k256, {80, 25}},
+              {ColourDepth::k16, {80, 25}},        {ColourDepth::kTrueColour, {57, 21}},
+              {ColourDepth::kTrueColour, {96, 30}}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE("depth " + std::to_string(static_cast<int>(run.depth)) + ", " +
+                 std::to_string(run.size.columns) + "x" + std::to_string(run.size.rows));
+    RendererFixture f(Options(run.depth), run.size);
+    std::mt19937 random(20261222);
+    auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    f.screen.ClearScreen();
+    constexpr std::uint8_t kGlyphs[] = {' ', ' ', ' ', 0, 0xFF, 'a', 'B', 0xB1, 0xDB, 0x01};
+    for (int op = 0; op < 400; ++op) {
+      switch (below(9)) {
+        case 0:
+        case 1:
+        case 2: {
+          f.screen.set_attribute(static_cast<Attribute>(below(256)));
+          const int length = 1 + below(30);
+          for (int i = 0; i < length; ++i) {
+            if (f.screen.CursorRow() == kRows && f.screen.CursorColumn() == kColumns) break;
+            f.screen.PutChar(kGlyphs[below(static_cast<int>(std::size(kGlyphs)))]);
+          }
+          break;
+        }
+        case 3:
+          f.screen.MoveCursor(static_cast<std::uint8_t>(1 + below(kColumns)),
+                              static_cast<std::uint8_t>(1 + below(kRows)));
+          break;
+        case 4:
+          f.screen.set_attribute(static_cast<Attribute>(below(256)));
+          f.screen.ClearToLineEnd();
+          break;
+        case 5:
+          if (below(6) == 0) {
+            f.screen.set_attribute(static_cast<Attribute>(below(256)));
+            f.screen.ClearScreen();
+          }
+          break;
+        case 6:
+          f.renderer.SetCursorVisible(below(2) == 0);
+          break;
+        case 7: {
+          const auto i = static_cast<std::uint8_t>(ColourTable::RegisterOf(static_cast<std::uint8_t>(below(16))));
+          f.colours.Write(i, Rgb6{static_cast<std::uint8_t>(below(64)), static_cast<std::uint8_t>(below(64)),
+                                  static_cast<std::uint8_t>(below(64))});
+          break;
+        }
+        case 8:
+          ScalePalette(f.colours, below(64));
+          if (below(3) == 0) {
+            for (int r = 0; r < 64; ++r) {
+              f.colours.Write(static_cast<std::uint8_t>(r),
+                              ColourTable::DefaultValue(static_cast<std::uint8_t>(r)));
+            }
+          }
+          break;
+      }
+      if (below(3) == 0) f.renderer.PlaceCursor();
+      f.Render();
+      SCOPED_TRACE("operation " + std::to_string(op));
+      if (run.depth == ColourDepth::kTrueColour) f.ExpectShowsModel();
+      if (::testing::Test::HasFailure()) return;
+    }
+    // A 256- or 16-colour terminal is checked once the default colours are
+    // back (the fixture knows their colours for the default table only).
+    for (int r = 0; r < 64; ++r) {
+      f.colours.Write(static_cast<std::uint8_t>(r), ColourTable::DefaultValue(static_cast<std::uint8_t>(r)));
+    }
+    f.renderer.SetCursorVisible(true);
+    f.Render();
+    f.ExpectShowsModel();
+    if (::testing::Test::HasFailure()) return;
   }
 }
 

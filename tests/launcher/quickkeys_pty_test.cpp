@@ -68,7 +68,8 @@ class QuickkeysTest : public ::testing::Test {
   std::size_t RecordCount() const { return ReadStandInRecords(Record()).size(); }
 
   // Waits for a pass of the menu: its text drawn, a fade-in under way
-  // (colours not yet full), and then the fade-in complete.
+  // (colours not yet full), then the fade-in complete, and then the
+  // hidden cursor put in its place (row 14, column 1) before the key read.
   static void ExpectMenuPass(PtyProcess& process) {
     ASSERT_TRUE(process.WaitFor(
         [](const VtermScreen& s, const std::string&) {
@@ -78,6 +79,14 @@ class QuickkeysTest : public ::testing::Test {
         << process.screen().Text();
     ASSERT_TRUE(process.WaitFor(
         [](const VtermScreen& s, const std::string&) { return MenuShown(s); }, kFadeWait))
+        << process.screen().Text();
+    ASSERT_TRUE(process.WaitFor(
+        [](const VtermScreen& s, const std::string&) {
+          return s.CursorRow() == 14 && s.CursorColumn() == 1;
+        },
+        kFadeWait))
+        << "cursor at " << process.screen().CursorColumn() << "," << process.screen().CursorRow()
+        << "\n"
         << process.screen().Text();
   }
 

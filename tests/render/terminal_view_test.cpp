@@ -59,13 +59,15 @@ TEST(TerminalView, ShowsWhatTheModelHolds) {
       if (cell.ch >= 0x20 && cell.ch < 0x7F) {
         EXPECT_EQ(text, std::string(1, static_cast<char>(cell.ch)));
       }
+      // A blank shows its background alone: its foreground and blink are
+      // not seen.
       if (cell.ch != ' ') {
         EXPECT_EQ(view.foreground,
                   test_support::kVgaColoursAnsiOrder[kPcToAnsi[console::ForegroundOf(cell.attr)]]);
+        EXPECT_EQ(view.blink, console::BlinkOf(cell.attr));
       }
       EXPECT_EQ(view.background,
                 test_support::kVgaColoursAnsiOrder[kPcToAnsi[console::BackgroundOf(cell.attr)]]);
-      EXPECT_EQ(view.blink, console::BlinkOf(cell.attr));
     }
   }
   EXPECT_EQ(shown.CursorColumn(), console.CursorColumn());

@@ -1,0 +1,38 @@
+// The terminal's control sequences that the renderer sends, named for what
+// they do, and the helpers that spell out their numbers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace console {
+
+inline constexpr std::string_view kCsi = "\x1b[";
+inline constexpr std::string_view kResetScrollRegion = "\x1b[r";  // DECSTBM, whole screen
+inline constexpr std::string_view kOriginModeOff = "\x1b[?6l";    // DECOM: rows count from the top
+inline constexpr std::string_view kAutowrapOn = "\x1b[?7h";       // DECAWM
+inline constexpr std::string_view kEraseDisplay = "\x1b[2J";      // ED 2, in the background colour
+inline constexpr std::string_view kCursorHide = "\x1b[?25l";      // DECTCEM
+inline constexpr std::string_view kCursorShow = "\x1b[?25h";
+inline constexpr std::string_view kCursorUnderline = "\x1b[3 q";  // DECSCUSR: blinking underline
+
+inline constexpr char kBellChar = '\a';
+inline constexpr char kBackspaceChar = '\b';
+inline constexpr char kReturnChar = '\r';
+inline constexpr char kLineFeedChar = '\n';
+
+inline constexpr char kSgrEnd = 'm';
+inline constexpr char kCup = 'H';  // cursor position
+inline constexpr char kCuu = 'A';  // cursor up
+inline constexpr char kCud = 'B';  // cursor down
+inline constexpr char kCuf = 'C';  // cursor forward
+inline constexpr char kCub = 'D';  // cursor back
+inline constexpr char kCha = 'G';  // cursor to column
+inline constexpr char kVpa = 'd';  // cursor to row
+inline constexpr char kEch = 'X';  // erase characters, cursor stays
+
+void AppendNumber(int n, std::string& out);
+// CSI n final, with n left out where it is 1 (the default).
+void AppendCsi(int n, char final, std::string& out);
+
+}  // namespace console
