@@ -52,7 +52,7 @@ class KeyDecoder {
   void Expire(std::vector<Key>& out);
   // True while an escape sequence is open and the caller should wait for
   // its next byte only kEscapeTimeoutMs.
-  bool Partial() const { return state_ != State::kGround; }
+  bool partial() const { return state_ != State::kGround; }
 
  private:
   enum class State : std::uint8_t {

@@ -57,7 +57,7 @@ Key Keyboard::NextKey() {
     // A hidden cursor is put in its place before the program waits.
     console_.PlaceCursor();
 
-    const int got = terminal.ReadByte(decoder_.Partial() ? kEscapeTimeoutMs : kWaitForever);
+    const int got = terminal.ReadByte(decoder_.partial() ? kEscapeTimeoutMs : kWaitForever);
     decoded_.clear();
     if (got >= 0) {
       const std::uint8_t byte = key_bytes_[static_cast<std::uint8_t>(got)];

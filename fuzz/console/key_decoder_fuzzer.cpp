@@ -35,7 +35,7 @@ void Run(const std::uint8_t* data, std::size_t size, console::InputEncoding enco
   }
   decoder.Expire(keys);
   Check(keys);
-  if (decoder.Partial()) std::abort();
+  if (decoder.partial()) std::abort();
 }
 
 }  // namespace

@@ -57,10 +57,10 @@ void CheckConsole(const console::Console& c) {
 }
 
 void CheckCapture(const quickkeys::render::CodedWriter& w) {
-  const console::ShortString& buffer = w.EscBuffer();
+  const console::ShortString& buffer = w.esc_buffer();
   if (buffer.empty()) return;
   Check(buffer[0] == '[');
-  if (!w.EscActive()) Check(buffer[buffer.size() - 1] == kCarriageReturn);
+  if (!w.esc_active()) Check(buffer[buffer.size() - 1] == kCarriageReturn);
 }
 
 void CheckSame(const Renderer& a, const Renderer& b) {

@@ -27,11 +27,11 @@ class AnsiInterpreter {
   // Bold and blink off; the console's attribute stays as it is.
   void ResetRendition();
 
-  bool SgrBold() const { return sgr_bold_; }
-  bool SgrBlink() const { return sgr_blink_; }
-  std::uint8_t AnsiColour() const { return ansi_colour_; }
-  std::uint8_t SavedColumn() const { return saved_column_; }
-  std::uint8_t SavedRow() const { return saved_row_; }
+  bool sgr_bold() const { return sgr_bold_; }
+  bool sgr_blink() const { return sgr_blink_; }
+  std::uint8_t ansi_colour() const { return ansi_colour_; }
+  std::uint8_t saved_column() const { return saved_column_; }
+  std::uint8_t saved_row() const { return saved_row_; }
 
  private:
   void MoveRelative(std::uint8_t command, const console::ShortString& seq);

@@ -22,8 +22,8 @@ class CodedWriter {
   // WriteCoded, then a line break whatever state the capture was left in.
   void WriteCodedLn(const console::ShortString& text);
 
-  bool EscActive() const { return esc_active_; }
-  const console::ShortString& EscBuffer() const { return esc_buffer_; }
+  bool esc_active() const { return esc_active_; }
+  const console::ShortString& esc_buffer() const { return esc_buffer_; }
 
  private:
   // Applies the backtick code whose code character stands at i; after "r"

@@ -33,7 +33,7 @@ std::vector<Key> Decode(const std::vector<std::string>& chunks) {
   for (const std::string& chunk : chunks) {
     for (char c : chunk) decoder.Feed(static_cast<std::uint8_t>(c), keys);
     decoder.Expire(keys);
-    EXPECT_FALSE(decoder.Partial());
+    EXPECT_FALSE(decoder.partial());
   }
   return keys;
 }
@@ -274,15 +274,15 @@ TEST(KeyDecoder, Utf8CharactersBecomeCodePage437) {
 TEST(KeyDecoder, PartialOnlyWhileASequenceIsOpen) {
   KeyDecoder decoder;
   std::vector<Key> keys;
-  EXPECT_FALSE(decoder.Partial());
+  EXPECT_FALSE(decoder.partial());
   decoder.Feed(kEscape, keys);
-  EXPECT_TRUE(decoder.Partial());
+  EXPECT_TRUE(decoder.partial());
   decoder.Feed('[', keys);
   decoder.Feed('1', keys);
-  EXPECT_TRUE(decoder.Partial());
+  EXPECT_TRUE(decoder.partial());
   EXPECT_TRUE(keys.empty());
   decoder.Feed('~', keys);
-  EXPECT_FALSE(decoder.Partial());
+  EXPECT_FALSE(decoder.partial());
   EXPECT_EQ(keys, std::vector<Key>{S(0x47)});
 }
 
@@ -303,7 +303,7 @@ TEST(KeyDecoder, RandomInputKeepsTheInvariants) {
     decoder.Feed(b, keys);
     if (p == 15) {
       decoder.Expire(keys);
-      ASSERT_FALSE(decoder.Partial());
+      ASSERT_FALSE(decoder.partial());
     }
   }
   for (const Key& k : keys) ASSERT_FALSE(!k.extended && k.code == 0);

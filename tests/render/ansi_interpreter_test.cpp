@@ -35,9 +35,9 @@ TEST_P(Rendition, Gives) {
   Start(h, {1, 1}, c.start_attr);
   h.writer.WriteCoded(console::ShortString(Decode(c.text)));
   EXPECT_EQ(h.console.attribute(), c.attr);
-  EXPECT_EQ(h.interpreter.AnsiColour(), c.ansi_colour);
-  EXPECT_EQ(h.interpreter.SgrBold(), c.bold);
-  EXPECT_EQ(h.interpreter.SgrBlink(), c.blink);
+  EXPECT_EQ(h.interpreter.ansi_colour(), c.ansi_colour);
+  EXPECT_EQ(h.interpreter.sgr_bold(), c.bold);
+  EXPECT_EQ(h.interpreter.sgr_blink(), c.blink);
 }
 
 const SgrCase kSgrCases[] = {
@@ -298,19 +298,19 @@ TEST(ScreenCommands, ClearingAndTextOut) {
 // The colour index and the saved position last the whole run.
 TEST(InterpreterState, CarriedBetweenCalls) {
   RenderHarness h;
-  EXPECT_EQ(h.interpreter.SavedColumn(), 0);
-  EXPECT_EQ(h.interpreter.SavedRow(), 0);
-  EXPECT_EQ(h.interpreter.AnsiColour(), 0);
+  EXPECT_EQ(h.interpreter.saved_column(), 0);
+  EXPECT_EQ(h.interpreter.saved_row(), 0);
+  EXPECT_EQ(h.interpreter.ansi_colour(), 0);
   Start(h, {12, 9}, kPlain);
   h.writer.WriteCoded(console::ShortString("\x1B[35m\x1B[s"));
-  EXPECT_EQ(h.interpreter.SavedColumn(), 12);
-  EXPECT_EQ(h.interpreter.SavedRow(), 9);
+  EXPECT_EQ(h.interpreter.saved_column(), 12);
+  EXPECT_EQ(h.interpreter.saved_row(), 9);
   h.writer.WriteCoded(console::ShortString("`c"));  // also resets bold and blink only
   EXPECT_EQ(CursorOf(h.console), (Position{1, 3}));
   h.writer.WriteCoded(console::ShortString("\x1B[u\x1B[m"));
   EXPECT_EQ(CursorOf(h.console), (Position{12, 9}));
   EXPECT_EQ(h.console.attribute(), Attr(13));
-  EXPECT_EQ(h.interpreter.AnsiColour(), 5);
+  EXPECT_EQ(h.interpreter.ansi_colour(), 5);
 }
 
 TEST(InterpreterState, ResetRenditionKeepsTheAttribute) {
@@ -318,10 +318,10 @@ TEST(InterpreterState, ResetRenditionKeepsTheAttribute) {
   h.writer.WriteCoded(console::ShortString("\x1B[1;5;36m"));
   const console::Attribute before = h.console.attribute();
   h.interpreter.ResetRendition();
-  EXPECT_FALSE(h.interpreter.SgrBold());
-  EXPECT_FALSE(h.interpreter.SgrBlink());
+  EXPECT_FALSE(h.interpreter.sgr_bold());
+  EXPECT_FALSE(h.interpreter.sgr_blink());
   EXPECT_EQ(h.console.attribute(), before);
-  EXPECT_EQ(h.interpreter.AnsiColour(), 6);
+  EXPECT_EQ(h.interpreter.ansi_colour(), 6);
 }
 
 // ExecAnsi given directly what the writer never hands it: it reads only

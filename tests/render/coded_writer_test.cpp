@@ -266,8 +266,8 @@ TEST(WriterCapture, StateMachine) {
     SCOPED_TRACE(r.name);
     RenderHarness h;
     WriteAll(h, r.calls);
-    EXPECT_EQ(h.writer.EscActive(), r.active);
-    EXPECT_EQ(h.writer.EscBuffer().str(), Decode(r.buffer));
+    EXPECT_EQ(h.writer.esc_active(), r.active);
+    EXPECT_EQ(h.writer.esc_buffer().str(), Decode(r.buffer));
     const std::string shown = Decode(r.row_one);
     for (std::size_t i = 0; i < shown.size(); ++i) {
       EXPECT_EQ(h.console.screen().cell(static_cast<int>(i) + 1, 1).ch,
@@ -291,9 +291,9 @@ TEST(WriterCapture, CommandCharacters) {
     const char text[] = {'\x1B', '[', c};
     h.writer.WriteCoded(console::ShortString(std::string_view(text, sizeof text)));
     const bool ends = kTerminators.find(c) != std::string::npos;
-    EXPECT_EQ(h.writer.EscActive(), !ends && c != '\r');
+    EXPECT_EQ(h.writer.esc_active(), !ends && c != '\r');
     const char kept[] = {'[', c};
-    EXPECT_EQ(h.writer.EscBuffer().view(), ends ? std::string_view() : std::string_view(kept, 2));
+    EXPECT_EQ(h.writer.esc_buffer().view(), ends ? std::string_view() : std::string_view(kept, 2));
   }
 }
 
@@ -301,8 +301,8 @@ TEST(WriterCapture, WriteCodedLnBreaksTheLineWhateverTheCapture) {
   RenderHarness h;
   h.writer.WriteCodedLn(console::ShortString("AB\x1B[1"));
   EXPECT_EQ(CursorOf(h.console), (Position{1, 2}));
-  EXPECT_TRUE(h.writer.EscActive());
-  EXPECT_EQ(h.writer.EscBuffer().str(), "[1");
+  EXPECT_TRUE(h.writer.esc_active());
+  EXPECT_EQ(h.writer.esc_buffer().str(), "[1");
   ExpectScreen(h.console.screen(), {{1, 1, "AB", kPlain}}, kPlain);
 }
 
@@ -324,14 +324,14 @@ TEST(WriterRendition, BoldAndBlinkReset) {
     SCOPED_TRACE(c.name);
     RenderHarness h;
     h.writer.WriteCoded(console::ShortString(Decode(c.text)));
-    EXPECT_EQ(h.interpreter.SgrBold(), c.bold);
-    EXPECT_EQ(h.interpreter.SgrBlink(), c.blink);
+    EXPECT_EQ(h.interpreter.sgr_bold(), c.bold);
+    EXPECT_EQ(h.interpreter.sgr_blink(), c.blink);
   }
   RenderHarness h;
   h.writer.WriteCoded(console::ShortString(Decode("{ESC}[1;5m")));
   h.writer.WriteCoded(console::ShortString(""));
-  EXPECT_FALSE(h.interpreter.SgrBold());
-  EXPECT_FALSE(h.interpreter.SgrBlink());
+  EXPECT_FALSE(h.interpreter.sgr_bold());
+  EXPECT_FALSE(h.interpreter.sgr_blink());
 }
 
 }  // namespace
