@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,26 @@ bool MenuShown(const VtermScreen& screen) {
   return screen.RowText(13) == "     Any key!! [U] :" && screen.Cell(6, 13).foreground == kBlue &&
          screen.Cell(17, 13).foreground == kLightBlue &&
          screen.RowText(6).find("(U)ser Editor") != std::string::npos;
+}
+
+// Feeds output to screen piece by piece, each piece ending before an
+// escape sequence, and stops as soon as done(screen) holds once at least
+// the first from bytes are in: the screen as the terminal showed it at
+// that moment, however late the test read the output. False when it never
+// holds.
+bool FeedUntil(VtermScreen& screen, const std::string& output, std::size_t from,
+               const std::function<bool(const VtermScreen&)>& done) {
+  screen.Feed(std::string_view(output).substr(0, from));
+  if (done(screen)) return true;
+  std::size_t at = from;
+  while (at < output.size()) {
+    std::size_t next = output.find('\x1b', at + 1);
+    if (next == std::string::npos) next = output.size();
+    screen.Feed(std::string_view(output).substr(at, next - at));
+    at = next;
+    if (done(screen)) return true;
+  }
+  return false;
 }
 
 class QuickkeysTest : public ::testing::Test {
@@ -143,17 +164,20 @@ TEST_F(QuickkeysTest, TheMenuAfterTheFirstFadeInThenQuitShowsTheExitScreen) {
   EXPECT_EQ(screen.CursorRow(), 14);
   EXPECT_EQ(screen.CursorColumn(), 1);
 
+  const std::size_t before_quit = process.output().size();
   process.Send("q");
-  // The credits appear while the palette is black and are then faded in.
-  ASSERT_TRUE(process.WaitFor(
-      [](const VtermScreen& s, const std::string&) {
+  EXPECT_EQ(process.Wait(kFadeWait), 0);
+  // The credits appear while the palette is black and are then faded in:
+  // the output replayed up to the first write that shows them.
+  VtermScreen replay;
+  const bool credits_seen = FeedUntil(
+      replay, process.output(), before_quit, [](const VtermScreen& s) {
         return s.RowText(3).find("Coded by") != std::string::npos;
-      },
-      kFadeWait));
-  const Rgb first_seen = screen.Cell(18, 3).foreground;
+      });
+  ASSERT_TRUE(credits_seen);
+  const Rgb first_seen = replay.Cell(18, 3).foreground;
   EXPECT_LT(first_seen.red + first_seen.green + first_seen.blue, 3 * 16)
       << test_support::ToString(first_seen);
-  EXPECT_EQ(process.Wait(kFadeWait), 0);
   EXPECT_EQ(RecordCount(), 0u);
   EXPECT_EQ(screen.RowText(3),
             std::string(17, ' ') + "Coded by -=Quillfire=- \u00D6\u0192 Saltmarsh Software");
