@@ -1,7 +1,5 @@
 #include "tests/support/pty_process.h"
 
-#include "tests/support/pty_failure_report.h"
-
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -16,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+
+#include "tests/support/pty_failure_report.h"
 
 extern char** environ;
 
