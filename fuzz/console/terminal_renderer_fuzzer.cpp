@@ -37,6 +37,7 @@ using console::ColourDepth;
 using console::TerminalSize;
 using test_support::Rgb;
 
+constexpr int kMinColumns = 2;
 constexpr int kMaxColumns = 140;
 constexpr int kMaxRows = 60;
 constexpr int kMaxStreamOperations = 8;
@@ -177,8 +178,12 @@ struct Run {
   bool visible = true;
 };
 
+// At least two columns: on a terminal one column wide, writing its only
+// column leaves the wrap pending, and the carriage return the renderer then
+// sends does not move the cursor; libvterm cancels a pending wrap only when
+// the cursor moves, so the next glyph wraps there.
 TerminalSize SizeFrom(std::uint8_t columns, std::uint8_t rows) {
-  return TerminalSize{1 + columns % kMaxColumns, 1 + rows % kMaxRows};
+  return TerminalSize{kMinColumns + columns % (kMaxColumns - kMinColumns + 1), 1 + rows % kMaxRows};
 }
 
 void Apply(Run& run, Input& in, std::uint8_t op) {
