@@ -12,6 +12,7 @@
 // and its argument bytes.
 //
 // Colours: see CheckColour.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -218,7 +219,13 @@ void Apply(Run& run, Input& in, std::uint8_t op) {
     case kResize: {
       const std::uint8_t columns = in.Next();
       run.size = SizeFrom(columns, in.Next());
+      const int cursor_column = std::min(run.terminal.CursorColumn(), run.size.columns);
+      const int cursor_row = std::min(run.terminal.CursorRow(), run.size.rows);
       run.terminal.Resize(run.size.columns, run.size.rows);
+      // A terminal keeps its cursor inside when it shrinks; libvterm 0.1
+      // may leave it outside, and an erase there then crashes it.
+      run.terminal.Feed("\x1b[" + std::to_string(cursor_row) + ";" + std::to_string(cursor_column) +
+                        "H");
       break;
     }
     case kInvalidate: {
