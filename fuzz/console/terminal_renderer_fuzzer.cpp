@@ -118,7 +118,11 @@ struct Run {
                    int column, int row) const {
     const Rgb model = ToRgb(colours.Shown(c));
     if (options.depth == ColourDepth::kTrueColour) {
-      if (!(shown == model)) Fail("wrong colour", column, row);
+      if (!(shown == model)) {
+        std::fprintf(stderr, "renderer fuzz: colour %s shown as %s\n",
+                     test_support::ToString(model).c_str(), test_support::ToString(shown).c_str());
+        Fail("wrong colour", column, row);
+      }
       return;
     }
     if (options.depth == ColourDepth::k16) {
@@ -131,7 +135,12 @@ struct Run {
     }
     const auto key = std::make_tuple(int{model.red}, int{model.green}, int{model.blue});
     const auto [it, fresh] = seen.emplace(key, shown);
-    if (!fresh && !(it->second == shown)) Fail("one colour shown two ways", column, row);
+    if (!fresh && !(it->second == shown)) {
+      std::fprintf(stderr, "renderer fuzz: colour %s shown as %s and as %s\n",
+                   test_support::ToString(model).c_str(), test_support::ToString(it->second).c_str(),
+                   test_support::ToString(shown).c_str());
+      Fail("one colour shown two ways", column, row);
+    }
   }
 
   void CheckShowsModel() const {
