@@ -90,7 +90,11 @@ Rgb ToRgb(console::Rgb8 c) { return Rgb{c.red, c.green, c.blue}; }
 
 struct Run {
   explicit Run(ColourDepth depth, TerminalSize s)
-      : options(Options(depth)), size(s), renderer(options), terminal(s.columns, s.rows) {
+      : options(Options(depth)),
+        size(s),
+        renderer(options),
+        terminal(s.columns, s.rows),
+        rendered_size(s) {
     // A light theme, so that a cell left in the terminal's default colours
     // stands out; the ANSI colours as a VGA shows them.
     terminal.SetDefaultColours(Rgb{20, 20, 20}, Rgb{250, 250, 240});
@@ -103,10 +107,20 @@ struct Run {
     return o;
   }
 
+  // A resize since the last render that ended at the size of that render
+  // (it shrank and grew back, say) leaves the renderer nothing to see; the
+  // program repaints after every resize it is told of (Console::Repaint),
+  // and so does this run then. A resize to a new size is left to the
+  // renderer, as the program's renders before its repaint are.
   void Render() {
+    if (resized && size.columns == rendered_size.columns && size.rows == rendered_size.rows) {
+      renderer.Invalidate();
+    }
     std::string out;
     renderer.Render(screen, colours, size, out);
     terminal.Feed(out);
+    resized = false;
+    rendered_size = size;
   }
 
   // A cell of text colour c shows, in true colour, its colour table value
@@ -186,6 +200,8 @@ struct Run {
   test_support::VtermScreen terminal;
   bool visibility_set = false;
   bool visible = true;
+  bool resized = false;
+  TerminalSize rendered_size;
 };
 
 // At least two columns: on a terminal one column wide, writing its only
@@ -231,6 +247,7 @@ void Apply(Run& run, Input& in, std::uint8_t op) {
       const int cursor_column = std::min(run.terminal.CursorColumn(), run.size.columns);
       const int cursor_row = std::min(run.terminal.CursorRow(), run.size.rows);
       run.terminal.Resize(run.size.columns, run.size.rows);
+      run.resized = true;
       // A terminal keeps its cursor inside when it shrinks; libvterm 0.1
       // may leave it outside, and an erase there then crashes it.
       run.terminal.Feed("\x1b[" + std::to_string(cursor_row) + ";" + std::to_string(cursor_column) +
