@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "bbslistc/file_error.h"
+#include "bbslistc/permission_bits.h"
 
 namespace bbslistc {
 
@@ -19,6 +20,8 @@ int PosixFile::Open(const std::string& path, int flags) {
     ::close(fd_);
     fd_ = -1;
   }
+  // Before the open, so that a read-only file is never truncated.
+  if (const int refused = RefusedByPermissionBits(path, flags)) return refused;
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, kCreatedFileMode);

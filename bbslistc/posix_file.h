@@ -21,7 +21,9 @@ class PosixFile final : public ByteSource, public ByteSink {
   PosixFile& operator=(const PosixFile&) = delete;
 
   // Opens path with open(2) flags (closing a file still open first); 0 or
-  // the errno value. A directory never counts as opened (EISDIR).
+  // the errno value. A directory never counts as opened (EISDIR); the
+  // permission bits count for every user, root included
+  // (permission_bits.h).
   int Open(const std::string& path, int flags);
   bool is_open() const { return fd_ >= 0; }
 

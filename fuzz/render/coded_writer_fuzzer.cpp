@@ -8,12 +8,20 @@
 // cut short by a carriage return; and a text without codes, tabs, form
 // feeds or escape characters shows exactly what the console's PutText
 // shows, compared with a second console that takes such texts that way.
+//
+// Only the screen models are compared: both consoles render as plain text
+// (no escapes), so a character costs no comparison of the whole screen
+// with what a terminal shows. The terminal renderer has its own target.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "console/console.h"
+#include "console/control_chars.h"
 #include "console/render_options.h"
 #include "console/terminal.h"
 #include "quickkeys/render/ansi_interpreter.h"
@@ -26,15 +34,52 @@ constexpr std::uint8_t kModeShift = 6;
 constexpr std::uint8_t kLengthMask = 0x3F;
 enum Mode : std::uint8_t { kWrite = 0, kWriteLn = 1, kExec = 2, kCentre = 3 };
 
-constexpr std::uint8_t kTab = 0x09;
-constexpr std::uint8_t kFormFeed = 0x0C;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kEscape = 0x1B;
-constexpr std::uint8_t kBacktick = 0x60;
+using console::kCarriageReturn;
+using console::kEscape;
+using console::kFormFeed;
+using console::kTab;
+
+// Opens a colour code.
+constexpr std::uint8_t kBacktick = '`';
+
+console::RenderOptions PlainText() {
+  console::RenderOptions options;
+  options.escapes = false;
+  return options;
+}
+
+// Brings a console back to the state every input starts from: attribute
+// 0x07, every cell a blank in it, the cursor home. Rows that are blank
+// already are left alone: clearing all 2,000 cells for every input would
+// cost more than most inputs.
+void Reset(console::Console& c) {
+  static const auto kBlankRow = [] {
+    std::array<console::Cell, console::kColumns> row;
+    row.fill(console::Cell{console::kSpace, console::kLightGreyOnBlack});
+    return row;
+  }();
+  c.StartConsole();
+  for (int row = 1; row <= console::kRows; ++row) {
+    if (std::memcmp(&c.screen().cell(1, row), kBlankRow.data(), sizeof kBlankRow) == 0) continue;
+    c.MoveCursor(1, static_cast<std::uint8_t>(row));
+    c.ClearToLineEnd();
+  }
+  c.MoveCursor(1, 1);
+}
+
+// The consoles are built once (their renderers' arrays are large to build
+// for every input) and reset for each input; the interpreter and the
+// writer, which hold the rest of the state, are new for each input.
+console::Console& ReusedConsole(int which) {
+  static console::NullTerminal terminal;
+  static console::Console consoles[2] = {{terminal, PlainText()}, {terminal, PlainText()}};
+  Reset(consoles[which]);
+  return consoles[which];
+}
 
 struct Renderer {
-  console::NullTerminal terminal;
-  console::Console console{terminal, console::RenderOptions{}};
+  explicit Renderer(int which) : console(ReusedConsole(which)) {}
+  console::Console& console;
   quickkeys::render::AnsiInterpreter interpreter{console};
   quickkeys::render::CodedWriter writer{console, interpreter};
 };
@@ -67,18 +112,17 @@ void CheckSame(const Renderer& a, const Renderer& b) {
   Check(a.console.CursorColumn() == b.console.CursorColumn());
   Check(a.console.CursorRow() == b.console.CursorRow());
   Check(a.console.attribute() == b.console.attribute());
-  for (int row = 1; row <= console::kRows; ++row) {
-    for (int column = 1; column <= console::kColumns; ++column) {
-      Check(a.console.screen().cell(column, row) == b.console.screen().cell(column, row));
-    }
-  }
+  // The cells lie in one array, row after row: compared as bytes in one go.
+  static_assert(std::has_unique_object_representations_v<console::Cell>);
+  Check(std::memcmp(&a.console.screen().cell(1, 1), &b.console.screen().cell(1, 1),
+                    sizeof(console::Cell) * console::kColumns * console::kRows) == 0);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Renderer subject;
-  Renderer shadow;  // takes plain texts through PutText
+  Renderer subject(0);
+  Renderer shadow(1);  // takes plain texts through PutText
   std::size_t i = 0;
   while (i < size) {
     const std::uint8_t header = data[i++];

@@ -304,6 +304,27 @@ TEST(Run, ShortRecordIsFatal) {
   }
 }
 
+// The listing is written in place: a symbolic link named HS-BBSL.ANS stays
+// and the run writes through it to its target, which is created when it
+// does not exist yet (a sysop publishes the listing this way).
+TEST(Run, ListingWrittenThroughASymbolicLink) {
+  for (bool target_exists : {true, false}) {
+    SCOPED_TRACE(target_exists ? "existing target" : "dangling link");
+    BoardDir dir;
+    const BoardDir published;
+    dir.WriteInputs("", false);
+    if (target_exists) published.Write("BBSLIST.ANS", std::string(5000, 'o'));
+    dir.Symlink("HS-BBSL.ANS", published.PathOf("BBSLIST.ANS"));
+    const auto result = RunCompiler(dir);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(ConsoleText(result.out), kBanner);
+    EXPECT_EQ(published.Read("BBSLIST.ANS"), PlainCredit());
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.PathOf("HS-BBSL.ANS").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+  }
+}
+
 // A listing on a device that is full: the write's report, exit code 101.
 TEST(Run, FullDeviceIsFatal) {
   struct stat st {};
@@ -318,6 +339,71 @@ TEST(Run, FullDeviceIsFatal) {
   }
 }
 
+// The permission bits stand for the read-only attribute for every user:
+// the same table runs as the unprivileged user and as root, who passes
+// every access check the bits would otherwise decide.
+struct PermissionCase {
+  const char* name;
+  const char* file;  // given the mode below; the other inputs are writable
+  mode_t mode;
+  bool through_link;  // file is a symbolic link to a file of that mode
+  std::string console;
+  int exit_code;
+  const char* listing;  // the listing afterwards; nullptr: no listing at all
+};
+
+std::vector<PermissionCase> PermissionCases() {
+  const std::string fatal_create = "Runtime error 005 at 0002:0002.\n";
+  const std::string plain = PlainCredit();
+  return {
+      {"record file without write bits (0444)", "BBSLIST.DAT", 0444, false,
+       kBbsListError + kBanner, 5, nullptr},
+      {"record file without write bits (0555)", "BBSLIST.DAT", 0555, false,
+       kBbsListError + kBanner, 5, nullptr},
+      {"record file without write bits (0400)", "BBSLIST.DAT", 0400, false,
+       kBbsListError + kBanner, 5, nullptr},
+      {"header without read bits (0000)", "HEADER.TXT", 0000, false, kHeaderError + kBanner, 5,
+       ""},
+      {"ANSI.FLG without read bits (0000)", "ANSI.FLG", 0000, false, kBanner, 0, "plain"},
+      {"ANSI.FLG without read bits (0222)", "ANSI.FLG", 0222, false, kBanner, 0, "plain"},
+      {"ANSI.FLG readable by others only (0004)", "ANSI.FLG", 0004, false, kBanner, 0, "ansi"},
+      {"listing without write bits (0444)", "HS-BBSL.ANS", 0444, false, fatal_create, 5,
+       "kept"},
+      {"listing linked to a file without write bits", "HS-BBSL.ANS", 0444, true, fatal_create,
+       5, "kept"},
+  };
+}
+
+void RunPermissionCases(bool unprivileged) {
+  for (const PermissionCase& c : PermissionCases()) {
+    SCOPED_TRACE(c.name);
+    BoardDir dir;
+    const BoardDir elsewhere;  // holds the link's target
+    dir.WriteInputs("", false);
+    dir.Chmod("BBSLIST.DAT", 0666);
+    const std::string content = std::string(c.file) == "HS-BBSL.ANS" ? "kept" : "";
+    if (c.through_link) {
+      elsewhere.Write("target", content, c.mode);
+      dir.Symlink(c.file, elsewhere.PathOf("target"));
+    } else {
+      dir.Write(c.file, content, c.mode);
+    }
+    const auto result = RunCompiler(dir, unprivileged);
+    EXPECT_EQ(ConsoleText(result.out), c.console);
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    const std::string listing_path =
+        c.through_link ? elsewhere.PathOf("target") : dir.PathOf("HS-BBSL.ANS");
+    if (c.listing == nullptr) {
+      EXPECT_FALSE(dir.Exists("HS-BBSL.ANS"));
+    } else if (std::string(c.listing) == "plain" || std::string(c.listing) == "ansi") {
+      EXPECT_EQ(test_support::ReadFile(listing_path),
+                Golden(std::string("no_records_") + c.listing + ".ans"));
+    } else {
+      EXPECT_EQ(test_support::ReadFile(listing_path), c.listing);
+    }
+  }
+}
+
 // Permission cases run the program as an unprivileged user.
 class PermissionRun : public ::testing::Test {
  protected:
@@ -326,35 +412,11 @@ class PermissionRun : public ::testing::Test {
   }
 };
 
-TEST_F(PermissionRun, ReadOnlyRecordFileIsAnErrorLine) {
-  BoardDir dir;
-  dir.WriteInputs("", false);
-  dir.Chmod("BBSLIST.DAT", 0444);
-  const auto result = RunCompiler(dir, true);
-  EXPECT_EQ(ConsoleText(result.out), kBbsListError + kBanner);
-  EXPECT_EQ(result.exit_code, 5);
-  EXPECT_FALSE(dir.Exists("HS-BBSL.ANS"));
-}
+TEST_F(PermissionRun, PermissionBitsAsAnUnprivilegedUser) { RunPermissionCases(true); }
 
-TEST_F(PermissionRun, UnreadableAnsiFlagMeansPlain) {
-  BoardDir dir;
-  dir.WriteInputs("", false);
-  dir.Write("BBSLIST.DAT", "", 0666);
-  dir.Write("ANSI.FLG", "", 0000);
-  const auto result = RunCompiler(dir, true);
-  EXPECT_EQ(result.exit_code, 0) << result.out;
-  EXPECT_EQ(dir.Read("HS-BBSL.ANS"), PlainCredit());
-}
-
-TEST_F(PermissionRun, ReadOnlyListingIsFatalOnCreation) {
-  BoardDir dir;
-  dir.WriteInputs("", false);
-  dir.Write("BBSLIST.DAT", "", 0666);
-  dir.Write("HS-BBSL.ANS", "kept", 0444);
-  const auto result = RunCompiler(dir, true);
-  EXPECT_EQ(ConsoleText(result.out), "Runtime error 005 at 0002:0002.\n");
-  EXPECT_EQ(result.exit_code, 5);
-  EXPECT_EQ(dir.Read("HS-BBSL.ANS"), "kept");
+TEST(RootPermissionRun, PermissionBitsAsRoot) {
+  if (!bbslistc_test::RunningAsRoot()) GTEST_SKIP() << "not running as root";
+  RunPermissionCases(false);
 }
 
 TEST_F(PermissionRun, ListingThatCannotBeCreatedIsFatalInTheChecks) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <csignal>
@@ -31,29 +32,61 @@ TEST(MonotonicClock, WaitsAtLeastTheTimeAsked) {
   }
 }
 
-// 0 is no wait at all (the bound is loose: it only tells 0 from a real
-// wait of the 16-bit range).
-TEST(MonotonicClock, ZeroReturnsAtOnce) { EXPECT_LT(TimeOf(0), milliseconds(20)); }
+#ifdef RUSAGE_THREAD
+// Times this thread gave up the processor of its own accord (it slept or
+// blocked); being preempted on a busy machine does not count.
+long VoluntarySwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw;
+}
+#endif
+
+// 0 is no wait at all: the thread never blocks in it, however slow the
+// machine. A wait of 1 ms blocks, which shows that the count sees waits.
+TEST(MonotonicClock, ZeroDoesNotBlock) {
+#ifdef RUSAGE_THREAD
+  MonotonicClock clock;
+  clock.DelayMs(0);
+  const long before = VoluntarySwitches();
+  for (int i = 0; i < 100; ++i) clock.DelayMs(0);
+  EXPECT_EQ(VoluntarySwitches(), before);
+  clock.DelayMs(1);
+  EXPECT_GT(VoluntarySwitches(), before);
+#else
+  GTEST_SKIP() << "no per-thread context switch count on this platform";
+#endif
+}
 
 // Signals arriving during the wait (break, resize; the program's handlers
 // are installed without SA_RESTART) neither cut it short nor are acted on:
 // the break is still pending afterwards, for the next write or key read.
+// On a loaded machine the interrupter may send after the wait's deadline;
+// such a trial proves nothing and is repeated with a longer wait.
 TEST(MonotonicClock, SignalsDoNotShortenTheWaitAndTheBreakStaysPending) {
   SignalHandlers handlers;
-  ClearBreak();
-  const pthread_t waiter = pthread_self();
-  std::thread interrupter([waiter] {
-    for (int signo : {SIGWINCH, SIGINT, SIGWINCH}) {
-      std::this_thread::sleep_for(milliseconds(40));
-      pthread_kill(waiter, signo);
-    }
-  });
-  const milliseconds took = TimeOf(300);
-  interrupter.join();
-  EXPECT_GE(took, milliseconds(300));
-  EXPECT_TRUE(BreakPending());
-  ClearBreak();
-  TakeResize();
+  bool all_within_the_wait = false;
+  for (std::uint16_t ms = 300; !all_within_the_wait && ms <= 9600; ms *= 2) {
+    SCOPED_TRACE(ms);
+    ClearBreak();
+    const pthread_t waiter = pthread_self();
+    const auto deadline = steady_clock::now() + milliseconds(ms);
+    std::thread interrupter([waiter, ms, deadline, &all_within_the_wait] {
+      all_within_the_wait = true;
+      for (int signo : {SIGWINCH, SIGINT, SIGWINCH}) {
+        std::this_thread::sleep_for(milliseconds(ms / 8));
+        pthread_kill(waiter, signo);
+        if (steady_clock::now() >= deadline) all_within_the_wait = false;
+      }
+    });
+    const milliseconds took = TimeOf(ms);
+    interrupter.join();
+    EXPECT_GE(took, milliseconds(ms));
+    EXPECT_TRUE(BreakPending());
+    ClearBreak();
+    TakeResize();
+  }
+  EXPECT_TRUE(all_within_the_wait) << "no trial had its signals sent within the wait";
 }
 
 TEST(RecordingClock, NotesEveryWaitAndCallsTheObserver) {

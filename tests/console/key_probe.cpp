@@ -3,7 +3,10 @@
 // program ends) and writes each code in decimal followed by a blank, then
 // "done". With REPORT_PATH it also writes there, once the program ends,
 // the exit code and how many bytes were still waiting in the terminal's
-// input queue before its modes were put back ("exit=255 left=0").
+// input queue before its modes were put back ("exit=255 left=0"), and on a
+// second line how many bytes waited and whether a break was pending when
+// the wait ended ("wait: queued=6 break=1"), so that a test can tell
+// whether what it sent came within the wait.
 //
 // usage: key_probe DELAY_MS COUNT [REPORT_PATH]
 #include <fcntl.h>
@@ -42,6 +45,8 @@ int main(int argc, char** argv) {
   const int count = std::atoi(argv[2]);
   int code = 0;
   int waiting = -1;
+  int queued_after_wait = -1;
+  bool break_after_wait = false;
   {
     console::PosixTerminal terminal(console::TerminalMode::kRawKeys);
     console::SignalHandlers handlers;
@@ -53,6 +58,8 @@ int main(int argc, char** argv) {
       console.PutText("ready");
       console.NewLine();
       clock.DelayMs(delay_ms);
+      queued_after_wait = InputWaiting();
+      break_after_wait = console::BreakPending();
       for (int i = 0; count == 0 || i < count; ++i) {
         console.PutText(console::ShortString(std::to_string(keyboard.ReadKeyChar()) + " "));
       }
@@ -65,7 +72,8 @@ int main(int argc, char** argv) {
   }
   if (argc > 3) {
     if (FILE* report = std::fopen(argv[3], "w")) {
-      std::fprintf(report, "exit=%d left=%d", code, waiting);
+      std::fprintf(report, "exit=%d left=%d\nwait: queued=%d break=%d", code, waiting,
+                   queued_after_wait, break_after_wait ? 1 : 0);
       std::fclose(report);
     }
   }

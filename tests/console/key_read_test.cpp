@@ -29,6 +29,24 @@ ProcessOptions Probe(int delay_ms, int count, const std::string& report = {}) {
   return ProcessOptions(argv).Env("TERM=xterm-256color").Env("LANG=C.UTF-8").Env("LC_ALL=C.UTF-8");
 }
 
+// Line index (0: the first) of the probe's report.
+std::string ReportLine(const TempFile& report, int index) {
+  const std::string text = report.Read();
+  std::size_t from = 0;
+  for (int i = 0; i < index && from != std::string::npos; ++i) {
+    from = text.find('\n', from);
+    if (from != std::string::npos) ++from;
+  }
+  if (from == std::string::npos) return {};
+  return text.substr(from, text.find('\n', from) - from);
+}
+
+// The probe's waits, doubled for each new trial: what a test sends "during
+// the wait" may come after it on a loaded machine; the probe's report
+// tells, and the trial is then repeated with a longer wait.
+constexpr int kFirstWaitMs = 700;
+constexpr int kLastWaitMs = 11200;
+
 bool ScreenHas(PtyProcess& p, const std::string& text, std::chrono::milliseconds timeout = 5s) {
   return p.WaitFor([&](const test_support::VtermScreen& s,
                        const std::string&) { return s.Text().find(text) != std::string::npos; },
@@ -104,14 +122,22 @@ TEST(KeyRead, KeysInTheTerminalsCharacterSet) {
 
 // Keys typed while the program waits stand in the queue in the order typed.
 TEST(KeyRead, TypeAheadDuringAWaitInOrder) {
-  PtyProcess p(Probe(600, 9));
-  ASSERT_TRUE(ScreenHas(p, "ready"));
-  p.Send("ab");
-  p.Send("\x1b[A");
-  p.Send("c\x1bOP");
-  p.Send("\x1b[6~\r");
-  EXPECT_TRUE(ScreenHas(p, "97 98 0 72 99 0 59 0 81 done")) << p.screen().Text();
-  EXPECT_EQ(p.Wait(), 0);
+  const std::string typed[] = {"ab", "\x1b[A", "c\x1bOP", "\x1b[6~\r"};
+  std::size_t bytes = 0;
+  for (const std::string& t : typed) bytes += t.size();
+  const std::string all_within_the_wait = "wait: queued=" + std::to_string(bytes) + " break=0";
+  bool within = false;
+  for (int ms = kFirstWaitMs; !within && ms <= kLastWaitMs; ms *= 2) {
+    SCOPED_TRACE(ms);
+    const TempFile report(kTempFilePrefix);
+    PtyProcess p(Probe(ms, 9, report.path()));
+    ASSERT_TRUE(ScreenHas(p, "ready"));
+    for (const std::string& t : typed) p.Send(t);
+    EXPECT_TRUE(ScreenHas(p, "97 98 0 72 99 0 59 0 81 done"));
+    EXPECT_EQ(p.Wait(), 0);
+    within = ReportLine(report, 1) == all_within_the_wait;
+  }
+  EXPECT_TRUE(within) << "the keys never all came within the wait";
 }
 
 // The break key (Ctrl+\ gives SIGQUIT) at a key read: "^C" and a line
@@ -131,23 +157,32 @@ TEST(KeyRead, BreakKeyAtAKeyRead) {
   const termios modes = p.SlaveModes();
   EXPECT_TRUE(modes.c_lflag & ECHO);
   EXPECT_TRUE(modes.c_lflag & ICANON);
-  EXPECT_EQ(report.Read(), "exit=255 left=0");
+  EXPECT_EQ(ReportLine(report, 0), "exit=255 left=0");
 }
 
 // A break (SIGINT) that comes while the program waits is acted on by the
 // next key read, before any key: the keys typed ahead are discarded.
 TEST(KeyRead, BreakDuringAWaitDiscardsTypeAhead) {
-  const TempFile report(kTempFilePrefix);
-  PtyProcess p(Probe(700, 0, report.path()));
-  ASSERT_TRUE(ScreenHas(p, "ready"));
-  p.Send("abc\x1b[A");
-  p.Signal(SIGINT);
-  EXPECT_EQ(p.Wait(), 255);
-  EXPECT_EQ(p.screen().RowText(2), "^C");
-  EXPECT_EQ(p.screen().Text().find("97"), std::string::npos) << p.screen().Text();
-  EXPECT_EQ(report.Read(), "exit=255 left=0");
-  const termios modes = p.SlaveModes();
-  EXPECT_TRUE(modes.c_lflag & ECHO);
+  const std::string typed = "abc\x1b[A";
+  bool within = false;
+  for (int ms = kFirstWaitMs; !within && ms <= kLastWaitMs; ms *= 2) {
+    SCOPED_TRACE(ms);
+    const TempFile report(kTempFilePrefix);
+    PtyProcess p(Probe(ms, 0, report.path()));
+    ASSERT_TRUE(ScreenHas(p, "ready"));
+    p.Send(typed);
+    p.Signal(SIGINT);
+    EXPECT_EQ(p.Wait(), 255);
+    within = ReportLine(report, 1) ==
+             "wait: queued=" + std::to_string(typed.size()) + " break=1";
+    if (!within) continue;  // the break came after the wait: nothing shown
+    EXPECT_EQ(p.screen().RowText(2), "^C");
+    EXPECT_EQ(p.screen().Text().find("97"), std::string::npos);
+    EXPECT_EQ(ReportLine(report, 0), "exit=255 left=0");
+    const termios modes = p.SlaveModes();
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+  }
+  EXPECT_TRUE(within) << "the break never came within the wait";
 }
 
 // A termination request at a key read ends the program with 255 and

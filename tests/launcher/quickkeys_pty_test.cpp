@@ -6,7 +6,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,37 @@ bool MenuShown(const VtermScreen& screen) {
          screen.RowText(6).find("(U)ser Editor") != std::string::npos;
 }
 
+// The program's output replayed on a terminal of its own from a given
+// byte on, one piece at a time (each piece ending before an escape
+// sequence), so that every state the terminal passed through can be looked
+// at, however late and in whatever chunks the test read the output.
+class Replay {
+ public:
+  Replay(const std::string& output, std::size_t from) : fed_(std::min(from, output.size())) {
+    screen_.Feed(std::string_view(output).substr(0, fed_));
+  }
+
+  // Feeds the pieces of output not fed yet until done(screen) holds (the
+  // state reached so far is looked at first); false when it never does.
+  bool FeedUntil(const std::string& output, const std::function<bool(const VtermScreen&)>& done) {
+    if (done(screen_)) return true;
+    while (fed_ < output.size()) {
+      std::size_t next = output.find('\x1b', fed_ + 1);
+      if (next == std::string::npos) next = output.size();
+      screen_.Feed(std::string_view(output).substr(fed_, next - fed_));
+      fed_ = next;
+      if (done(screen_)) return true;
+    }
+    return false;
+  }
+
+  const VtermScreen& screen() const { return screen_; }
+
+ private:
+  VtermScreen screen_;
+  std::size_t fed_;
+};
+
 class QuickkeysTest : public ::testing::Test {
  protected:
   // quickkeys with the stand-in as its interpreter, unless comspec says
@@ -67,37 +100,43 @@ class QuickkeysTest : public ::testing::Test {
   std::string Record() const { return dir_.Record(); }
   std::size_t RecordCount() const { return ReadStandInRecords(Record()).size(); }
 
-  // Waits for a pass of the menu: its text drawn, a fade-in under way
-  // (colours not yet full), then the fade-in complete, and then the
-  // hidden cursor put in its place (row 14, column 1) before the key read.
-  static void ExpectMenuPass(PtyProcess& process) {
+  // Waits for a pass of the menu that begins after the first since bytes
+  // of output: its text drawn while its colours are not yet full (a
+  // fade-in under way), later the fade-in complete, and then the hidden
+  // cursor put in its place (row 14, column 1) before the key read. The
+  // fade is looked for in the output replayed, so that a test that reads a
+  // whole fade at once on a loaded machine still sees it under way.
+  static void ExpectMenuPass(PtyProcess& process, std::size_t since = 0) {
+    Replay replay(process.output(), since);
+    bool fading = false;
+    const auto pass_done = [&fading](const VtermScreen& s) {
+      if (!fading) {
+        fading = s.RowText(13) == "     Any key!! [U] :" && s.Cell(6, 13).foreground != kBlue;
+        return false;
+      }
+      return MenuShown(s);
+    };
     ASSERT_TRUE(process.WaitFor(
-        [](const VtermScreen& s, const std::string&) {
-          return s.RowText(13) == "     Any key!! [U] :" && s.Cell(6, 13).foreground != kBlue;
-        },
+        [&](const VtermScreen&, const std::string& out) { return replay.FeedUntil(out, pass_done); },
         kFadeWait))
-        << process.screen().Text();
-    ASSERT_TRUE(process.WaitFor(
-        [](const VtermScreen& s, const std::string&) { return MenuShown(s); }, kFadeWait))
-        << process.screen().Text();
+        << (fading ? "the menu's fade-in did not complete" : "no fade-in of the menu");
     ASSERT_TRUE(process.WaitFor(
         [](const VtermScreen& s, const std::string&) {
           return s.CursorRow() == 14 && s.CursorColumn() == 1;
         },
         kFadeWait))
-        << "cursor at " << process.screen().CursorColumn() << "," << process.screen().CursorRow()
-        << "\n"
-        << process.screen().Text();
+        << "cursor at " << process.screen().CursorColumn() << "," << process.screen().CursorRow();
   }
 
   // Presses a key, waits for the stand-in to have noted start number
   // count, and then for the next pass of the menu.
   void StartThroughKey(PtyProcess& process, std::string_view key, std::size_t count) {
+    const std::size_t since = process.output().size();
     process.Send(key);
     ASSERT_TRUE(process.WaitFor(
         [&](const VtermScreen&, const std::string&) { return RecordCount() == count; }, kFadeWait))
         << "no start for key " << key;
-    ExpectMenuPass(process);
+    ExpectMenuPass(process, since);
   }
 
   // Waits until the stand-in has noted exactly one start, and in it key.
@@ -152,17 +191,18 @@ TEST_F(QuickkeysTest, TheMenuAfterTheFirstFadeInThenQuitShowsTheExitScreen) {
   EXPECT_EQ(screen.CursorRow(), 14);
   EXPECT_EQ(screen.CursorColumn(), 1);
 
+  const std::size_t before_quit = process.output().size();
   process.Send("q");
-  // The credits appear while the palette is black and are then faded in.
-  ASSERT_TRUE(process.WaitFor(
-      [](const VtermScreen& s, const std::string&) {
-        return s.RowText(3).find("Coded by") != std::string::npos;
-      },
-      kFadeWait));
-  const Rgb first_seen = screen.Cell(18, 3).foreground;
+  EXPECT_EQ(process.Wait(kFadeWait), 0);
+  // The credits appear while the palette is black and are then faded in:
+  // the output replayed up to the first write that shows them.
+  Replay replay(process.output(), before_quit);
+  ASSERT_TRUE(replay.FeedUntil(process.output(), [](const VtermScreen& s) {
+    return s.RowText(3).find("Coded by") != std::string::npos;
+  }));
+  const Rgb first_seen = replay.screen().Cell(18, 3).foreground;
   EXPECT_LT(first_seen.red + first_seen.green + first_seen.blue, 3 * 16)
       << test_support::ToString(first_seen);
-  EXPECT_EQ(process.Wait(kFadeWait), 0);
   EXPECT_EQ(RecordCount(), 0u);
   EXPECT_EQ(screen.RowText(3),
             std::string(17, ' ') + "Coded by -=Quillfire=- \u00D6\u0192 Saltmarsh Software");
@@ -234,7 +274,7 @@ TEST_F(QuickkeysTest, WithoutComspecTheFailureIsWrittenAndTheProgramGoesOn) {
         return at != std::string::npos && out.find("Hi", before) < at;
       },
       kFadeWait));
-  ExpectMenuPass(process);
+  ExpectMenuPass(process, before);
   EXPECT_TRUE(process.Running());
   process.Send("q");
   EXPECT_EQ(process.Wait(kFadeWait), 0);
@@ -249,10 +289,11 @@ TEST_F(QuickkeysTest, ABreakWhileTheToolRunsReachesTheToolAlone) {
   // The tool finds the cursor shown and the default colours.
   EXPECT_TRUE(process.screen().CursorVisible());
   EXPECT_TRUE(process.screen().Cell(1, 14).default_foreground);
+  const std::size_t since = process.output().size();
   process.Send("\x03");  // Ctrl+C in the start modes: SIGINT to the foreground
   ASSERT_TRUE(AwaitFirstRecordEntry(process, "break"));
   EXPECT_EQ(ReadStandInRecords(Record())[0].at("break"), "1");
-  ExpectMenuPass(process);
+  ExpectMenuPass(process, since);
   // No break left over for the program: it goes on and ends normally.
   EXPECT_TRUE(process.Running());
   process.Send("q");
@@ -262,10 +303,11 @@ TEST_F(QuickkeysTest, ABreakWhileTheToolRunsReachesTheToolAlone) {
 TEST_F(QuickkeysTest, KeysTypedAheadOfAToolStartGoToTheTool) {
   PtyProcess process(Options().Env("STAND_IN_READ_INPUT=1"));
   ExpectMenuPass(process);
+  const std::size_t since = process.output().size();
   process.Send("ux");  // x typed before the tool has started
   ASSERT_TRUE(AwaitFirstRecordEntry(process, "input"));
   EXPECT_EQ(ReadStandInRecords(Record())[0].at("input"), "78");
-  ExpectMenuPass(process);
+  ExpectMenuPass(process, since);
   process.Send("q");
   EXPECT_EQ(process.Wait(kFadeWait), 0);
 }

@@ -10,8 +10,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+
+#include "tests/support/pty_failure_report.h"
 
 extern char** environ;
 
@@ -140,6 +144,28 @@ void MakePipe(int fds[2]) {
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
+// How many of the last bytes written Describe shows.
+constexpr std::size_t kDescribedTailBytes = 240;
+
+// The last count bytes of bytes, control characters and non-ASCII bytes
+// written as \xHH.
+std::string EscapedTail(const std::string& bytes, std::size_t count) {
+  const std::size_t from = bytes.size() > count ? bytes.size() - count : 0;
+  std::string text = from > 0 ? "..." : "";
+  for (std::size_t i = from; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      text += static_cast<char>(c);
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      text += "\\x";
+      text += kHex[c >> 4];
+      text += kHex[c & 0xF];
+    }
+  }
+  return text;
+}
+
 void KillAndReap(pid_t pid) {
   kill(pid, SIGKILL);
   int status;
@@ -147,11 +173,33 @@ void KillAndReap(pid_t pid) {
   }
 }
 
+// Takes the unprivileged run's program from a copy every user can reach.
+void UseReachableCopy(ProcessOptions& options, std::unique_ptr<ReachableCopy>& copy) {
+  if (!options.unprivileged || options.argv.empty()) return;
+  copy = std::make_unique<ReachableCopy>(options.argv[0]);
+  options.argv[0] = copy->path();
+}
+
 }  // namespace
 
 bool CanDropPrivileges() { return geteuid() == 0; }
 
-PtyProcess::PtyProcess(ProcessOptions options) : screen_(options.columns, options.rows) {
+ReachableCopy::ReachableCopy(const std::string& program) : dir_("program.") {
+  dir_.OpenToEveryUser();
+  const std::filesystem::path source(program);
+  path_ = dir_.PathOf(source.filename().string());
+  std::filesystem::copy_file(source, path_);
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all |
+                                          std::filesystem::perms::group_read |
+                                          std::filesystem::perms::group_exec |
+                                          std::filesystem::perms::others_read |
+                                          std::filesystem::perms::others_exec);
+}
+
+PtyProcess::PtyProcess(ProcessOptions options)
+    : program_(options.argv.empty() ? std::string() : options.argv[0]),
+      screen_(options.columns, options.rows) {
+  UseReachableCopy(options, program_copy_);
   const ChildPlan plan(options);
   master_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_fd_ < 0 || grantpt(master_fd_) != 0 || unlockpt(master_fd_) != 0) {
@@ -205,9 +253,11 @@ PtyProcess::PtyProcess(ProcessOptions options) : screen_(options.columns, option
     close(slave_fd_);
     throw;
   }
+  ReportOnFailure(this);
 }
 
 PtyProcess::~PtyProcess() {
+  StopReportingOnFailure(this);
   if (pid_ > 0 && exit_code_ == kStillRunning) KillAndReap(pid_);
   close(master_fd_);
   close(slave_fd_);
@@ -294,6 +344,7 @@ int PtyProcess::Wait(std::chrono::milliseconds timeout) {
     if (Clock::now() >= deadline) {
       KillAndReap(pid_);
       exit_code_ = kStillRunning;
+      killed_after_timeout_ = true;
       pid_ = -1;
       ReadAvailable();
       return kStillRunning;
@@ -317,6 +368,37 @@ void PtyProcess::Resize(int columns, int rows) {
   screen_.Resize(columns, rows);
 }
 
+std::string PtyProcess::Describe() {
+  ReadAvailable();
+  std::string text = "program " + program_ + ": ";
+  if (killed_after_timeout_) {
+    text += "killed by the test after its wait ran out";
+  } else if (pid_ <= 0) {
+    text += "not started";
+  } else if (Running()) {
+    text += "running (pid " + std::to_string(pid_) + ")";
+  } else if (exit_code_ > 128) {
+    text += "ended by signal " + std::to_string(exit_code_ - 128) + " (" +
+            strsignal(exit_code_ - 128) + "), exit status " + std::to_string(exit_code_);
+  } else {
+    text += "exited with status " + std::to_string(exit_code_);
+  }
+  text += "\nscreen " + std::to_string(screen_.columns()) + "x" + std::to_string(screen_.rows()) +
+          ", cursor at row " + std::to_string(screen_.CursorRow()) + " column " +
+          std::to_string(screen_.CursorColumn()) +
+          (screen_.CursorVisible() ? " (shown)" : " (hidden)") + ":\n";
+  for (int row = 1; row <= screen_.rows(); ++row) {
+    const std::string line = screen_.RowText(row);
+    if (line.empty()) continue;
+    char number[16];
+    std::snprintf(number, sizeof number, "%2d|", row);
+    text.append(number).append(line).append("\n");
+  }
+  text += std::to_string(raw_.size()) + " bytes written; the last ones: " +
+          EscapedTail(raw_, kDescribedTailBytes) + "\n";
+  return text;
+}
+
 termios PtyProcess::SlaveModes() const {
   termios t{};
   tcgetattr(slave_fd_, &t);
@@ -333,6 +415,8 @@ RunResult RunWithoutTerminal(ProcessOptions options, std::chrono::milliseconds t
   MakePipe(error_pipe);
   options.out = Redirect::Fd(out_pipe[1]);
   options.err = Redirect::Fd(err_pipe[1]);
+  std::unique_ptr<ReachableCopy> program_copy;
+  UseReachableCopy(options, program_copy);
   const ChildPlan plan(options);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");

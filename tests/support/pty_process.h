@@ -1,7 +1,9 @@
 // Child processes for tests: a program run on a new pseudo-terminal of its
 // own (its controlling terminal, shown through a VtermScreen), and a
 // program run with no terminal at all. Every wait has a timeout; a child
-// still running when its object goes is killed and reaped.
+// still running when its object goes is killed and reaped. While a
+// PtyProcess lives, every failed assertion of the test is followed by the
+// program's state, exit status and screen (pty_failure_report.cpp).
 #pragma once
 
 #include <sys/types.h>
@@ -9,10 +11,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
 #include "tests/support/vterm_screen.h"
 
 namespace test_support {
@@ -52,7 +56,10 @@ struct ProcessOptions {
   std::string working_directory;     // empty: the test's own
   int columns = 80;
   int rows = 25;
-  bool unprivileged = false;         // run as uid/gid 65534 (needs root)
+  // Run as uid/gid 65534 (needs root). The program runs from a copy in a
+  // scratch directory every user can reach, so that it starts wherever
+  // the build lies (under root's home of mode 0700, for instance).
+  bool unprivileged = false;
   Redirect in;
   Redirect out;
   Redirect err;
@@ -60,6 +67,18 @@ struct ProcessOptions {
 
 // Exit code of a child: its status, or 128 + the signal that ended it.
 inline constexpr int kStillRunning = -1;
+
+// A copy of a program (mode 0755) in a fresh scratch directory open to
+// every user; removed with it.
+class ReachableCopy {
+ public:
+  explicit ReachableCopy(const std::string& program);
+  const std::string& path() const { return path_; }
+
+ private:
+  ScratchDir dir_;
+  std::string path_;
+};
 
 // True when this process may switch a child to the unprivileged user.
 bool CanDropPrivileges();
@@ -100,6 +119,11 @@ class PtyProcess {
   int slave_fd() const { return slave_fd_; }
   pid_t pid() const { return pid_; }
 
+  // The program, its state (running, its exit code or signal, killed
+  // after a wait ran out), its screen with the cursor, and the last bytes
+  // it wrote: what a failure message needs.
+  std::string Describe();
+
   const VtermScreen& screen() const { return screen_; }
   VtermScreen& screen() { return screen_; }
   const std::string& output() const { return raw_; }
@@ -109,10 +133,13 @@ class PtyProcess {
   bool ReadAvailable();
   bool Reap(bool block);
 
+  std::unique_ptr<ReachableCopy> program_copy_;  // for an unprivileged run
   int master_fd_ = -1;
   int slave_fd_ = -1;  // kept open so that the pty outlives the child
   pid_t pid_ = -1;
   int exit_code_ = kStillRunning;
+  bool killed_after_timeout_ = false;
+  std::string program_;
   termios initial_modes_{};
   VtermScreen screen_;
   std::string raw_;

@@ -77,6 +77,30 @@ TEST(PtyProcess, SignalsResizeAndTimeout) {
   EXPECT_EQ(r.Wait(std::chrono::milliseconds(100)), kStillRunning);
 }
 
+// What a failed assertion shows of a program: its state and exit status,
+// its screen's rows with the cursor, and its last bytes, escaped.
+TEST(PtyProcess, DescribeGivesStateScreenAndLastBytes) {
+  PtyProcess exited(ProcessOptions({"/bin/sh", "-c", "printf 'one\\n\\033[1mtwo'; exit 3"}));
+  ASSERT_EQ(exited.Wait(), 3);
+  const std::string text = exited.Describe();
+  EXPECT_NE(text.find("exited with status 3"), std::string::npos) << text;
+  EXPECT_NE(text.find(" 1|one\n 2|two\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("cursor at row 2 column 4 (shown)"), std::string::npos) << text;
+  EXPECT_NE(text.find("one\\x0D\\x0A\\x1B[1mtwo"), std::string::npos) << text;
+
+  PtyProcess running(ProcessOptions({"/bin/sh", "-c", "sleep 30"}));
+  EXPECT_NE(running.Describe().find("running (pid"), std::string::npos) << running.Describe();
+  running.Signal(SIGTERM);
+  ASSERT_EQ(running.Wait(), 128 + SIGTERM);
+  EXPECT_NE(running.Describe().find("ended by signal 15"), std::string::npos)
+      << running.Describe();
+
+  PtyProcess stuck(ProcessOptions({"/bin/sh", "-c", "sleep 30"}));
+  ASSERT_EQ(stuck.Wait(std::chrono::milliseconds(1)), kStillRunning);
+  EXPECT_NE(stuck.Describe().find("killed by the test after its wait ran out"), std::string::npos)
+      << stuck.Describe();
+}
+
 TEST(PtyProcess, SlaveModesAreVisible) {
   PtyProcess p(ProcessOptions({"/bin/sh", "-c", "stty -echo; echo done; sleep 0.2"}));
   ASSERT_TRUE(p.WaitForOutput("done"));

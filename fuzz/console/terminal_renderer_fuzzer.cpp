@@ -1,0 +1,313 @@
+// Arbitrary bytes as a run of screen operations, colour register writes,
+// terminal resizes and invalidations, rendered through the terminal
+// renderer into libvterm. After every render the terminal must show what
+// the model holds in the visible part (the top-left 80 x 25 at most): each
+// cell's glyph, colours and blink, no bold, and the cursor where the model
+// has it (visible or hidden as last asked).
+//
+// The first byte chooses the colour depth, the next two the terminal's
+// size. A few operations may come before the first clear of the screen
+// (the stream placement, only run); then the screen is cleared and every
+// render is checked. Each operation is a byte (its low four bits choose it)
+// and its argument bytes.
+//
+// Colours: see CheckColour.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "console/attribute.h"
+#include "console/colour_table.h"
+#include "console/control_chars.h"
+#include "console/cp437.h"
+#include "console/render_options.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "console/terminal_renderer.h"
+#include "tests/support/vterm_screen.h"
+
+namespace {
+
+using console::ColourDepth;
+using console::TerminalSize;
+using test_support::Rgb;
+
+constexpr int kMinColumns = 2;
+constexpr int kMaxColumns = 140;
+constexpr int kMaxRows = 60;
+constexpr int kMaxStreamOperations = 8;
+constexpr int kGarbagePieces = 12;
+
+enum Operation : std::uint8_t {
+  kPutChar = 0,  // 0-4: the commonest
+  kSetForeground = 5,
+  kSetBackground = 6,
+  kSetAttribute = 7,
+  kMoveCursor = 8,
+  kClearScreen = 9,
+  kClearToLineEnd = 10,
+  kWriteRegister = 11,
+  kResize = 12,
+  kInvalidate = 13,
+  kCursorVisibility = 14,
+  kRender = 15,
+};
+
+// What another program may leave on the terminal before an invalidation:
+// text, line breaks, colours and renditions, moves, erases, the cursor
+// hidden or reshaped.
+constexpr std::string_view kGarbage[] = {
+    "text",     "\r\n",          "\x1b[0m",       "\x1b[1m",      "\x1b[5m",
+    "\x1b[7m",  "\x1b[31;44m",   "\x1b[38;5;200m", "\x1b[48;2;9;8;7m", "\x1b[?25l",
+    "\x1b[?25h", "\x1b[H",       "\x1b[2J",       "\x1b[K",       "\x1b[4 q",
+    "\x1b[10;70H", "\xe2\x96\x88",
+};
+
+class Input {
+ public:
+  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool empty() const { return at_ >= size_; }
+  std::uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+[[noreturn]] void Fail(const char* what, int column, int row) {
+  std::fprintf(stderr, "renderer fuzz: %s at column %d row %d\n", what, column, row);
+  std::abort();
+}
+
+Rgb ToRgb(console::Rgb8 c) { return Rgb{c.red, c.green, c.blue}; }
+
+struct Run {
+  explicit Run(ColourDepth depth, TerminalSize s)
+      : options(Options(depth)),
+        size(s),
+        renderer(options),
+        terminal(s.columns, s.rows),
+        rendered_size(s) {
+    // A light theme, so that a cell left in the terminal's default colours
+    // stands out; the ANSI colours as a VGA shows them.
+    terminal.SetDefaultColours(Rgb{20, 20, 20}, Rgb{250, 250, 240});
+    terminal.SetAnsiPalette(test_support::kVgaColoursAnsiOrder);
+  }
+
+  static console::RenderOptions Options(ColourDepth depth) {
+    console::RenderOptions o;
+    o.depth = depth;
+    return o;
+  }
+
+  // A resize since the last render that ended at the size of that render
+  // (it shrank and grew back, say) leaves the renderer nothing to see; the
+  // program repaints after every resize it is told of (Console::Repaint),
+  // and so does this run then. A resize to a new size is left to the
+  // renderer, as the program's renders before its repaint are.
+  void Render() {
+    if (resized && size.columns == rendered_size.columns && size.rows == rendered_size.rows) {
+      renderer.Invalidate();
+    }
+    std::string out;
+    renderer.Render(screen, colours, size, out);
+    terminal.Feed(out);
+    resized = false;
+    rendered_size = size;
+  }
+
+  // A cell of text colour c shows, in true colour, its colour table value
+  // exactly. With fewer colours it shows the nearest the terminal has:
+  // with 16, one of the terminal's palette (the VGA colours here), and a
+  // VGA colour itself; with 256, any. Either way, cells of one colour show
+  // one colour.
+  void CheckColour(std::uint8_t c, const Rgb& shown, std::map<std::tuple<int, int, int>, Rgb>& seen,
+                   int column, int row) const {
+    const Rgb model = ToRgb(colours.Shown(c));
+    if (options.depth == ColourDepth::kTrueColour) {
+      if (!(shown == model)) {
+        std::fprintf(stderr, "renderer fuzz: colour %s shown as %s\n",
+                     test_support::ToString(model).c_str(), test_support::ToString(shown).c_str());
+        Fail("wrong colour", column, row);
+      }
+      return;
+    }
+    if (options.depth == ColourDepth::k16) {
+      bool in_palette = false;
+      for (const Rgb& vga : test_support::kVgaColoursAnsiOrder) {
+        if (model == vga && !(shown == vga)) Fail("a VGA colour shown otherwise", column, row);
+        in_palette = in_palette || shown == vga;
+      }
+      if (!in_palette) Fail("a colour outside the 16", column, row);
+    }
+    const auto key = std::make_tuple(int{model.red}, int{model.green}, int{model.blue});
+    const auto [it, fresh] = seen.emplace(key, shown);
+    if (!fresh && !(it->second == shown)) {
+      std::fprintf(stderr, "renderer fuzz: colour %s shown as %s and as %s\n",
+                   test_support::ToString(model).c_str(), test_support::ToString(it->second).c_str(),
+                   test_support::ToString(shown).c_str());
+      Fail("one colour shown two ways", column, row);
+    }
+  }
+
+  void CheckShowsModel() const {
+    const int columns = std::min(console::kColumns, size.columns);
+    const int rows = std::min(console::kRows, size.rows);
+    std::map<std::tuple<int, int, int>, Rgb> seen;
+    for (int row = 1; row <= rows; ++row) {
+      for (int column = 1; column <= columns; ++column) {
+        const console::Cell& want = screen.cell(column, row);
+        const test_support::CellView got = terminal.Cell(column, row);
+        const bool blank = want.ch == console::kSpace || want.ch == 0;
+        if (blank ? !(got.text.empty() || got.text == " ")
+                  : got.text != console::Cp437Utf8(want.ch)) {
+          Fail("wrong glyph", column, row);
+        }
+        CheckColour(console::ForegroundOf(want.attr), got.foreground, seen, column, row);
+        CheckColour(console::BackgroundOf(want.attr), got.background, seen, column, row);
+        if (got.blink != console::BlinkOf(want.attr)) Fail("wrong blink", column, row);
+        if (got.bold) Fail("bold", column, row);
+      }
+    }
+    const int cursor_column = std::min<int>(screen.CursorColumn(), columns);
+    const int cursor_row = std::min<int>(screen.CursorRow(), rows);
+    if (terminal.CursorColumn() != cursor_column || terminal.CursorRow() != cursor_row) {
+      Fail("cursor elsewhere", terminal.CursorColumn(), terminal.CursorRow());
+    }
+    if (visibility_set && terminal.CursorVisible() != visible) {
+      Fail("cursor visibility", cursor_column, cursor_row);
+    }
+  }
+
+  void SetVisible(bool v) {
+    renderer.SetCursorVisible(v);
+    visibility_set = true;
+    visible = v;
+  }
+
+  console::RenderOptions options;
+  TerminalSize size;
+  console::Screen screen;
+  console::ColourTable colours;
+  console::TerminalRenderer renderer;
+  test_support::VtermScreen terminal;
+  bool visibility_set = false;
+  bool visible = true;
+  bool resized = false;
+  TerminalSize rendered_size;
+};
+
+// At least two columns: on a terminal one column wide, writing its only
+// column leaves the wrap pending, and the carriage return the renderer then
+// sends does not move the cursor; libvterm cancels a pending wrap only when
+// the cursor moves, so the next glyph wraps there.
+TerminalSize SizeFrom(std::uint8_t columns, std::uint8_t rows) {
+  return TerminalSize{kMinColumns + columns % (kMaxColumns - kMinColumns + 1), 1 + rows % kMaxRows};
+}
+
+void Apply(Run& run, Input& in, std::uint8_t op) {
+  switch (op & 0x0F) {
+    case kSetForeground:
+      run.screen.SetForeground(in.Next());
+      break;
+    case kSetBackground:
+      run.screen.SetBackground(in.Next());
+      break;
+    case kSetAttribute:
+      run.screen.set_attribute(in.Next());
+      break;
+    case kMoveCursor: {
+      const std::uint8_t column = in.Next();
+      run.screen.MoveCursor(column, in.Next());
+      break;
+    }
+    case kClearScreen:
+      run.screen.ClearScreen();
+      break;
+    case kClearToLineEnd:
+      run.screen.ClearToLineEnd();
+      break;
+    case kWriteRegister: {
+      const std::uint8_t index = in.Next();
+      const std::uint8_t red = in.Next();
+      const std::uint8_t green = in.Next();
+      run.colours.Write(index, console::Rgb6{red, green, in.Next()});
+      break;
+    }
+    case kResize: {
+      const std::uint8_t columns = in.Next();
+      run.size = SizeFrom(columns, in.Next());
+      const int cursor_column = std::min(run.terminal.CursorColumn(), run.size.columns);
+      const int cursor_row = std::min(run.terminal.CursorRow(), run.size.rows);
+      run.terminal.Resize(run.size.columns, run.size.rows);
+      run.resized = true;
+      // A terminal keeps its cursor inside when it shrinks; libvterm 0.1
+      // may leave it outside, and an erase there then crashes it.
+      run.terminal.Feed("\x1b[" + std::to_string(cursor_row) + ";" + std::to_string(cursor_column) +
+                        "H");
+      break;
+    }
+    case kInvalidate: {
+      std::string garbage;
+      for (int i = 0; i < kGarbagePieces && !in.empty(); ++i) {
+        garbage += kGarbage[in.Next() % std::size(kGarbage)];
+      }
+      run.terminal.Feed(garbage);
+      run.renderer.Invalidate();
+      break;
+    }
+    case kCursorVisibility:
+      run.SetVisible((in.Next() & 1) != 0);
+      break;
+    case kRender:
+      break;
+    default:
+      run.screen.PutChar(in.Next());
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Input in(data, size);
+  constexpr ColourDepth kDepths[] = {ColourDepth::kTrueColour, ColourDepth::k256,
+                                     ColourDepth::k16};
+  const ColourDepth depth = kDepths[in.Next() % std::size(kDepths)];
+  const std::uint8_t columns = in.Next();
+  Run run(depth, SizeFrom(columns, in.Next()));
+
+  // Before the first clear the output is a stream at the terminal's
+  // cursor: run, not compared.
+  const int stream_operations = in.Next() % kMaxStreamOperations;
+  for (int i = 0; i < stream_operations && !in.empty(); ++i) {
+    const std::uint8_t op = in.Next();
+    if ((op & 0x0F) == kClearScreen || (op & 0x0F) == kResize || (op & 0x0F) == kInvalidate) {
+      continue;
+    }
+    Apply(run, in, op);
+    if ((op & 0x0F) == kRender) run.Render();
+  }
+  run.screen.ClearScreen();
+  run.Render();
+  run.CheckShowsModel();
+
+  while (!in.empty()) {
+    const std::uint8_t op = in.Next();
+    Apply(run, in, op);
+    if ((op & 0x0F) == kRender) {
+      run.Render();
+      run.CheckShowsModel();
+    }
+  }
+  run.Render();
+  run.CheckShowsModel();
+  return 0;
+}
