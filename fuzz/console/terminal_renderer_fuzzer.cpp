@@ -112,12 +112,16 @@ struct Run {
   // program repaints after every resize it is told of (Console::Repaint),
   // and so does this run then. A resize to a new size is left to the
   // renderer, as the program's renders before its repaint are.
-  void Render() {
+  void Render(bool place_cursor = false) {
+    if (place_cursor) renderer.PlaceCursor();
+    placed = place_cursor;
     if (resized && size.columns == rendered_size.columns && size.rows == rendered_size.rows) {
       renderer.Invalidate();
     }
     std::string out;
-    renderer.Render(screen, colours, size, out);
+    std::vector<console::ScreenEvent> events;
+    screen.TakeEvents(events);
+    renderer.Render(screen, events, colours, size, out);
     terminal.Feed(out);
     resized = false;
     rendered_size = size;
@@ -157,6 +161,10 @@ struct Run {
     }
   }
 
+  // Every visible cell as the model has it, as far as it can be seen: a
+  // blank (space, 0 or 0xFF) and a glyph drawn in its background's colour
+  // show the background alone, whatever their foreground and blink. The
+  // cursor is checked where it can be seen, or where it was placed.
   void CheckShowsModel() const {
     const int columns = std::min(console::kColumns, size.columns);
     const int rows = std::min(console::kRows, size.rows);
@@ -165,25 +173,52 @@ struct Run {
       for (int column = 1; column <= columns; ++column) {
         const console::Cell& want = screen.cell(column, row);
         const test_support::CellView got = terminal.Cell(column, row);
-        const bool blank = want.ch == console::kSpace || want.ch == 0;
-        if (blank ? !(got.text.empty() || got.text == " ")
-                  : got.text != console::Cp437Utf8(want.ch)) {
-          Fail("wrong glyph", column, row);
-        }
-        CheckColour(console::ForegroundOf(want.attr), got.foreground, seen, column, row);
         CheckColour(console::BackgroundOf(want.attr), got.background, seen, column, row);
+        const bool got_blank = got.text.empty() || got.text == " " || got.text == "\u00a0" ||
+                               got.foreground == got.background;
+        if (IsBlankGlyph(want.ch) || SameShown(want.attr, seen)) {
+          if (!got_blank) Fail("a blank shows a glyph", column, row);
+          continue;
+        }
+        if (got_blank && options.depth != ColourDepth::kTrueColour &&
+            !Seen(console::ForegroundOf(want.attr), seen)) {
+          continue;  // its foreground may show as its background does
+        }
+        if (got.text != console::Cp437Utf8(want.ch)) Fail("wrong glyph", column, row);
+        CheckColour(console::ForegroundOf(want.attr), got.foreground, seen, column, row);
         if (got.blink != console::BlinkOf(want.attr)) Fail("wrong blink", column, row);
         if (got.bold) Fail("bold", column, row);
       }
     }
+    if (visibility_set && terminal.CursorVisible() != visible) {
+      Fail("cursor visibility", terminal.CursorColumn(), terminal.CursorRow());
+    }
+    if (!terminal.CursorVisible() && !placed) return;  // a hidden cursor is not seen
     const int cursor_column = std::min<int>(screen.CursorColumn(), columns);
     const int cursor_row = std::min<int>(screen.CursorRow(), rows);
     if (terminal.CursorColumn() != cursor_column || terminal.CursorRow() != cursor_row) {
       Fail("cursor elsewhere", terminal.CursorColumn(), terminal.CursorRow());
     }
-    if (visibility_set && terminal.CursorVisible() != visible) {
-      Fail("cursor visibility", cursor_column, cursor_row);
-    }
+  }
+
+  static bool IsBlankGlyph(std::uint8_t ch) { return ch == console::kSpace || ch == 0 || ch == 0xFF; }
+
+  bool Seen(std::uint8_t c, const std::map<std::tuple<int, int, int>, Rgb>& seen) const {
+    const Rgb model = ToRgb(colours.Shown(c));
+    return seen.count(std::make_tuple(int{model.red}, int{model.green}, int{model.blue})) != 0;
+  }
+
+  // The cell's foreground shows as its background does: the same colour
+  // table value, or (with fewer colours) both already seen as one colour.
+  bool SameShown(console::Attribute attr,
+                 const std::map<std::tuple<int, int, int>, Rgb>& seen) const {
+    const Rgb fg = ToRgb(colours.Shown(console::ForegroundOf(attr)));
+    const Rgb bg = ToRgb(colours.Shown(console::BackgroundOf(attr)));
+    if (fg == bg) return true;
+    if (options.depth == ColourDepth::kTrueColour) return false;
+    const auto f = seen.find(std::make_tuple(int{fg.red}, int{fg.green}, int{fg.blue}));
+    const auto b = seen.find(std::make_tuple(int{bg.red}, int{bg.green}, int{bg.blue}));
+    return f != seen.end() && b != seen.end() && f->second == b->second;
   }
 
   void SetVisible(bool v) {
@@ -201,6 +236,7 @@ struct Run {
   bool visibility_set = false;
   bool visible = true;
   bool resized = false;
+  bool placed = false;  // the last render was asked to place the cursor
   TerminalSize rendered_size;
 };
 
@@ -296,14 +332,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((op & 0x0F) == kRender) run.Render();
   }
   run.screen.ClearScreen();
-  run.Render();
+  run.Render(true);
   run.CheckShowsModel();
 
   while (!in.empty()) {
     const std::uint8_t op = in.Next();
     Apply(run, in, op);
     if ((op & 0x0F) == kRender) {
-      run.Render();
+      run.Render((op & 0x10) != 0);
       run.CheckShowsModel();
     }
   }
