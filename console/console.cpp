@@ -66,9 +66,9 @@ void Console::ExamineBreak() {
   throw ProgramExit{kExitBreak};
 }
 
-void Console::ExitProgram(std::uint8_t code) {
+std::uint8_t Console::ExitProgram(std::uint8_t code) {
   Present();
-  throw ProgramExit{code};
+  return code;
 }
 
 std::string FatalErrorReport(std::uint8_t number, ErrorLocation where) {
@@ -78,7 +78,7 @@ std::string FatalErrorReport(std::uint8_t number, ErrorLocation where) {
   return text;
 }
 
-void Console::ReportFatalError(std::uint8_t number, ErrorLocation where) {
+std::uint8_t Console::ReportFatalError(std::uint8_t number, ErrorLocation where) {
   const std::string report = FatalErrorReport(number, where);
   if (terminal_.StandardOutputIsConsole()) {
     for (char c : report) screen_.PutChar(static_cast<std::uint8_t>(c));
@@ -87,7 +87,7 @@ void Console::ReportFatalError(std::uint8_t number, ErrorLocation where) {
     Present();
     terminal_.WriteStandardOutput(report);
   }
-  throw ProgramExit{number};
+  return number;
 }
 
 void Console::Present() {

@@ -39,9 +39,12 @@ class Console {
   // A pending break: type-ahead discarded, "^C" CR LF written, exit 255.
   // A pending termination request: exit 255, nothing written.
   void ExamineBreak();
-  [[noreturn]] void ExitProgram(std::uint8_t code);
-  // "Runtime error NNN at FFFF:OOOO." CR LF on standard output, exit NNN.
-  [[noreturn]] void ReportFatalError(std::uint8_t number, ErrorLocation where);
+  // The end of a run: everything shown; returns code, which the run
+  // returns to main as its exit code.
+  [[nodiscard]] std::uint8_t ExitProgram(std::uint8_t code);
+  // "Runtime error NNN at FFFF:OOOO." CR LF on standard output; returns
+  // NNN, the exit code.
+  [[nodiscard]] std::uint8_t ReportFatalError(std::uint8_t number, ErrorLocation where);
 
   // For the screen effects: the colour table the cells are drawn through;
   // Present shows its changes in one write.

@@ -1,5 +1,7 @@
 #include "console/signals.h"
 
+#include "console/program_exit.h"
+
 #include <atomic>
 #include <csignal>
 
@@ -74,5 +76,13 @@ SignalHold::SignalHold() {
 }
 
 SignalHold::~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+int FinalExitCode(int code) {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int s : kHandledSignals) sigaddset(&held, s);
+  sigprocmask(SIG_BLOCK, &held, nullptr);
+  return TerminationPending() ? kExitBreak : code;
+}
 
 }  // namespace console

@@ -17,10 +17,11 @@
 #include "quickkeys/render/coded_writer.h"
 
 int main() {
-  try {
-    // The handlers first, so that a signal from the moment the terminal's
-    // modes change is caught and the modes are put back on the way out.
-    console::SignalHandlers handlers;
+  // The handlers first and for the whole of main, so that a signal from
+  // the moment the terminal's modes change until the exit code is decided
+  // is caught, and the modes are put back on the way out.
+  console::SignalHandlers handlers;
+  return console::ProgramMain([&handlers] {
     console::PosixTerminal terminal(console::TerminalMode::kRawKeys);
     console::Console console(terminal,
                              console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
@@ -31,8 +32,6 @@ int main() {
     effects::Palette palette(console, clock);
     launcher::ToolLauncher tools(console, writer, handlers, environ);
     launcher::MainMenu menu(console, writer, keyboard, palette, tools);
-    launcher::RunQuickkeys(console, palette, menu, writer);
-  } catch (const console::ProgramExit& exit) {
-    return exit.code;
-  }
+    return launcher::RunQuickkeys(console, palette, menu, writer);
+  });
 }

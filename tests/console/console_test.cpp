@@ -99,18 +99,13 @@ TEST_F(ConsoleTest, FatalErrorReportFormat) {
   EXPECT_EQ(FatalErrorReport(2, {1, 3}), "Runtime error 002 at 0001:0003.\r\n");
   EXPECT_EQ(FatalErrorReport(162, {0xABCD, 0x00EF}), "Runtime error 162 at ABCD:00EF.\r\n");
   terminal.stdout_is_console = false;
-  try {
-    console.ReportFatalError(101, {0x0002, 0x0004});
-    FAIL() << "no exit";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 101);
-  }
+  EXPECT_EQ(console.ReportFatalError(101, {0x0002, 0x0004}), 101);
   EXPECT_EQ(terminal.standard_output, "Runtime error 101 at 0002:0004.\r\n");
 }
 
 TEST_F(ConsoleTest, FatalErrorReportAtTheCursorWhenStandardOutputIsTheScreen) {
   console.PutText("x");
-  EXPECT_THROW(console.ReportFatalError(2, {1, 3}), ProgramExit);
+  EXPECT_EQ(console.ReportFatalError(2, {1, 3}), 2);
   EXPECT_EQ(console.screen().cell(2, 1).ch, 'R');
   EXPECT_EQ(console.CursorRow(), 2);
   EXPECT_TRUE(terminal.standard_output.empty());

@@ -106,6 +106,20 @@ TEST(PosixTerminal, TerminationEndsWith255AndWritesNothing) {
   }
 }
 
+// An exception that is not the program's own way out still leaves
+// through main: the terminal's modes are back, the exit code is 255 and
+// nothing about it is written.
+TEST(PosixTerminal, AnyExceptionEndsWith255SilentlyWithTheModesBack) {
+  for (const char* mode : {"output", "raw"}) {
+    SCOPED_TRACE(mode);
+    PtyProcess p(Probe(mode, "throw"));
+    const termios start = p.InitialModes();
+    EXPECT_EQ(p.Wait(), 255) << p.screen().Text();
+    EXPECT_EQ(p.screen().Text(), "thrown");
+    ExpectSameModes(p.SlaveModes(), start);
+  }
+}
+
 TEST(PosixTerminal, FatalErrorReportAtTheCursor) {
   PtyProcess p(Probe("output", "fatal"));
   const termios start = p.InitialModes();

@@ -183,12 +183,10 @@ TEST(MainMenuRun, AFailedStartLeavesTheMessageUntilTheNextPassClearsIt) {
 TEST(ProgramRun, QuitShowsTheExitScreenAndEndsWithCodeZero) {
   Launcher launcher;
   launcher.terminal.Type("q");
+  // The normal end is a return, not an exception.
   int code = -1;
-  try {
-    launcher::RunQuickkeys(launcher.console, launcher.palette, launcher.menu, launcher.writer);
-  } catch (const console::ProgramExit& exit) {
-    code = exit.code;
-  }
+  EXPECT_NO_THROW(code = launcher::RunQuickkeys(launcher.console, launcher.palette, launcher.menu,
+                                                launcher.writer));
   EXPECT_EQ(code, 0);
   // Fade-out, the menu's fade-in, fade-out, the exit screen's fade-in.
   EXPECT_EQ(launcher.clock.waits(), std::vector<std::uint16_t>(256, 20));
