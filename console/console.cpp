@@ -12,6 +12,8 @@ Console::Console(Terminal& terminal, const RenderOptions& options)
   out_.reserve(8192);
 }
 
+Console::~Console() { terminal_.WriteRestore(renderer_.RestoreSequence()); }
+
 void Console::StartConsole() {
   screen_.set_attribute(kLightGreyOnBlack);
   ClearBreak();
@@ -102,6 +104,17 @@ void Console::SetCursorVisible(bool visible) {
 }
 
 void Console::Invalidate() { renderer_.Invalidate(); }
+
+void Console::HandOverTerminal() {
+  const std::string restore = renderer_.RestoreSequence();
+  if (!restore.empty()) terminal_.Write(restore);
+  terminal_.SuspendModes();
+}
+
+void Console::TakeBackTerminal() {
+  terminal_.ResumeModes();
+  renderer_.Invalidate();
+}
 
 void Console::Repaint() {
   renderer_.Invalidate();

@@ -18,6 +18,11 @@ namespace console {
 class Console {
  public:
   Console(Terminal& terminal, const RenderOptions& options);
+  // The program's last output: what the renderer changed on the terminal
+  // is put back (RestoreSequence), whichever way the program ends.
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   // Attribute 0x07 (a terminal cannot report the cell under its cursor),
   // pending break cleared. The screen is not cleared.
@@ -55,6 +60,12 @@ class Console {
   // Present repaints from scratch; Repaint does so at once.
   void Invalidate();
   void Repaint();
+
+  // Before a child program runs: the terminal's rendition, cursor and
+  // modes as at the program's start. After it: the program's modes again,
+  // and the next Present repaints from scratch.
+  void HandOverTerminal();
+  void TakeBackTerminal();
 
   Terminal& terminal() { return terminal_; }
   // How the terminal is spoken to (its character set among others).

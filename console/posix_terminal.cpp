@@ -84,6 +84,9 @@ PosixTerminal::PosixTerminal(TerminalMode mode)
     close(fd);
     return;
   }
+  // The program's own open of the terminal: non-blocking, so that no
+  // write waits unseen (the shell's descriptors are not affected).
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   tty_fd_ = fd;
   input_fd_ = fd;
   output_fd_ = fd;
@@ -103,6 +106,13 @@ PosixTerminal::~PosixTerminal() {
 }
 
 void PosixTerminal::Write(std::string_view bytes) { WriteAll(output_fd_, bytes); }
+
+void PosixTerminal::WriteRestore(std::string_view bytes) {
+  if (tty_fd_ < 0 || bytes.empty()) return;
+  const SignalHold hold;
+  const ssize_t written = write(tty_fd_, bytes.data(), bytes.size());
+  (void)written;  // a terminal that does not take it is left as it is
+}
 
 TerminalSize PosixTerminal::Size() const {
   winsize w{};

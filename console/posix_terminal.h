@@ -33,6 +33,7 @@ class PosixTerminal final : public Terminal {
 
   bool IsTerminal() const override { return tty_fd_ >= 0; }
   void Write(std::string_view bytes) override;
+  void WriteRestore(std::string_view bytes) override;
   TerminalSize Size() const override;
   int ReadByte(int timeout_ms) override;
   void DiscardInput() override;

@@ -27,6 +27,10 @@ class Terminal {
   virtual bool IsTerminal() const = 0;
   // Writes all of bytes at once; signals are held off until it is done.
   virtual void Write(std::string_view bytes) = 0;
+  // The last bytes of the program (the renderer's restore sequence): one
+  // write that never waits; what the terminal does not take at once is
+  // dropped.
+  virtual void WriteRestore(std::string_view bytes) { Write(bytes); }
   virtual TerminalSize Size() const = 0;
 
   // Next keyboard byte, waiting at most timeout_ms (negative: no limit).

@@ -22,6 +22,8 @@ constexpr std::string_view kEraseDisplay = "\x1b[2J";        // ED 2, in the bac
 constexpr std::string_view kCursorHide = "\x1b[?25l";        // DECTCEM
 constexpr std::string_view kCursorShow = "\x1b[?25h";
 constexpr std::string_view kCursorUnderline = "\x1b[3 q";    // DECSCUSR: blinking underline
+constexpr std::string_view kCursorShapeDefault = "\x1b[0 q";  // DECSCUSR: the terminal's own
+constexpr std::string_view kRenditionDefault = "\x1b[0m";     // SGR 0
 constexpr std::string_view kStreamLineFeed = "\n";           // the tty passes it on unchanged
 constexpr std::string_view kStreamWrap = "\r\n";
 constexpr char kBellChar = '\a';
@@ -130,6 +132,14 @@ void TerminalRenderer::Invalidate() {
 
 void TerminalRenderer::SetCursorVisible(bool visible) {
   wanted_visibility_ = visible ? Visibility::kShown : Visibility::kHidden;
+}
+
+std::string TerminalRenderer::RestoreSequence() const {
+  std::string out;
+  if (sent_rendition_) out += kRenditionDefault;
+  if (hid_cursor_) out += kCursorShow;
+  if (set_shape_) out += kCursorShapeDefault;
+  return out;
 }
 
 void TerminalRenderer::Render(Screen& screen, const ColourTable& colours, TerminalSize size,
@@ -549,10 +559,12 @@ void TerminalRenderer::SendVisibility(bool before_drawing, std::string& out) {
   if (before_drawing && wanted_visibility_ == Visibility::kHidden) {
     out += kCursorHide;
     sent_visibility_ = Visibility::kHidden;
+    hid_cursor_ = true;
   } else if (!before_drawing && wanted_visibility_ == Visibility::kShown) {
     out += kCursorShow;
     out += kCursorUnderline;
     sent_visibility_ = Visibility::kShown;
+    set_shape_ = true;
   }
 }
 
@@ -611,6 +623,7 @@ void TerminalRenderer::AppendColour(ColourCode code, bool foreground, std::strin
 void TerminalRenderer::SetPen(const Pen& pen, std::string& out) {
   if (pen_known_ && pen == pen_) return;
   AppendPenChange(pen_known_ ? &pen_ : nullptr, pen, out);
+  sent_rendition_ = true;
   pen_ = pen;
   pen_known_ = true;
 }

@@ -43,6 +43,14 @@ class TerminalRenderer {
   // Cursor visibility and shape, sent with the next render.
   void SetCursorVisible(bool visible);
 
+  // What puts back the terminal's own state that the renderer has changed
+  // so far, for the moment the program leaves the terminal (its end, a
+  // child's run, a stop): the default rendition once colours were sent,
+  // the cursor shown if it was ever hidden, the terminal's default cursor
+  // shape if one was set. Empty when nothing was changed. The cells and
+  // the cursor's position stay as drawn.
+  std::string RestoreSequence() const;
+
   const RenderOptions& options() const { return options_; }
 
  private:
@@ -149,6 +157,11 @@ class TerminalRenderer {
 
   Visibility wanted_visibility_ = Visibility::kUnset;
   Visibility sent_visibility_ = Visibility::kUnset;
+
+  // What the renderer has changed on the terminal since its start.
+  bool sent_rendition_ = false;  // an SGR sequence
+  bool hid_cursor_ = false;      // DECTCEM off
+  bool set_shape_ = false;       // DECSCUSR
 
   // The model's cursor as the stream has followed it.
   int stream_column_ = 1;

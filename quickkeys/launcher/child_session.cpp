@@ -13,8 +13,8 @@ struct sigaction Ignored() {
 
 }  // namespace
 
-ChildSession::ChildSession(console::SignalHandlers& handlers, console::Terminal& terminal)
-    : handlers_(handlers), terminal_(terminal) {
+ChildSession::ChildSession(console::SignalHandlers& handlers, console::Console& console)
+    : handlers_(handlers), console_(console) {
   {
     // Held off while the dispositions change: a break in between is
     // neither lost to the default action (the end of the program) nor kept
@@ -25,12 +25,11 @@ ChildSession::ChildSession(console::SignalHandlers& handlers, console::Terminal&
     sigaction(SIGINT, &ignored, &saved_interrupt_);
     sigaction(SIGQUIT, &ignored, &saved_quit_);
   }
-  if (terminal_.IsTerminal()) terminal_.Write(kChildScreenReset);
-  terminal_.SuspendModes();
+  console_.HandOverTerminal();
 }
 
 ChildSession::~ChildSession() {
-  terminal_.ResumeModes();
+  console_.TakeBackTerminal();
   const console::SignalHold hold;
   sigaction(SIGINT, &saved_interrupt_, nullptr);
   sigaction(SIGQUIT, &saved_quit_, nullptr);

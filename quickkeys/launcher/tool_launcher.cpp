@@ -12,13 +12,11 @@ ToolLauncher::ToolLauncher(console::Console& console, render::CodedWriter& write
 void ToolLauncher::RunLocalTool(const console::ShortString& command) {
   tool_command_ = console::ShortString(command.view(), kToolCommandCapacity);
   {
-    const ChildSession session(handlers_, console_.terminal());
+    const ChildSession session(handlers_, console_);
     const console::ShortString comspec = LookupComspec(environment_);
     last_start_status_ =
         StartAndWait(BuildInterpreterCall(comspec, BuildCommandTail(tool_command_)), environment_);
   }
-  // The child may have left anything on the terminal.
-  console_.Invalidate();
   if (last_start_status_ != kStartSucceeded)
     writer_.WriteCodedLn(console::ShortString(kStartFailureMessage));
   console_.NewLine();

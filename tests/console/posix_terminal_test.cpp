@@ -102,7 +102,8 @@ TEST(PosixTerminal, TerminationEndsWith255AndWritesNothing) {
     const std::size_t before = p.output().size();
     p.Signal(signo);
     EXPECT_EQ(p.Wait(), 255) << signo;
-    EXPECT_EQ(p.output().size(), before) << signo;
+    // Nothing but the default rendition put back.
+    EXPECT_EQ(p.output().substr(before), "\x1b[0m") << signo;
   }
 }
 

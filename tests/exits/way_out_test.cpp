@@ -1,0 +1,181 @@
+// Every way out of quickkeys and bbslistc, on a pseudo-terminal of their
+// own: the exit code, the terminal's modes as at start, and the terminal's
+// own state (rendition, cursor visibility and shape) put back after the
+// program's last output, so that the shell's next text is shown as the
+// user had it. A termination request writes nothing but that restore.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/bbslistc/board_dir.h"
+#include "tests/launcher/launcher_test_support.h"
+#include "tests/support/mode_expectations.h"
+#include "tests/support/process_report.h"
+#include "tests/support/pty_process.h"
+#include "tests/support/vterm_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::CursorShape;
+using test_support::Escaped;
+using test_support::ProcessOptions;
+using test_support::PtyProcess;
+using test_support::Report;
+using test_support::VtermScreen;
+
+// Fades take about 1.3 s each; a loaded machine may take much longer.
+constexpr auto kLongWait = 30s;
+
+// What the restore puts back, in the order it is written.
+constexpr std::string_view kRenditionBack = "\x1b[0m";
+constexpr std::string_view kCursorBack = "\x1b[?25h";
+constexpr std::string_view kShapeBack = "\x1b[0 q";
+
+const test_support::Rgb kBlue = test_support::kVgaColoursAnsiOrder[4];
+
+// The menu drawn and faded in completely: the prompt in its final colours.
+bool MenuShown(const VtermScreen& screen) {
+  return screen.RowText(13) == "     Any key!! [U] :" && screen.Cell(6, 13).foreground == kBlue;
+}
+
+class WayOut : public ::testing::Test {
+ protected:
+  ProcessOptions Quickkeys() const {
+    ProcessOptions options({QUICKKEYS});
+    options.Env("TERM=xterm-256color").Env("COLORTERM=truecolor").Env("LC_ALL=C.UTF-8");
+    options.Env("COMSPEC=" + tools_.Interpreter()).Env("STAND_IN_RECORD=" + tools_.Record());
+    return options;
+  }
+  ProcessOptions Bbslistc() const {
+    ProcessOptions options({BBSLISTC_PATH});
+    options.Env("TERM=xterm-256color").Env("COLORTERM=truecolor").Env("LC_ALL=C.UTF-8");
+    options.Directory(board_.path());
+    return options;
+  }
+
+  static void AwaitMenu(PtyProcess& process) {
+    ASSERT_TRUE(process.WaitFor([](const VtermScreen& s, const std::string&) { return MenuShown(s); },
+                                kLongWait))
+        << Report(process);
+  }
+
+  launcher_test::StandInDirectory tools_;
+  bbslistc_test::BoardDir board_;
+};
+
+// The terminal once the program has ended: the modes of its start, and
+// the shell's next text in the terminal's default colours, the cursor
+// shown in the terminal's default shape where the program left it.
+void ExpectTerminalAsTheUserHadIt(PtyProcess& process) {
+  SCOPED_TRACE(Report(process));
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  VtermScreen& screen = process.screen();
+  const int column = screen.CursorColumn();
+  const int row = screen.CursorRow();
+  screen.Feed("$");
+  const test_support::CellView shell_text = screen.Cell(column, row);
+  EXPECT_TRUE(shell_text.default_foreground);
+  EXPECT_TRUE(shell_text.default_background);
+  EXPECT_FALSE(shell_text.blink);
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_EQ(screen.Shape(), CursorShape::kBlock);
+}
+
+bool EndsWith(const std::string& text, std::string_view tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST_F(WayOut, EveryWayOutPutsTheTerminalBackAfterTheLastOutput) {
+  struct Case {
+    const char* name;
+    bool quickkeys;
+    std::function<void(const bbslistc_test::BoardDir&)> prepare;  // before the start
+    std::function<void(PtyProcess&)> act;                         // brings the program to its end
+    int exit_code;
+    std::string restore;  // the bytes the output ends with
+  };
+  const std::string everything = std::string(kRenditionBack) + std::string(kCursorBack) +
+                                 std::string(kShapeBack);
+  const std::string hidden_cursor = std::string(kRenditionBack) + std::string(kCursorBack);
+  const Case cases[] = {
+      {"quickkeys: Q, the exit screen with its underline cursor", true,
+       nullptr, [](PtyProcess& p) {
+         AwaitMenu(p);
+         p.Send("q");
+       },
+       0, everything},
+      {"quickkeys: the break key at the menu", true,
+       nullptr, [](PtyProcess& p) {
+         AwaitMenu(p);
+         p.Send("\x1c");
+       },
+       255, hidden_cursor},
+      {"quickkeys: SIGHUP at the menu", true,
+       nullptr, [](PtyProcess& p) {
+         AwaitMenu(p);
+         p.Signal(SIGHUP);
+       },
+       255, hidden_cursor},
+      {"bbslistc: a listing written", false,
+       [](const bbslistc_test::BoardDir& board) {
+         board.WriteInputs(bbslistc_test::Record({"board", "", "", "", ""}), true);
+       },
+       nullptr, 0, std::string(kRenditionBack)},
+      {"bbslistc: the error line of a missing header", false,
+       [](const bbslistc_test::BoardDir& board) { board.Write("BBSLIST.DAT", ""); }, nullptr, 2,
+       std::string(kRenditionBack)},
+      {"bbslistc: the fatal report of a short record", false,
+       [](const bbslistc_test::BoardDir& board) { board.WriteInputs("x", false); }, nullptr, 100,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bbslistc_test::BoardDir board;
+    if (c.prepare) c.prepare(board);
+    const auto process = std::make_unique<PtyProcess>(
+        c.quickkeys ? Quickkeys() : Bbslistc().Directory(board.path()));
+    if (c.act) c.act(*process);
+    ASSERT_EQ(process->Wait(kLongWait), c.exit_code) << Report(*process);
+    EXPECT_TRUE(EndsWith(process->output(), c.restore))
+        << "expected the output to end with " << Escaped(c.restore) << Report(*process);
+    ExpectTerminalAsTheUserHadIt(*process);
+  }
+}
+
+// After a break the "^C" itself is readable: drawn in the pen of the
+// prompt, not in a colour faded to the background's.
+TEST_F(WayOut, TheBreakEchoAtTheMenuIsReadable) {
+  PtyProcess process(Quickkeys());
+  AwaitMenu(process);
+  process.Send("\x1c");
+  ASSERT_EQ(process.Wait(kLongWait), 255) << Report(process);
+  EXPECT_EQ(process.screen().RowText(14), "^C") << Report(process);
+  EXPECT_NE(process.screen().Cell(1, 14).foreground, process.screen().Cell(1, 14).background);
+}
+
+// A termination request at the menu's key wait: the only bytes written
+// after it are the restore.
+TEST_F(WayOut, TerminationAtTheKeyWaitWritesOnlyTheRestore) {
+  for (int signo : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    PtyProcess process(Quickkeys());
+    AwaitMenu(process);
+    const std::size_t before = process.output().size();
+    process.Signal(signo);
+    ASSERT_EQ(process.Wait(kLongWait), 255) << Report(process);
+    EXPECT_EQ(Escaped(process.output().substr(before)),
+              Escaped(std::string(kRenditionBack) + std::string(kCursorBack)))
+        << Report(process);
+    ExpectTerminalAsTheUserHadIt(process);
+  }
+}
+
+}  // namespace
