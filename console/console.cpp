@@ -93,6 +93,8 @@ std::uint8_t Console::ReportFatalError(std::uint8_t number, ErrorLocation where)
 }
 
 void Console::Present() {
+  // Nothing is drawn after a termination request.
+  if (TerminationPending()) throw ProgramExit{kExitBreak};
   out_.clear();
   renderer_.Render(screen_, colours_, terminal_.Size(), out_);
   if (!out_.empty()) terminal_.Write(out_);

@@ -52,7 +52,8 @@ class Console {
   [[nodiscard]] std::uint8_t ReportFatalError(std::uint8_t number, ErrorLocation where);
 
   // For the screen effects: the colour table the cells are drawn through;
-  // Present shows its changes in one write.
+  // Present shows its changes in one write (or, once a termination request
+  // has come, ends the program instead: ProgramExit, nothing written).
   ColourTable& colours() { return colours_; }
   void Present();
   void SetCursorVisible(bool visible);

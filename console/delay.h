@@ -12,15 +12,18 @@ namespace console {
 class Clock {
  public:
   virtual ~Clock() = default;
-  // Returns after at least ms milliseconds; 0 returns at once. Signals do
-  // not cut the wait short, and the pending break is not examined: it
-  // stays pending for the next write or key read.
+  // Returns after at least ms milliseconds; 0 returns at once. A break
+  // or a resize does not cut the wait short, and the pending break is not
+  // examined: it stays pending for the next write or key read. A
+  // termination request ends the program from the wait (ProgramExit).
   virtual void DelayMs(std::uint16_t ms) = 0;
 };
 
-// Sleeps on CLOCK_MONOTONIC to an absolute deadline, so that a signal
-// arriving in between neither shortens nor lengthens the wait, and a change
-// of the system time does not affect it.
+// Waits on CLOCK_MONOTONIC for a deadline, so that a signal arriving in
+// between neither shortens nor lengthens the wait, and a change of the
+// system time does not affect it. The handled signals are let in only
+// while it waits (ppoll), so a termination request that comes at any
+// moment ends the wait at once.
 class MonotonicClock final : public Clock {
  public:
   // Where the platform lets a process choose it (Linux), the slack the

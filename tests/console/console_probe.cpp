@@ -1,12 +1,13 @@
 // A tiny program for the terminal tests: the real PosixTerminal, signal
 // handlers and Console, ended through ProgramMain as both programs' main
 // is, doing one thing named on the command line:
-//   console_probe output|raw normal|wait|fatal|keys|linefeed|throw
+//   console_probe output|raw normal|wait|fatal|keys|linefeed|throw|delay
 // normal: "hello" and a new line, exit 0; wait: "waiting", then examines
 // the break flag until a signal ends it; fatal: the report for error 2;
 // keys: the codes of the keys typed, in hex, until 'q'; linefeed: a bare
 // line feed between "abc" and "d"; throw: "thrown" in colour 12 with the
-// cursor hidden, then an exception that is not the program's own.
+// cursor hidden, then an exception that is not the program's own; delay:
+// "waiting", then a millisecond wait of 65535 ms, then "done".
 #include <poll.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/delay.h"
 #include "console/posix_terminal.h"
 #include "console/program_exit.h"
 #include "console/render_options.h"
@@ -70,6 +72,14 @@ int Run(console::TerminalMode mode, std::string_view action) {
     console.SetCursorVisible(false);
     console.PutText("thrown");
     throw std::runtime_error("not the program's own");
+  }
+  if (action == "delay") {
+    console::MonotonicClock clock;
+    console.PutText("waiting");
+    console.NewLine();
+    clock.DelayMs(65535);
+    console.PutText("done");
+    return console.ExitProgram(0);
   }
   return 3;
 }

@@ -12,12 +12,14 @@
 #include <string_view>
 
 #include "tests/support/mode_expectations.h"
+#include "tests/support/process_report.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace console {
 namespace {
 
+using namespace std::chrono_literals;
 using test_support::ExpectSameModes;
 using test_support::ProcessOptions;
 using test_support::PtyProcess;
@@ -104,6 +106,21 @@ TEST(PosixTerminal, TerminationEndsWith255AndWritesNothing) {
     EXPECT_EQ(p.Wait(), 255) << signo;
     // Nothing but the default rendition put back.
     EXPECT_EQ(p.output().substr(before), "\x1b[0m") << signo;
+  }
+}
+
+// A termination request cuts a millisecond wait short (this one would
+// last over a minute) and ends the program with nothing more written.
+TEST(PosixTerminal, TerminationEndsAMillisecondWait) {
+  for (int signo : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    PtyProcess p(Probe("output", "delay"));
+    ASSERT_TRUE(p.WaitForOutput("waiting\r\n")) << test_support::Report(p);
+    const std::size_t before = p.output().size();
+    p.Signal(signo);
+    EXPECT_EQ(p.Wait(30s), 255) << test_support::Report(p);
+    EXPECT_EQ(p.output().substr(before), "\x1b[0m") << test_support::Report(p);
+    ExpectSameModes(p.SlaveModes(), p.InitialModes());
   }
 }
 

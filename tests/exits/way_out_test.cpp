@@ -178,4 +178,67 @@ TEST_F(WayOut, TerminationAtTheKeyWaitWritesOnlyTheRestore) {
   }
 }
 
+// A termination request ends quickkeys at once wherever it stands, with
+// exit code 255 and the restore as its last output: a fade interrupted
+// stays where it was. Each case waits for its point, sends the signal, and
+// looks at where the run ended; a run that ended at a point the signal
+// could have come too late for (the test itself delayed on a loaded
+// machine) proves nothing, and the case is run again.
+TEST_F(WayOut, TerminationEndsQuickkeysWhereverItStands) {
+  const test_support::Rgb kBlack = test_support::kVgaColoursAnsiOrder[0];
+  const test_support::Rgb kWhite = test_support::kVgaColoursAnsiOrder[15];
+  // A fade visibly under way: the colour is neither black nor full.
+  const auto fading = [kBlack](const test_support::Rgb& shown, const test_support::Rgb& full) {
+    return !(shown == kBlack) && !(shown == full);
+  };
+  const auto menu_drawn = [](const VtermScreen& s) {
+    return s.RowText(13) == "     Any key!! [U] :" && s.CursorRow() == 14;
+  };
+  const auto credits_drawn = [](const VtermScreen& s) {
+    return s.RowText(7).find("Comments") != std::string::npos && s.CursorRow() == 10;
+  };
+  struct Case {
+    const char* name;
+    int signo;
+    const char* keys;  // sent once the menu is shown; null: none
+    std::function<bool(const VtermScreen&)> ready;       // the point reached
+    std::function<bool(const VtermScreen&)> ran_to_end;  // what a late signal would leave
+  };
+  const Case cases[] = {
+      {"the menu's fade-in", SIGTERM, nullptr,
+       [&](const VtermScreen& s) { return menu_drawn(s) && fading(s.Cell(6, 13).foreground, kBlue); },
+       MenuShown},
+      {"the fade-out after Q", SIGHUP, "q",
+       [&](const VtermScreen& s) { return menu_drawn(s) && fading(s.Cell(6, 13).foreground, kBlue); },
+       [&](const VtermScreen& s) { return !menu_drawn(s) || s.Cell(6, 13).foreground == kBlack; }},
+      {"the exit screen's fade-in", SIGTERM, "q",
+       [&](const VtermScreen& s) {
+         return credits_drawn(s) && fading(s.Cell(18, 3).foreground, kWhite);
+       },
+       [kWhite](const VtermScreen& s) { return s.Cell(18, 3).foreground == kWhite; }},
+  };
+  constexpr int kAttempts = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool conclusive = false;
+    for (int attempt = 1; attempt <= kAttempts && !conclusive; ++attempt) {
+      PtyProcess process(Quickkeys());
+      if (c.keys != nullptr) {
+        AwaitMenu(process);
+        process.Send(c.keys);
+      }
+      ASSERT_TRUE(process.WaitFor(
+          [&](const VtermScreen& s, const std::string&) { return c.ready(s); }, kLongWait))
+          << Report(process);
+      process.Signal(c.signo);
+      ASSERT_EQ(process.Wait(kLongWait), 255) << Report(process);
+      EXPECT_TRUE(EndsWith(process.output(), std::string(kRenditionBack) + std::string(kCursorBack)))
+          << Report(process);
+      ExpectTerminalAsTheUserHadIt(process);
+      conclusive = !c.ran_to_end(process.screen());
+    }
+    EXPECT_TRUE(conclusive) << "the signal came too late in every attempt";
+  }
+}
+
 }  // namespace
