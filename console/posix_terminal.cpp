@@ -39,11 +39,22 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-bool SameDevice(int a, int b) {
-  struct stat sa {};
-  struct stat sb {};
-  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) &&
-         sa.st_rdev == sb.st_rdev;
+// True when fd is the terminal that tty (the program's open of /dev/tty)
+// stands for. /dev/tty's own device number says nothing about which
+// terminal it is; the terminal driver gives the real one (TIOCGDEV), and
+// where it cannot, the terminal whose session is the program's is the
+// controlling one.
+bool IsTheTerminal(int fd, int tty) {
+  if (!isatty(fd)) return false;
+#ifdef TIOCGDEV
+  unsigned int device = 0;
+  struct stat st {};
+  if (ioctl(tty, TIOCGDEV, &device) == 0 && fstat(fd, &st) == 0) {
+    return S_ISCHR(st.st_mode) && st.st_rdev == static_cast<dev_t>(device);
+  }
+#endif
+  const pid_t session = tcgetsid(tty);
+  return session >= 0 && tcgetsid(fd) == session;
 }
 
 }  // namespace
@@ -149,7 +160,7 @@ void PosixTerminal::DiscardInput() {
 bool PosixTerminal::StandardOutputIsConsole() const {
   // Without a terminal the console's plain text also goes to standard
   // output, but the report is written there unchanged, CR LF included.
-  return tty_fd_ >= 0 && SameDevice(STDOUT_FILENO, tty_fd_);
+  return tty_fd_ >= 0 && IsTheTerminal(STDOUT_FILENO, tty_fd_);
 }
 
 void PosixTerminal::WriteStandardOutput(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }

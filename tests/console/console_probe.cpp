@@ -3,8 +3,8 @@
 // is, doing one thing named on the command line:
 //   console_probe output|raw normal|wait|fatal|keys|linefeed|throw|delay
 // normal: "hello" and a new line, exit 0; wait: "waiting", then examines
-// the break flag until a signal ends it; fatal: the report for error 2;
-// keys: the codes of the keys typed, in hex, until 'q'; linefeed: a bare
+// the break flag until a signal ends it; fatal: "x", then the report for
+// error 2 with colour 12 current; keys: the codes of the keys typed, in hex, until 'q'; linefeed: a bare
 // line feed between "abc" and "d"; throw: "thrown" in colour 12 with the
 // cursor hidden, then an exception that is not the program's own; delay:
 // "waiting", then a millisecond wait of 65535 ms, then "done".
@@ -43,6 +43,7 @@ int Run(console::TerminalMode mode, std::string_view action) {
   }
   if (action == "fatal") {
     console.PutText("x");
+    console.SetForeground(console::kLightRed);
     return console.ReportFatalError(2, {0x0001, 0x0003});
   }
   if (action == "keys") {

@@ -144,6 +144,12 @@ TEST(PosixTerminal, FatalErrorReportAtTheCursor) {
   EXPECT_EQ(p.Wait(), 2);
   EXPECT_EQ(p.screen().RowText(1), "xRuntime error 002 at 0001:0003.");
   EXPECT_EQ(p.screen().CursorRow(), 2);
+  // Through the console, in the current attribute (colour 12).
+  const test_support::Rgb light_red{255, 85, 85};
+  for (int column = 2; column <= 32; ++column) {
+    EXPECT_EQ(p.screen().Cell(column, 1).foreground, light_red)
+        << "column " << column << test_support::Report(p);
+  }
   ExpectSameModes(p.SlaveModes(), start);
 }
 

@@ -134,7 +134,7 @@ TEST_F(WayOut, EveryWayOutPutsTheTerminalBackAfterTheLastOutput) {
        std::string(kRenditionBack)},
       {"bbslistc: the fatal report of a short record", false,
        [](const bbslistc_test::BoardDir& board) { board.WriteInputs("x", false); }, nullptr, 100,
-       ""},
+       std::string(kRenditionBack)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
