@@ -57,6 +57,15 @@ bool IsTheTerminal(int fd, int tty) {
   return session >= 0 && tcgetsid(fd) == session;
 }
 
+// Sets the modes at once (TCSANOW): output already written has been
+// processed by the modes in force when it was written, and keys typed
+// ahead stay. Waiting for the output to drain could wait for ever on a
+// terminal whose output is stopped.
+void SetModes(int fd, const termios& modes) {
+  while (tcsetattr(fd, TCSANOW, &modes) != 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
 termios PosixTerminal::ProgramModes(const termios& start, TerminalMode mode) {
@@ -104,15 +113,13 @@ PosixTerminal::PosixTerminal(TerminalMode mode)
   if (tcgetattr(fd, &start_modes_) == 0) {
     modes_saved_ = true;
     program_modes_ = ProgramModes(start_modes_, mode);
-    tcsetattr(fd, TCSADRAIN, &program_modes_);
+    SetModes(fd, program_modes_);
   }
 }
 
 PosixTerminal::~PosixTerminal() {
   if (tty_fd_ < 0) return;
-  // TCSADRAIN: what was written is shown first; keys typed ahead stay for
-  // the shell.
-  if (modes_saved_) tcsetattr(tty_fd_, TCSADRAIN, &start_modes_);
+  if (modes_saved_) SetModes(tty_fd_, start_modes_);
   close(tty_fd_);
 }
 
@@ -166,11 +173,11 @@ bool PosixTerminal::StandardOutputIsConsole() const {
 void PosixTerminal::WriteStandardOutput(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
 
 void PosixTerminal::SuspendModes() {
-  if (modes_saved_) tcsetattr(tty_fd_, TCSADRAIN, &start_modes_);
+  if (modes_saved_) SetModes(tty_fd_, start_modes_);
 }
 
 void PosixTerminal::ResumeModes() {
-  if (modes_saved_) tcsetattr(tty_fd_, TCSADRAIN, &program_modes_);
+  if (modes_saved_) SetModes(tty_fd_, program_modes_);
 }
 
 }  // namespace console

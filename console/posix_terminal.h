@@ -41,6 +41,7 @@ class PosixTerminal final : public Terminal {
   void WriteStandardOutput(std::string_view bytes) override;
   void SuspendModes() override;
   void ResumeModes() override;
+  int ForegroundFd() const override { return tty_fd_; }
 
   // The modes the program runs with, made from the modes found at start.
   static termios ProgramModes(const termios& start, TerminalMode mode);

@@ -1,9 +1,9 @@
 #include "console/signals.h"
 
-#include "console/program_exit.h"
-
 #include <atomic>
 #include <csignal>
+
+#include "console/program_exit.h"
 
 namespace console {
 
@@ -18,6 +18,9 @@ enum : unsigned {
 // The signal flag word: set by the handlers, taken by the program.
 std::atomic<unsigned> g_signal_flags{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free);
+// The signal of the last termination request.
+std::atomic<int> g_termination_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void OnSignal(int signo) {
   switch (signo) {
@@ -29,58 +32,79 @@ extern "C" void OnSignal(int signo) {
       g_signal_flags.fetch_or(kResizeBit);
       break;
     default:
+      g_termination_signal.store(signo);
       g_signal_flags.fetch_or(kTerminateBit);
       break;
   }
 }
 
+bool Ignored(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
-SignalHandlers::SignalHandlers() { Reinstall(); }
-
-SignalHandlers::~SignalHandlers() { Withdraw(); }
-
-void SignalHandlers::Reinstall() {
-  if (installed_) return;
+SignalHandlers::SignalHandlers() {
+  sigemptyset(&changed_);
+  sigemptyset(&ignored_at_start_);
+  const SignalHold hold;
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
-  for (int i = 0; i < kHandledSignalCount; ++i) sigaction(kHandledSignals[i], &action, &previous_[i]);
+  for (int i = 0; i < kHandledSignalCount; ++i) {
+    sigaction(kHandledSignals[i], &action, &previous_[i]);
+    sigaddset(&changed_, kHandledSignals[i]);
+    if (Ignored(previous_[i])) sigaddset(&ignored_at_start_, kHandledSignals[i]);
+  }
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &previous_pipe_);
-  installed_ = true;
+  sigaddset(&changed_, SIGPIPE);
+  if (Ignored(previous_pipe_)) sigaddset(&ignored_at_start_, SIGPIPE);
+  struct sigaction child {};
+  sigaction(SIGCHLD, nullptr, &child);
+  sigaddset(&changed_, SIGCHLD);
+  if (Ignored(child)) sigaddset(&ignored_at_start_, SIGCHLD);
 }
 
-void SignalHandlers::Withdraw() {
-  if (!installed_) return;
+SignalHandlers::~SignalHandlers() {
+  const SignalHold hold;
   for (int i = 0; i < kHandledSignalCount; ++i) sigaction(kHandledSignals[i], &previous_[i], nullptr);
   sigaction(SIGPIPE, &previous_pipe_, nullptr);
-  installed_ = false;
 }
 
 bool BreakPending() { return (g_signal_flags.load() & kBreakBit) != 0; }
 void ClearBreak() { g_signal_flags.fetch_and(~kBreakBit); }
 bool TerminationPending() { return (g_signal_flags.load() & kTerminateBit) != 0; }
+int TerminationSignal() { return g_termination_signal.load(); }
 bool SignalFlagsSet() { return g_signal_flags.load() != 0; }
 bool TakeResize() { return (g_signal_flags.fetch_and(~kResizeBit) & kResizeBit) != 0; }
 void RaiseBreakForTest() { g_signal_flags.fetch_or(kBreakBit); }
 
+sigset_t HandledSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kHandledSignals) sigaddset(&set, s);
+  return set;
+}
+
 SignalHold::SignalHold() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int s : kHandledSignals) sigaddset(&held, s);
+  const sigset_t held = HandledSignalSet();
+  sigprocmask(SIG_BLOCK, &held, &saved_);
+}
+
+SignalHold::SignalHold(int extra) {
+  sigset_t held = HandledSignalSet();
+  sigaddset(&held, extra);
   sigprocmask(SIG_BLOCK, &held, &saved_);
 }
 
 SignalHold::~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
 int FinalExitCode(int code) {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int s : kHandledSignals) sigaddset(&held, s);
+  const sigset_t held = HandledSignalSet();
   sigprocmask(SIG_BLOCK, &held, nullptr);
   return TerminationPending() ? kExitBreak : code;
 }

@@ -47,6 +47,9 @@ class Terminal {
   // program's own modes again.
   virtual void SuspendModes() {}
   virtual void ResumeModes() {}
+  // The controlling terminal's descriptor for job control (its foreground
+  // process group); -1 when there is none.
+  virtual int ForegroundFd() const { return -1; }
 };
 
 // A terminal that shows nothing and has no keys: the screen model alone.

@@ -1,5 +1,7 @@
 #include "quickkeys/launcher/child_session.h"
 
+#include "console/signals.h"
+
 namespace launcher {
 
 namespace {
@@ -13,27 +15,21 @@ struct sigaction Ignored() {
 
 }  // namespace
 
-ChildSession::ChildSession(console::SignalHandlers& handlers, console::Console& console)
-    : handlers_(handlers), console_(console) {
-  {
-    // Held off while the dispositions change: a break in between is
-    // neither lost to the default action (the end of the program) nor kept
-    // for later; setting SIG_IGN drops one that is pending.
-    const console::SignalHold hold;
-    handlers_.Withdraw();
-    const struct sigaction ignored = Ignored();
-    sigaction(SIGINT, &ignored, &saved_interrupt_);
-    sigaction(SIGQUIT, &ignored, &saved_quit_);
-  }
+ChildSession::ChildSession(console::Console& console) : console_(console) {
+  // Setting SIG_IGN drops a break that is pending: it was the program's,
+  // made before the child was asked for, and is not carried over.
+  const console::SignalHold hold;
   console_.HandOverTerminal();
+  const struct sigaction ignored = Ignored();
+  sigaction(SIGINT, &ignored, &saved_interrupt_);
+  sigaction(SIGQUIT, &ignored, &saved_quit_);
 }
 
 ChildSession::~ChildSession() {
-  console_.TakeBackTerminal();
   const console::SignalHold hold;
+  if (!console::TerminationPending()) console_.TakeBackTerminal();
   sigaction(SIGINT, &saved_interrupt_, nullptr);
   sigaction(SIGQUIT, &saved_quit_, nullptr);
-  handlers_.Reinstall();
 }
 
 }  // namespace launcher

@@ -1,5 +1,7 @@
 #include "quickkeys/launcher/tool_launcher.h"
 
+#include "console/program_exit.h"
+#include "console/signals.h"
 #include "quickkeys/launcher/child_session.h"
 #include "quickkeys/launcher/interpreter.h"
 
@@ -12,11 +14,18 @@ ToolLauncher::ToolLauncher(console::Console& console, render::CodedWriter& write
 void ToolLauncher::RunLocalTool(const console::ShortString& command) {
   tool_command_ = console::ShortString(command.view(), kToolCommandCapacity);
   {
-    const ChildSession session(handlers_, console_);
+    const ChildSession session(console_);
     const console::ShortString comspec = LookupComspec(environment_);
-    last_start_status_ =
-        StartAndWait(BuildInterpreterCall(comspec, BuildCommandTail(tool_command_)), environment_);
+    ChildStart start;
+    start.changed = handlers_.changed();
+    start.ignored_at_start = handlers_.ignored_at_start();
+    start.terminal = console_.terminal().ForegroundFd();
+    last_start_status_ = StartAndWait(BuildInterpreterCall(comspec, BuildCommandTail(tool_command_)),
+                                      environment_, start);
   }
+  // A termination request that came while the child ran ends the program
+  // now, with the terminal in its start modes and nothing written.
+  if (console::TerminationPending()) throw console::ProgramExit{console::kExitBreak};
   if (last_start_status_ != kStartSucceeded)
     writer_.WriteCodedLn(console::ShortString(kStartFailureMessage));
   console_.NewLine();

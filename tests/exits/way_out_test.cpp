@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "tests/support/mode_expectations.h"
 #include "tests/support/process_report.h"
 #include "tests/support/pty_process.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/vterm_screen.h"
 
 namespace {
@@ -239,6 +242,96 @@ TEST_F(WayOut, TerminationEndsQuickkeysWhereverItStands) {
     }
     EXPECT_TRUE(conclusive) << "the signal came too late in every attempt";
   }
+}
+
+// True when no process pid is left, or only its zombie (which whoever
+// adopted it reaps, if anyone).
+bool ProcessGone(int pid) {
+  if (kill(pid, 0) != 0) return errno == ESRCH;
+  const std::string stat = test_support::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t after_name = stat.rfind(')');
+  return after_name != std::string::npos && after_name + 2 < stat.size() &&
+         stat[after_name + 2] == 'Z';
+}
+
+// A termination request while a tool runs: passed on to the tool's whole
+// process group (the interpreter and the child it started), which ends
+// before quickkeys does; a group that ignores the request is killed.
+// quickkeys then ends with 255, the terminal in its start modes, and
+// writes nothing but the restore.
+TEST_F(WayOut, TerminationWhileAToolRunsEndsTheToolsProcessGroupToo) {
+  struct Case {
+    const char* name;
+    int signo;
+    bool tool_ignores;
+  };
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, false},
+      {"SIGHUP", SIGHUP, false},
+      {"SIGTERM, ignored by the tool", SIGTERM, true},
+      {"SIGHUP, ignored by the tool", SIGHUP, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(tools_.Record().c_str());
+    ProcessOptions options = Quickkeys().Env("STAND_IN_SPAWN=1");
+    if (c.tool_ignores) options.Env("STAND_IN_IGNORE_TERM=1");
+    PtyProcess process(options);
+    AwaitMenu(process);
+    process.Send("u");
+    launcher_test::StandInRecord record;
+    ASSERT_TRUE(process.WaitFor(
+        [&](const VtermScreen&, const std::string& out) {
+          const auto records = launcher_test::ReadStandInRecords(tools_.Record());
+          if (records.empty() || records[0].count("grandchild") == 0) return false;
+          record = records[0];
+          return out.find("TOOL RUNNING") != std::string::npos;
+        },
+        kLongWait))
+        << Report(process);
+    EXPECT_EQ(record.at("own_group"), "1");
+    EXPECT_EQ(record.at("foreground"), "1");
+    const int tool = std::stoi(record.at("pid"));
+    const int tools_child = std::stoi(record.at("grandchild"));
+    const std::size_t before = process.output().size();
+    process.Signal(c.signo);
+    ASSERT_EQ(process.Wait(kLongWait), 255) << Report(process);
+    // No process of the tool is left (the test waits for it, at most as
+    // long as for anything else).
+    const auto give_up = std::chrono::steady_clock::now() + kLongWait;
+    while (!(ProcessGone(tool) && ProcessGone(tools_child)) &&
+           std::chrono::steady_clock::now() < give_up) {
+      process.Pump(10ms);
+    }
+    EXPECT_TRUE(ProcessGone(tool)) << Report(process);
+    EXPECT_TRUE(ProcessGone(tools_child)) << Report(process);
+    test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+    EXPECT_EQ(Escaped(process.output().substr(before)),
+              Escaped(std::string(kRenditionBack) + std::string(kCursorBack)))
+        << Report(process);
+  }
+}
+
+// The tool finds the dispositions quickkeys found at its start: a signal
+// ignored then (nohup, trap '') stays ignored in the tool, a caught one is
+// at its default there.
+TEST_F(WayOut, TheToolFindsTheSignalDispositionsOfQuickkeysStart) {
+  ProcessOptions options = Quickkeys();
+  options.argv = {"/bin/sh", "-c", std::string("trap '' HUP PIPE; exec ") + QUICKKEYS};
+  PtyProcess process(options);
+  AwaitMenu(process);
+  process.Send("u");
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen& s, const std::string&) {
+        return launcher_test::ReadStandInRecords(tools_.Record()).size() == 1 && MenuShown(s);
+      },
+      kLongWait))
+      << Report(process);
+  const auto records = launcher_test::ReadStandInRecords(tools_.Record());
+  EXPECT_EQ(records[0].at("not_default"), "HUP,PIPE");
+  EXPECT_EQ(records[0].at("blocked"), "0");
+  process.Send("q");
+  EXPECT_EQ(process.Wait(kLongWait), 0) << Report(process);
 }
 
 }  // namespace
