@@ -50,10 +50,11 @@ class Compiler {
   std::string listing_path_;
   std::string header_path_;
   std::string footer_path_;
-  PosixFile bbs_list_{kLocBbsList};
-  PosixFile listing_{kLocListing};
-  PosixFile header_{kLocHeader};
-  PosixFile footer_{kLocFooter};
+  // A signal that comes while one of them waits is examined by the console.
+  PosixFile bbs_list_{kLocBbsList, &console_};
+  PosixFile listing_{kLocListing, &console_};
+  PosixFile header_{kLocHeader, &console_};
+  PosixFile footer_{kLocFooter, &console_};
 };
 
 }  // namespace bbslistc

@@ -68,6 +68,10 @@ void Console::ExamineBreak() {
   throw ProgramExit{kExitBreak};
 }
 
+void Console::ExamineTermination() {
+  if (TerminationPending()) throw ProgramExit{kExitBreak};
+}
+
 std::uint8_t Console::ExitProgram(std::uint8_t code) {
   Present();
   return code;

@@ -12,15 +12,16 @@
 #include "console/short_string.h"
 #include "console/terminal.h"
 #include "console/terminal_renderer.h"
+#include "console/wait_points.h"
 
 namespace console {
 
-class Console {
+class Console final : public WaitPoints {
  public:
   Console(Terminal& terminal, const RenderOptions& options);
   // The program's last output: what the renderer changed on the terminal
   // is put back (RestoreSequence), whichever way the program ends.
-  ~Console();
+  ~Console() override;
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -44,6 +45,9 @@ class Console {
   // A pending break: type-ahead discarded, "^C" CR LF written, exit 255.
   // A pending termination request: exit 255, nothing written.
   void ExamineBreak();
+  // WaitPoints: the examinations of a wait outside the console.
+  void ExamineTermination() override;
+  void ExamineBreakAndTermination() override { ExamineBreak(); }
   // The end of a run: everything shown; returns code, which the run
   // returns to main as its exit code.
   [[nodiscard]] std::uint8_t ExitProgram(std::uint8_t code);

@@ -4,7 +4,9 @@
 // program's last output, so that the shell's next text is shown as the
 // user had it. A termination request writes nothing but that restore.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -332,6 +334,105 @@ TEST_F(WayOut, TheToolFindsTheSignalDispositionsOfQuickkeysStart) {
   EXPECT_EQ(records[0].at("blocked"), "0");
   process.Send("q");
   EXPECT_EQ(process.Wait(kLongWait), 0) << Report(process);
+}
+
+// bbslistc in a file operation that never ends by itself: a header that
+// is a FIFO without a writer (the read waits for ever) or a link to
+// /dev/zero (the line never ends). A break ends it exactly as at a console
+// write ("^C", a new line, 255); a termination request ends it silently.
+TEST_F(WayOut, ABreakOrTerminationEndsAFileOperationThatWaits) {
+  struct Source {
+    const char* name;
+    std::function<void(const bbslistc_test::BoardDir&)> make_header;
+  };
+  const Source sources[] = {
+      {"a FIFO without a writer",
+       [](const bbslistc_test::BoardDir& board) {
+         ASSERT_EQ(mkfifo(board.PathOf("HEADER.TXT").c_str(), 0644), 0);
+       }},
+      {"a link to /dev/zero",
+       [](const bbslistc_test::BoardDir& board) { board.Symlink("HEADER.TXT", "/dev/zero"); }},
+  };
+  struct Request {
+    int signo;
+    bool is_break;
+  };
+  const Request requests[] = {{SIGINT, true}, {SIGQUIT, true}, {SIGTERM, false}, {SIGHUP, false}};
+  for (const Source& source : sources) {
+    for (const Request& request : requests) {
+      SCOPED_TRACE(std::string(source.name) + ", signal " + std::to_string(request.signo));
+      const bbslistc_test::BoardDir board;
+      board.WriteInputs(bbslistc_test::Record({"board", "", "", "", ""}), false);
+      unlink(board.PathOf("HEADER.TXT").c_str());
+      source.make_header(board);
+      board.Write("HS-BBSL.ANS", "the last run's listing");
+      PtyProcess process(Bbslistc().Directory(board.path()));
+      // The listing is created anew just before the header is read.
+      ASSERT_TRUE(process.WaitFor(
+          [&](const VtermScreen&, const std::string&) {
+            return board.Exists("HS-BBSL.ANS") && board.Read("HS-BBSL.ANS").empty();
+          },
+          kLongWait))
+          << Report(process);
+      process.Signal(request.signo);
+      ASSERT_EQ(process.Wait(kLongWait), 255) << Report(process);
+      if (request.is_break) {
+        EXPECT_EQ(process.screen().Text(), "^C") << Report(process);
+        EXPECT_EQ(process.screen().CursorRow(), 2);
+        EXPECT_EQ(process.screen().CursorColumn(), 1);
+        EXPECT_TRUE(EndsWith(process.output(), kRenditionBack)) << Report(process);
+      } else {
+        EXPECT_EQ(Escaped(process.output()), "") << Report(process);
+      }
+      test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+    }
+  }
+}
+
+// With regular files the break keeps its examination points: a long run
+// still writes the whole listing and shows the banner, whose first write
+// then takes the break. A
+// break that came after the last examination point proves nothing, and
+// the run is made again.
+TEST_F(WayOut, ABreakInARunOnRegularFilesWaitsForTheConsole) {
+  constexpr int kRecords = 20000;
+  const bbslistc_test::BoardDir board;
+  std::string records;
+  for (int i = 0; i < kRecords; ++i) {
+    records += bbslistc_test::Record({"board " + std::to_string(i), "", "555-0100", "", ""});
+  }
+  board.WriteInputs(records, true);
+  ASSERT_EQ(bbslistc_test::RunCompiler(board).exit_code, 0);
+  const std::string whole = board.Read("HS-BBSL.ANS");
+  bool conclusive = false;
+  for (int attempt = 1; attempt <= 5 && !conclusive; ++attempt) {
+    board.Write("HS-BBSL.ANS", "the last run's listing");
+    PtyProcess process(Bbslistc().Directory(board.path()));
+    // Watched closely, the whole run takes a few milliseconds: the listing
+    // created anew (after the console's start, which clears a break) is
+    // the point.
+    const std::string listing = board.PathOf("HS-BBSL.ANS");
+    const auto give_up = std::chrono::steady_clock::now() + kLongWait;
+    struct stat st {};
+    while (!(stat(listing.c_str(), &st) == 0 && st.st_size < 22) &&
+           std::chrono::steady_clock::now() < give_up) {
+      sched_yield();
+    }
+    // Held still while the break is sent, so that it lands early in the run.
+    process.Signal(SIGSTOP);
+    process.Signal(SIGINT);
+    process.Signal(SIGCONT);
+    const int code = process.Wait(kLongWait);
+    if (code == 0) continue;  // the break came after the banner
+    conclusive = true;
+    EXPECT_EQ(code, 255) << Report(process);
+    // The break is taken at the banner's first write that examines it.
+    const std::string text = process.screen().Text();
+    EXPECT_EQ(text.rfind("bbslist compiler v1.4", 0), 0u) << Report(process);
+    EXPECT_NE(text.find("^C"), std::string::npos) << Report(process);
+    EXPECT_TRUE(board.Read("HS-BBSL.ANS") == whole) << "the listing is not whole";
+  }
+  EXPECT_TRUE(conclusive) << "the break came too late in every attempt";
 }
 
 }  // namespace
