@@ -19,21 +19,56 @@ constexpr const char* kControllingTerminal = "/dev/tty";
 constexpr cc_t kCtrlBackslash = 0x1C;  // the break key: VQUIT
 constexpr TerminalSize kFallbackSize{kColumns, kRows};
 
-// Writes all of bytes to fd. A terminal that has gone (EIO, EPIPE) or any
-// other lasting failure drops the rest: console output never fails for the
-// program, and a hang-up ends the program through SIGHUP anyway.
-void WriteAll(int fd, std::string_view bytes) {
-  const SignalHold hold;  // a signal never cuts an escape sequence in half
+// Waits until fd takes output, with the handled signals let in (mask);
+// false when a termination request came meanwhile.
+bool AwaitWritable(int fd, const sigset_t& mask) {
+  for (;;) {
+    if (TerminationPending()) return false;
+    pollfd p{fd, POLLOUT, 0};
+    if (ppoll(&p, 1, nullptr, &mask) > 0) return true;
+    if (errno != EINTR) return true;  // the write that follows reports it
+  }
+}
+
+// Writes all of bytes to fd, whose writes never wait (the program's own
+// open of the terminal). The signals are held while a write progresses, so
+// that none cuts an escape sequence in half, but not while the terminal
+// does not take the bytes (its output stopped, a reader that stopped
+// reading): that wait lets them in, and a termination request abandons the
+// rest. A terminal that has gone (EIO) or any other lasting failure drops
+// the rest too: console output never fails for the program, and a hang-up
+// ends the program through SIGHUP anyway.
+void WriteAllNonBlocking(int fd, std::string_view bytes) {
+  const SignalHold hold;
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EINTR) {
       continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, -1);
+    } else if ((n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) || n == 0) {
+      if (!AwaitWritable(fd, hold.previous_mask())) return;
     } else {
+      return;
+    }
+  }
+}
+
+// Writes all of bytes to fd, a descriptor shared with others (standard
+// output without a terminal: plain text, no escape sequence to keep
+// whole), whose writes may wait. Each write starts once the descriptor
+// takes output and runs with the signals let in, so a termination request
+// ends a wait inside it as well (the write returns early).
+void WriteAllBlocking(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    {
+      const SignalHold hold;
+      if (!AwaitWritable(fd, hold.previous_mask())) return;
+    }
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (!(n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))) {
       return;
     }
   }
@@ -123,7 +158,13 @@ PosixTerminal::~PosixTerminal() {
   close(tty_fd_);
 }
 
-void PosixTerminal::Write(std::string_view bytes) { WriteAll(output_fd_, bytes); }
+void PosixTerminal::Write(std::string_view bytes) {
+  if (output_fd_ == tty_fd_) {
+    WriteAllNonBlocking(output_fd_, bytes);
+  } else {
+    WriteAllBlocking(output_fd_, bytes);
+  }
+}
 
 void PosixTerminal::WriteRestore(std::string_view bytes) {
   if (tty_fd_ < 0 || bytes.empty()) return;
@@ -170,7 +211,9 @@ bool PosixTerminal::StandardOutputIsConsole() const {
   return tty_fd_ >= 0 && IsTheTerminal(STDOUT_FILENO, tty_fd_);
 }
 
-void PosixTerminal::WriteStandardOutput(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
+void PosixTerminal::WriteStandardOutput(std::string_view bytes) {
+  WriteAllBlocking(STDOUT_FILENO, bytes);
+}
 
 void PosixTerminal::SuspendModes() {
   if (modes_saved_) SetModes(tty_fd_, start_modes_);

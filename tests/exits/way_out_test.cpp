@@ -10,6 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -433,6 +435,62 @@ TEST_F(WayOut, ABreakInARunOnRegularFilesWaitsForTheConsole) {
     EXPECT_TRUE(board.Read("HS-BBSL.ANS") == whole) << "the listing is not whole";
   }
   EXPECT_TRUE(conclusive) << "the break came too late in every attempt";
+}
+
+// The process's state letter (R, S, Z...) as /proc gives it.
+char ProcessState(int pid) {
+  const std::string stat = test_support::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t after_name = stat.rfind(')');
+  return after_name != std::string::npos && after_name + 2 < stat.size() ? stat[after_name + 2]
+                                                                          : '?';
+}
+
+// A write that the terminal does not take (its output stopped with Ctrl+S)
+// does not hold a termination request off: bbslistc, stuck in the banner's
+// write, ends with 255 and the terminal's modes as at start.
+TEST_F(WayOut, TerminationEndsAWriteTheTerminalDoesNotTake) {
+  for (int signo : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    const std::string record = bbslistc_test::Record({"board", "", "", "", ""});
+    const bbslistc_test::BoardDir reference;
+    reference.WriteInputs(record, false);
+    reference.Write("HEADER.TXT", "HEADER\r\n");
+    ASSERT_EQ(bbslistc_test::RunCompiler(reference).exit_code, 0);
+    const std::string whole = reference.Read("HS-BBSL.ANS");
+
+    // The header a FIFO, so that the run waits until the output is stopped.
+    const bbslistc_test::BoardDir board;
+    board.WriteInputs(record, false);
+    unlink(board.PathOf("HEADER.TXT").c_str());
+    ASSERT_EQ(mkfifo(board.PathOf("HEADER.TXT").c_str(), 0644), 0);
+    board.Write("HS-BBSL.ANS", "the last run's listing");
+    PtyProcess process(Bbslistc().Directory(board.path()));
+    ASSERT_TRUE(process.WaitFor(
+        [&](const VtermScreen&, const std::string&) {
+          return board.Exists("HS-BBSL.ANS") && board.Read("HS-BBSL.ANS").empty();
+        },
+        kLongWait))
+        << Report(process);
+    process.Send("\x13");  // Ctrl+S: the terminal's output stops
+    {
+      const int writer = open(board.PathOf("HEADER.TXT").c_str(), O_WRONLY);
+      ASSERT_GE(writer, 0);
+      ASSERT_EQ(write(writer, "HEADER\r\n", 8), 8);
+      close(writer);
+    }
+    // The listing is written; the banner's write then waits for ever.
+    ASSERT_TRUE(process.WaitFor(
+        [&](const VtermScreen&, const std::string&) {
+          return board.Read("HS-BBSL.ANS") == whole && ProcessState(process.pid()) == 'S';
+        },
+        kLongWait))
+        << Report(process);
+    process.Signal(signo);
+    const int code = process.Wait(kLongWait);
+    process.Send("\x11");  // Ctrl+Q
+    ASSERT_EQ(code, 255) << Report(process);
+    test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  }
 }
 
 }  // namespace
