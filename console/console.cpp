@@ -56,7 +56,20 @@ void Console::NewLine() {
   ExamineBreak();
 }
 
+void Console::ExamineJobControl() {
+  if (TerminationPending()) return;
+  if (TakeStop()) {
+    HandOverTerminal();
+    StopProgram();
+  } else if (!TakeContinue()) {
+    return;
+  }
+  TakeBackTerminal();
+  Present();
+}
+
 void Console::ExamineBreak() {
+  ExamineJobControl();
   if (TerminationPending()) throw ProgramExit{kExitBreak};
   if (!BreakPending()) return;
   ClearBreak();
@@ -69,6 +82,7 @@ void Console::ExamineBreak() {
 }
 
 void Console::ExamineTermination() {
+  ExamineJobControl();
   if (TerminationPending()) throw ProgramExit{kExitBreak};
 }
 

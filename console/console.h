@@ -43,8 +43,16 @@ class Console final : public WaitPoints {
   void NewLine();
 
   // A pending break: type-ahead discarded, "^C" CR LF written, exit 255.
-  // A pending termination request: exit 255, nothing written.
+  // A pending termination request: exit 255, nothing written. A stop
+  // request and a continue are acted on first (ExamineJobControl).
   void ExamineBreak();
+  // A stop request (SIGTSTP): the terminal as at start (restore sequence,
+  // start modes), the program stopped; once continued, the program's modes
+  // again and the screen repainted from scratch (the shell may have written
+  // anything meanwhile). A continue without a stop of the program's own
+  // (it was stopped at a terminal access from the background, or from
+  // outside): the modes taken and the screen repainted likewise.
+  void ExamineJobControl();
   // WaitPoints: the examinations of a wait outside the console.
   void ExamineTermination() override;
   void ExamineBreakAndTermination() override { ExamineBreak(); }

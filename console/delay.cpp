@@ -24,7 +24,7 @@ constexpr unsigned long kLeastTimerSlackNs = 1;
 
 }  // namespace
 
-MonotonicClock::MonotonicClock() {
+MonotonicClock::MonotonicClock(WaitPoints* wait_points) : wait_points_(wait_points) {
 #ifdef __linux__
   prctl(PR_SET_TIMERSLACK, kLeastTimerSlackNs, 0, 0, 0);
 #endif
@@ -42,6 +42,7 @@ void MonotonicClock::DelayMs(std::uint16_t ms) {
   }
   const SignalHold hold;
   for (;;) {
+    if (wait_points_ != nullptr) wait_points_->ExamineTermination();
     if (TerminationPending()) throw ProgramExit{kExitBreak};
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);

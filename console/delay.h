@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "console/wait_points.h"
+
 namespace console {
 
 class Clock {
@@ -29,8 +31,15 @@ class MonotonicClock final : public Clock {
   // Where the platform lets a process choose it (Linux), the slack the
   // kernel may add to a timed sleep is set to its least, so that a wait
   // ends as soon after its deadline as the platform allows.
-  MonotonicClock();
+  // wait_points: what acts on a stop request and a termination request
+  // that comes while the wait waits (the console); without one, a
+  // termination request ends the program and a stop waits for the next
+  // examination.
+  explicit MonotonicClock(WaitPoints* wait_points = nullptr);
   void DelayMs(std::uint16_t ms) override;
+
+ private:
+  WaitPoints* wait_points_;
 };
 
 // Does not wait: notes every wait asked for and calls an observer, if one

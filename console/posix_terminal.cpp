@@ -132,7 +132,7 @@ termios PosixTerminal::ProgramModes(const termios& start, TerminalMode mode) {
 }
 
 PosixTerminal::PosixTerminal(TerminalMode mode)
-    : input_fd_(STDIN_FILENO), output_fd_(STDOUT_FILENO) {
+    : input_fd_(STDIN_FILENO), output_fd_(STDOUT_FILENO), mode_(mode) {
   const int fd = open(kControllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
   if (!isatty(fd)) {
@@ -148,13 +148,13 @@ PosixTerminal::PosixTerminal(TerminalMode mode)
   if (tcgetattr(fd, &start_modes_) == 0) {
     modes_saved_ = true;
     program_modes_ = ProgramModes(start_modes_, mode);
-    SetModes(fd, program_modes_);
+    TakeModes();
   }
 }
 
 PosixTerminal::~PosixTerminal() {
   if (tty_fd_ < 0) return;
-  if (modes_saved_) SetModes(tty_fd_, start_modes_);
+  SuspendModes();
   close(tty_fd_);
 }
 
@@ -215,12 +215,24 @@ void PosixTerminal::WriteStandardOutput(std::string_view bytes) {
   WriteAllBlocking(STDOUT_FILENO, bytes);
 }
 
+void PosixTerminal::TakeModes() {
+  if (!modes_saved_ || program_modes_set_) return;
+  if (mode_ == TerminalMode::kOutput && tcgetpgrp(tty_fd_) != getpgrp()) return;
+  SetModes(tty_fd_, program_modes_);
+  program_modes_set_ = true;
+}
+
 void PosixTerminal::SuspendModes() {
-  if (modes_saved_) SetModes(tty_fd_, start_modes_);
+  if (!program_modes_set_) return;
+  SetModes(tty_fd_, start_modes_);
+  program_modes_set_ = false;
 }
 
 void PosixTerminal::ResumeModes() {
-  if (modes_saved_) SetModes(tty_fd_, program_modes_);
+  // Set again in any case: while the program stood still the shell may
+  // have changed them.
+  program_modes_set_ = false;
+  TakeModes();
 }
 
 }  // namespace console

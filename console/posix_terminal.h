@@ -3,6 +3,9 @@
 // nothing; otherwise standard output for plain text and standard input for
 // keys. One instance per program, made in main: it sets the terminal's
 // modes for the program's run and puts back the modes it found when it goes.
+// Output alone (bbslistc) started in the background leaves the modes as
+// they are; the key mode (quickkeys) takes them anyway, and is stopped by
+// the terminal like any full-screen program until it is in the foreground.
 #pragma once
 
 #include <termios.h>
@@ -50,9 +53,16 @@ class PosixTerminal final : public Terminal {
   int tty_fd_ = -1;    // the controlling terminal, or -1
   int input_fd_;       // where keys come from
   int output_fd_;      // where the console's bytes go
-  bool modes_saved_ = false;
+  TerminalMode mode_;
+  bool modes_saved_ = false;        // start_modes_ were read
+  bool program_modes_set_ = false;  // program_modes_ are in force
   termios start_modes_{};
   termios program_modes_{};
+
+  // Sets the program's modes, unless the program (output only) is not in
+  // the terminal's foreground process group: there it leaves the modes
+  // alone rather than be stopped for changing them (SIGTTOU).
+  void TakeModes();
 
   // Bytes read from the keyboard and not yet taken.
 };

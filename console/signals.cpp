@@ -13,6 +13,8 @@ enum : unsigned {
   kBreakBit = 1u << 0,
   kTerminateBit = 1u << 1,
   kResizeBit = 1u << 2,
+  kStopBit = 1u << 3,
+  kContinueBit = 1u << 4,
 };
 
 // The signal flag word: set by the handlers, taken by the program.
@@ -30,6 +32,12 @@ extern "C" void OnSignal(int signo) {
       break;
     case SIGWINCH:
       g_signal_flags.fetch_or(kResizeBit);
+      break;
+    case SIGTSTP:
+      g_signal_flags.fetch_or(kStopBit);
+      break;
+    case SIGCONT:
+      g_signal_flags.fetch_or(kContinueBit);
       break;
     default:
       g_termination_signal.store(signo);
@@ -53,9 +61,12 @@ SignalHandlers::SignalHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
   for (int i = 0; i < kHandledSignalCount; ++i) {
-    sigaction(kHandledSignals[i], &action, &previous_[i]);
-    sigaddset(&changed_, kHandledSignals[i]);
-    if (Ignored(previous_[i])) sigaddset(&ignored_at_start_, kHandledSignals[i]);
+    const int signo = kHandledSignals[i];
+    sigaction(signo, nullptr, &previous_[i]);
+    if (Ignored(previous_[i])) sigaddset(&ignored_at_start_, signo);
+    if (signo == SIGTSTP && Ignored(previous_[i])) continue;
+    sigaction(signo, &action, nullptr);
+    sigaddset(&changed_, signo);
   }
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -81,6 +92,25 @@ bool TerminationPending() { return (g_signal_flags.load() & kTerminateBit) != 0;
 int TerminationSignal() { return g_termination_signal.load(); }
 bool SignalFlagsSet() { return g_signal_flags.load() != 0; }
 bool TakeResize() { return (g_signal_flags.fetch_and(~kResizeBit) & kResizeBit) != 0; }
+bool TakeStop() { return (g_signal_flags.fetch_and(~kStopBit) & kStopBit) != 0; }
+bool TakeContinue() { return (g_signal_flags.fetch_and(~kContinueBit) & kContinueBit) != 0; }
+
+void StopProgram() {
+  struct sigaction stop_default {};
+  stop_default.sa_handler = SIG_DFL;
+  sigemptyset(&stop_default.sa_mask);
+  struct sigaction own {};
+  sigaction(SIGTSTP, &stop_default, &own);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigset_t saved;
+  sigprocmask(SIG_UNBLOCK, &stop, &saved);
+  raise(SIGTSTP);  // the program stands still here until it is continued
+  sigprocmask(SIG_SETMASK, &saved, nullptr);
+  sigaction(SIGTSTP, &own, nullptr);
+  TakeContinue();  // the continue that ended this stop
+}
 void RaiseBreakForTest() { g_signal_flags.fetch_or(kBreakBit); }
 
 sigset_t HandledSignalSet() {

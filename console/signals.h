@@ -7,12 +7,15 @@
 
 namespace console {
 
-inline constexpr int kHandledSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH};
+inline constexpr int kHandledSignals[] = {SIGINT,   SIGQUIT, SIGTERM, SIGHUP,
+                                          SIGWINCH, SIGTSTP, SIGCONT};
 inline constexpr int kHandledSignalCount = sizeof kHandledSignals / sizeof kHandledSignals[0];
 
 // The program's handlers, one instance per program: SIGINT and SIGQUIT set
 // the pending break, SIGTERM and SIGHUP ask for the end, SIGWINCH notes a
-// resize. No SA_RESTART, so a blocking read or wait returns early and the
+// resize, SIGTSTP asks for a stop and SIGCONT notes that the program was
+// continued. A SIGTSTP ignored at start stays ignored (whoever started the
+// program cannot continue it). No SA_RESTART, so a blocking read or wait returns early and the
 // caller can examine the flag. SIGPIPE is ignored, so that a closed
 // standard output fails a write instead of ending the program before its
 // terminal modes are back. The dispositions found at start come back at
@@ -46,7 +49,15 @@ bool TerminationPending();
 int TerminationSignal();
 // True once per resize.
 bool TakeResize();
-// True while any flag is set (break, termination or resize), without taking it.
+// True once per stop request (SIGTSTP), and once per continue (SIGCONT).
+bool TakeStop();
+bool TakeContinue();
+// Stops the program as SIGTSTP's default action does (a process group
+// without a parent in the session to continue it is not stopped) and
+// returns once it has been continued.
+void StopProgram();
+// True while any flag is set (break, termination, resize, stop, continue),
+// without taking it.
 bool SignalFlagsSet();
 // Sets a bit as a handler would (for tests and for the break examination).
 void RaiseBreakForTest();

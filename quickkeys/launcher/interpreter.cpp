@@ -141,7 +141,7 @@ void EndChild(pid_t child, bool reaped) {
 // child's group again, if it is in the foreground itself, and continues it.
 void StopWithChild(pid_t child, int terminal, bool foreground) {
   if (foreground) SetForeground(terminal, getpgrp());
-  raise(SIGSTOP);
+  console::StopProgram();
   if (InForeground(terminal)) SetForeground(terminal, child);
   kill(-child, SIGCONT);
 }
@@ -211,6 +211,9 @@ std::uint8_t StartAndWait(const InterpreterCall& call, const char* const* enviro
       reaped = true;
       break;
     }
+    // A stop request for the program goes to the child's group; its stop
+    // then stops the program too.
+    if (console::TakeStop()) kill(-child, SIGTSTP);
     int wait_status = 0;
     const pid_t r = waitpid(child, &wait_status, WNOHANG | WUNTRACED);
     if (r == child && WIFSTOPPED(wait_status)) {

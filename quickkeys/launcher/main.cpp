@@ -28,7 +28,7 @@ int main() {
     render::AnsiInterpreter interpreter(console);
     render::CodedWriter writer(console, interpreter);
     console::Keyboard keyboard(console);
-    console::MonotonicClock clock;
+    console::MonotonicClock clock(&console);
     effects::Palette palette(console, clock);
     launcher::ToolLauncher tools(console, writer, handlers, environ);
     launcher::MainMenu menu(console, writer, keyboard, palette, tools);

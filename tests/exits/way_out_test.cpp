@@ -14,6 +14,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -491,6 +493,114 @@ TEST_F(WayOut, TerminationEndsAWriteTheTerminalDoesNotTake) {
     ASSERT_EQ(code, 255) << Report(process);
     test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
   }
+}
+
+// Job control through a real shell with job control (bash -m), which
+// reports a stopped job and continues it with fg.
+ProcessOptions UnderJobControl(ProcessOptions program, const std::string& script) {
+  program.argv = {"/bin/bash", "-m", "-c", script};
+  return program;
+}
+
+// A child process of pid (the shell's job), or -1.
+int ChildOf(int pid) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = test_support::ReadFile(entry.path().string() + "/stat");
+    const std::size_t after_name = stat.rfind(')');
+    if (after_name == std::string::npos) continue;
+    // After the name: the state, then the parent's process id.
+    std::istringstream fields(stat.substr(after_name + 2));
+    char state = 0;
+    int parent = 0;
+    fields >> state >> parent;
+    if (parent == pid) return std::stoi(name);
+  }
+  return -1;
+}
+
+bool RawKeyModes(const termios& modes) { return (modes.c_lflag & ICANON) == 0; }
+bool OutputModes(const termios& modes) { return (modes.c_oflag & OPOST) == 0; }
+
+// Ctrl+Z stops bbslistc (here waiting for its header) with the terminal's
+// start modes put back; fg continues it with its own modes again, and the
+// run ends normally.
+TEST_F(WayOut, CtrlZStopsBbslistcWithTheStartModesAndFgContinuesIt) {
+  const bbslistc_test::BoardDir board;
+  board.WriteInputs(bbslistc_test::Record({"board", "", "", "", ""}), false);
+  unlink(board.PathOf("HEADER.TXT").c_str());
+  ASSERT_EQ(mkfifo(board.PathOf("HEADER.TXT").c_str(), 0644), 0);
+  board.Write("HS-BBSL.ANS", "the last run's listing");
+  PtyProcess process(UnderJobControl(
+      Bbslistc().Directory(board.path()),
+      std::string(BBSLISTC_PATH) + "; echo STOPPED $?; read line; fg; echo ENDED $?"));
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen&, const std::string&) {
+        return board.Read("HS-BBSL.ANS").empty() && OutputModes(process.SlaveModes());
+      },
+      kLongWait))
+      << Report(process);
+  process.Send("\x1a");  // Ctrl+Z
+  ASSERT_TRUE(process.WaitForOutput("STOPPED 148", kLongWait)) << Report(process);
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  process.Send("\r");
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen&, const std::string&) { return OutputModes(process.SlaveModes()); },
+      kLongWait))
+      << Report(process);
+  {
+    const int writer = open(board.PathOf("HEADER.TXT").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "HEADER\r\n", 8), 8);
+    close(writer);
+  }
+  ASSERT_EQ(process.Wait(kLongWait), 0) << Report(process);
+  EXPECT_NE(process.output().find("ENDED 0"), std::string::npos) << Report(process);
+  EXPECT_EQ(board.Read("HS-BBSL.ANS").rfind("HEADER\r\n", 0), 0u);
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+}
+
+// SIGTSTP stops quickkeys with the terminal as the user had it (start
+// modes, cursor shown); fg continues it, and it takes its modes again and
+// repaints the whole menu over whatever the shell wrote meanwhile.
+TEST_F(WayOut, SigtstpStopsQuickkeysAndFgRepaintsTheMenu) {
+  PtyProcess process(UnderJobControl(
+      Quickkeys(), std::string(QUICKKEYS) + "; echo STOPPED $?; read line; fg; echo ENDED $?"));
+  AwaitMenu(process);
+  ASSERT_TRUE(RawKeyModes(process.SlaveModes()));
+  const int quickkeys = ChildOf(process.pid());
+  ASSERT_GT(quickkeys, 0) << Report(process);
+  kill(quickkeys, SIGTSTP);
+  ASSERT_TRUE(process.WaitForOutput("STOPPED 148", kLongWait)) << Report(process);
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  EXPECT_TRUE(process.screen().CursorVisible()) << Report(process);
+  process.Send("\r");
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen& s, const std::string&) {
+        return RawKeyModes(process.SlaveModes()) && MenuShown(s) &&
+               s.Text().find("STOPPED") == std::string::npos && !s.CursorVisible();
+      },
+      kLongWait))
+      << Report(process);
+  process.Send("q");
+  ASSERT_EQ(process.Wait(kLongWait), 0) << Report(process);
+  EXPECT_NE(process.output().find("ENDED 0"), std::string::npos) << Report(process);
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+}
+
+// bbslistc started in the background leaves the terminal's modes alone
+// and runs to its end instead of being stopped for changing them.
+TEST_F(WayOut, BbslistcInTheBackgroundRunsToItsEnd) {
+  const bbslistc_test::BoardDir board;
+  board.WriteInputs(bbslistc_test::Record({"board", "", "", "", ""}), false);
+  PtyProcess process(UnderJobControl(Bbslistc().Directory(board.path()),
+                                     std::string(BBSLISTC_PATH) + " & wait $!; echo ENDED $?"));
+  ASSERT_EQ(process.Wait(kLongWait), 0) << Report(process);
+  EXPECT_NE(process.output().find("ENDED 0"), std::string::npos) << Report(process);
+  EXPECT_NE(process.screen().Text().find("bbslist compiler v1.4"), std::string::npos)
+      << Report(process);
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
 }
 
 }  // namespace
