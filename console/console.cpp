@@ -8,11 +8,19 @@
 namespace console {
 
 Console::Console(Terminal& terminal, const RenderOptions& options)
-    : terminal_(terminal), renderer_(options) {
+    : Console(terminal, options, &terminal, &terminal) {}
+
+Console::Console(Display& display, const RenderOptions& options, KeySource* keys,
+                 TerminalModes* modes)
+    : display_(display), keys_(keys), modes_(modes), renderer_(options) {
   out_.reserve(8192);
 }
 
-Console::~Console() { terminal_.WriteRestore(renderer_.RestoreSequence()); }
+Console::~Console() { display_.WriteRestore(renderer_.RestoreSequence()); }
+
+StartModes::~StartModes() {
+  if (!TerminationPending()) console_.TakeBackTerminal();
+}
 
 void Console::StartConsole() {
   screen_.set_attribute(kLightGreyOnBlack);
@@ -59,12 +67,13 @@ void Console::NewLine() {
 void Console::ExamineJobControl() {
   if (TerminationPending()) return;
   if (TakeStop()) {
-    HandOverTerminal();
+    const StartModes stopped(*this);
     StopProgram();
-  } else if (!TakeContinue()) {
+  } else if (TakeContinue()) {
+    TakeBackTerminal();
+  } else {
     return;
   }
-  TakeBackTerminal();
   Present();
 }
 
@@ -73,7 +82,7 @@ void Console::ExamineBreak() {
   if (TerminationPending()) throw ProgramExit{kExitBreak};
   if (!BreakPending()) return;
   ClearBreak();
-  terminal_.DiscardInput();
+  if (keys_ != nullptr) keys_->DiscardInput();
   for (std::uint8_t c : {std::uint8_t{'^'}, std::uint8_t{'C'}, kCarriageReturn, kLineFeed}) {
     screen_.PutChar(c);
   }
@@ -100,12 +109,12 @@ std::string FatalErrorReport(std::uint8_t number, ErrorLocation where) {
 
 std::uint8_t Console::ReportFatalError(std::uint8_t number, ErrorLocation where) {
   const std::string report = FatalErrorReport(number, where);
-  if (terminal_.StandardOutputIsConsole()) {
+  if (display_.StandardOutputIsConsole()) {
     for (char c : report) screen_.PutChar(static_cast<std::uint8_t>(c));
     Present();
   } else {
     Present();
-    terminal_.WriteStandardOutput(report);
+    display_.WriteStandardOutput(report);
   }
   return number;
 }
@@ -114,8 +123,8 @@ void Console::Present() {
   // Nothing is drawn after a termination request.
   if (TerminationPending()) throw ProgramExit{kExitBreak};
   out_.clear();
-  renderer_.Render(screen_, colours_, terminal_.Size(), out_);
-  if (!out_.empty()) terminal_.Write(out_);
+  renderer_.Render(screen_, colours_, display_.Size(), out_);
+  if (!out_.empty()) display_.Write(out_);
 }
 
 void Console::SetCursorVisible(bool visible) {
@@ -127,12 +136,12 @@ void Console::Invalidate() { renderer_.Invalidate(); }
 
 void Console::HandOverTerminal() {
   const std::string restore = renderer_.RestoreSequence();
-  if (!restore.empty()) terminal_.Write(restore);
-  terminal_.SuspendModes();
+  if (!restore.empty()) display_.Write(restore);
+  if (modes_ != nullptr) modes_->SuspendModes();
 }
 
 void Console::TakeBackTerminal() {
-  terminal_.ResumeModes();
+  if (modes_ != nullptr) modes_->ResumeModes();
   renderer_.Invalidate();
 }
 

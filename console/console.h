@@ -18,7 +18,13 @@ namespace console {
 
 class Console final : public WaitPoints {
  public:
+  // The real terminal: display, keys and modes.
   Console(Terminal& terminal, const RenderOptions& options);
+  // A display alone, or with the keys (typed ahead keys are dropped on a
+  // break) and the modes (the hand-over of the terminal, a stop) where
+  // there are any.
+  Console(Display& display, const RenderOptions& options, KeySource* keys = nullptr,
+          TerminalModes* modes = nullptr);
   // The program's last output: what the renderer changed on the terminal
   // is put back (RestoreSequence), whichever way the program ends.
   ~Console() override;
@@ -74,24 +80,46 @@ class Console final : public WaitPoints {
   void Invalidate();
   void Repaint();
 
-  // Before a child program runs: the terminal's rendition, cursor and
-  // modes as at the program's start. After it: the program's modes again,
-  // and the next Present repaints from scratch.
-  void HandOverTerminal();
-  void TakeBackTerminal();
 
-  Terminal& terminal() { return terminal_; }
+  Display& display() { return display_; }
+  // The terminal's modes; null where there are none.
+  TerminalModes* modes() { return modes_; }
   // How the terminal is spoken to (its character set among others).
   const RenderOptions& options() const { return renderer_.options(); }
   const Screen& screen() const { return screen_; }
   Attribute attribute() const { return screen_.attribute(); }
 
  private:
-  Terminal& terminal_;
+  friend class StartModes;
+  // The terminal as at the program's start (restore sequence, start
+  // modes), and the program's again (its modes, a repaint from scratch).
+  void HandOverTerminal();
+  void TakeBackTerminal();
+
+  Display& display_;
+  KeySource* keys_;
+  TerminalModes* modes_;
   Screen screen_;
   ColourTable colours_;
   TerminalRenderer renderer_;
   std::string out_;
+};
+
+// While it lives the terminal is as at the program's start, for a child
+// program's run or a stop: what the renderer changed put back (the
+// restore sequence), the start modes in force. When it goes the program's
+// modes come back and the next Present repaints from scratch, unless a
+// termination request came meanwhile: the program then ends in the start
+// modes, writing nothing more.
+class StartModes {
+ public:
+  explicit StartModes(Console& console) : console_(console) { console_.HandOverTerminal(); }
+  ~StartModes();
+  StartModes(const StartModes&) = delete;
+  StartModes& operator=(const StartModes&) = delete;
+
+ private:
+  Console& console_;
 };
 
 // The text of the fatal error report, CR LF included.

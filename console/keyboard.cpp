@@ -13,13 +13,14 @@ constexpr std::uint8_t kExtendedKeyPrefix = 0;
 // A terminal in a UTF-8 locale sends its characters beyond ASCII in
 // UTF-8; without a terminal the input's bytes are taken as they are.
 InputEncoding InputEncodingOf(Console& console) {
-  return console.terminal().IsTerminal() && console.options().utf8 ? InputEncoding::kUtf8
+  return console.display().IsTerminal() && console.options().utf8 ? InputEncoding::kUtf8
                                                                    : InputEncoding::kBytes;
 }
 
 }  // namespace
 
-Keyboard::Keyboard(Console& console) : console_(console), decoder_(InputEncodingOf(console)) {}
+Keyboard::Keyboard(Console& console, KeySource& keys)
+    : console_(console), keys_(keys), decoder_(InputEncodingOf(console)) {}
 
 std::uint8_t Keyboard::ReadKeyChar() {
   std::uint8_t result;
@@ -40,14 +41,13 @@ std::uint8_t Keyboard::ReadKeyChar() {
 }
 
 Key Keyboard::NextKey() {
-  Terminal& terminal = console_.terminal();
   while (queue_.empty()) {
     // A break or a resize that came while the program drew or waited is
     // acted on now, not after the next key.
     console_.ExamineBreak();
     if (TakeResize()) console_.Repaint();
 
-    const int got = terminal.ReadByte(decoder_.Partial() ? kEscapeTimeoutMs : kWaitForever);
+    const int got = keys_.ReadByte(decoder_.Partial() ? kEscapeTimeoutMs : kWaitForever);
     decoded_.clear();
     if (got >= 0) {
       decoder_.Feed(static_cast<std::uint8_t>(got), decoded_);

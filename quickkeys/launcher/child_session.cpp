@@ -19,7 +19,7 @@ ChildSession::ChildSession(console::Console& console) : console_(console) {
   // Setting SIG_IGN drops a break that is pending: it was the program's,
   // made before the child was asked for, and is not carried over.
   const console::SignalHold hold;
-  console_.HandOverTerminal();
+  start_modes_.emplace(console_);
   const struct sigaction ignored = Ignored();
   sigaction(SIGINT, &ignored, &saved_interrupt_);
   sigaction(SIGQUIT, &ignored, &saved_quit_);
@@ -27,7 +27,7 @@ ChildSession::ChildSession(console::Console& console) : console_(console) {
 
 ChildSession::~ChildSession() {
   const console::SignalHold hold;
-  if (!console::TerminationPending()) console_.TakeBackTerminal();
+  start_modes_.reset();
   sigaction(SIGINT, &saved_interrupt_, nullptr);
   sigaction(SIGQUIT, &saved_quit_, nullptr);
 }

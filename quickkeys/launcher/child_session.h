@@ -14,6 +14,8 @@
 
 #include <signal.h>
 
+#include <optional>
+
 #include "console/console.h"
 
 namespace launcher {
@@ -29,6 +31,7 @@ class ChildSession {
 
  private:
   console::Console& console_;
+  std::optional<console::StartModes> start_modes_;
   struct sigaction saved_interrupt_ {};
   struct sigaction saved_quit_ {};
 };

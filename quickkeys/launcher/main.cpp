@@ -27,7 +27,7 @@ int main() {
                              console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
     render::AnsiInterpreter interpreter(console);
     render::CodedWriter writer(console, interpreter);
-    console::Keyboard keyboard(console);
+    console::Keyboard keyboard(console, terminal);
     console::MonotonicClock clock(&console);
     effects::Palette palette(console, clock);
     launcher::ToolLauncher tools(console, writer, handlers, environ);

@@ -19,7 +19,7 @@ void ToolLauncher::RunLocalTool(const console::ShortString& command) {
     ChildStart start;
     start.changed = handlers_.changed();
     start.ignored_at_start = handlers_.ignored_at_start();
-    start.terminal = console_.terminal().ForegroundFd();
+    start.terminal = console_.modes() != nullptr ? console_.modes()->ForegroundFd() : -1;
     last_start_status_ = StartAndWait(BuildInterpreterCall(comspec, BuildCommandTail(tool_command_)),
                                       environment_, start);
   }

@@ -16,8 +16,9 @@
 namespace console {
 namespace {
 
-// A terminal that keeps what it is given (plain text: no escapes).
-class RecordingTerminal final : public Terminal {
+// A display that keeps what it is given (plain text: no escapes), with
+// keys that only count how often the type-ahead was dropped.
+class RecordingTerminal final : public Display, public KeySource {
  public:
   bool IsTerminal() const override { return false; }
   void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
@@ -44,7 +45,7 @@ class ConsoleTest : public ::testing::Test {
   void SetUp() override { ClearBreak(); }
   void TearDown() override { ClearBreak(); }
   RecordingTerminal terminal;
-  Console console{terminal, Plain()};
+  Console console{terminal, Plain(), &terminal};
 };
 
 TEST_F(ConsoleTest, EachWriteOperationIsOneTerminalWrite) {
@@ -144,6 +145,43 @@ TEST(ErrorNumber, ForErrno) {
       {EINVAL, FileOperation::kOther, 162},
   };
   for (const Case& c : cases) EXPECT_EQ(int{ErrorNumberFor(c.err, c.op)}, int{c.want}) << c.err;
+}
+
+// A terminal display of 80 x 25 that keeps what is written, with modes
+// that note each switch.
+class ModesRecorder final : public Display, public TerminalModes {
+ public:
+  bool IsTerminal() const override { return true; }
+  void Write(std::string_view bytes) override { written += bytes; }
+  TerminalSize Size() const override { return {80, 25}; }
+  void SuspendModes() override { switches.emplace_back("suspend"); }
+  void ResumeModes() override { switches.emplace_back("resume"); }
+
+  std::string written;
+  std::vector<std::string> switches;
+};
+
+// The scoped hand-over of the terminal: for its lifetime the start modes
+// and what the renderer changed put back; afterwards the program's modes,
+// and the next Present repaints the whole screen.
+TEST(StartModes, HandsTheTerminalOverForItsScopeAndRepaintsAfter) {
+  ModesRecorder terminal;
+  Console console(terminal, RenderOptions{}, nullptr, &terminal);
+  console.StartConsole();
+  console.ClearScreen();
+  console.SetCursorVisible(false);
+  console.PutText("x");
+  terminal.written.clear();
+  {
+    const StartModes handed_over(console);
+    EXPECT_EQ(terminal.switches, std::vector<std::string>{"suspend"});
+    EXPECT_EQ(terminal.written, "\x1b[0m\x1b[?25h");
+  }
+  EXPECT_EQ(terminal.switches, (std::vector<std::string>{"suspend", "resume"}));
+  terminal.written.clear();
+  console.Present();
+  EXPECT_NE(terminal.written.find("\x1b[2J"), std::string::npos) << terminal.written;
+  EXPECT_NE(terminal.written.find("\x1b[?25l"), std::string::npos) << terminal.written;
 }
 
 TEST(Cp437, GlyphTable) {

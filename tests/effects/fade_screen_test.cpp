@@ -21,7 +21,7 @@ namespace {
 using test_support::Rgb;
 
 // A terminal of 80 x 25 that keeps what is written to it, write by write.
-class CapturingTerminal final : public console::Terminal {
+class CapturingTerminal final : public console::Display {
  public:
   bool IsTerminal() const override { return true; }
   void Write(std::string_view bytes) override {
@@ -29,10 +29,6 @@ class CapturingTerminal final : public console::Terminal {
     ++writes_;
   }
   console::TerminalSize Size() const override { return {80, 25}; }
-  int ReadByte(int) override { return console::kReadEndOfInput; }
-  void DiscardInput() override {}
-  bool StandardOutputIsConsole() const override { return true; }
-  void WriteStandardOutput(std::string_view bytes) override { Write(bytes); }
 
   // What was written since the last call.
   std::string Take() {

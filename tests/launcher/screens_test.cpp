@@ -35,10 +35,10 @@ struct Launcher {
   }
 
   launcher_test::ScriptedKeysTerminal terminal;
-  console::Console console{terminal, console::RenderOptions{}};
+  console::Console console{terminal, console::RenderOptions{}, &terminal};
   render::AnsiInterpreter interpreter{console};
   render::CodedWriter writer{console, interpreter};
-  console::Keyboard keyboard{console};
+  console::Keyboard keyboard{console, terminal};
   console::RecordingClock clock;
   effects::Palette palette{console, clock};
   console::SignalHandlers handlers;
