@@ -1,6 +1,6 @@
 // The start of the command interpreter named by COMSPEC: the lookup of its
 // path in an environment, the argument vector built from the path and the
-// command tail, and the start itself (posix_spawn, no search along PATH)
+// command tail, and the start itself (fork and exec, no search along PATH)
 // with the wait for the child's end.
 #pragma once
 
