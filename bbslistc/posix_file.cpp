@@ -36,7 +36,7 @@ void PosixFile::AwaitReady(short events) const {
     pollfd p{fd_, events, 0};
     // POLLHUP and POLLERR count as ready: the read or write that follows
     // reports the end or the failure.
-    if (ppoll(&p, 1, nullptr, &hold.previous_mask()) > 0) return;
+    if (ppoll(&p, 1, nullptr, &hold.wait_mask()) > 0) return;
     if (errno != EINTR) return;
   }
 }

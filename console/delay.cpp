@@ -54,7 +54,7 @@ void MonotonicClock::DelayMs(std::uint16_t ms) {
     if (left.tv_sec < 0 || (left.tv_sec == 0 && left.tv_nsec == 0)) return;
     // A signal ends the wait early (EINTR); the deadline stays, so after
     // the flags are looked at the wait goes on.
-    ppoll(nullptr, 0, &left, &hold.previous_mask());
+    ppoll(nullptr, 0, &left, &hold.wait_mask());
   }
 }
 

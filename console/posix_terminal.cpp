@@ -47,7 +47,7 @@ void WriteAllNonBlocking(int fd, std::string_view bytes) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if ((n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) || n == 0) {
-      if (!AwaitWritable(fd, hold.previous_mask())) return;
+      if (!AwaitWritable(fd, hold.wait_mask())) return;
     } else {
       return;
     }
@@ -63,7 +63,7 @@ void WriteAllBlocking(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     {
       const SignalHold hold;
-      if (!AwaitWritable(fd, hold.previous_mask())) return;
+      if (!AwaitWritable(fd, hold.wait_mask())) return;
     }
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
@@ -188,7 +188,7 @@ int PosixTerminal::ReadByte(int timeout_ms) {
   if (SignalFlagsSet()) return kReadInterrupted;
   pollfd p{input_fd_, POLLIN, 0};
   timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-  const int ready = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &hold.previous_mask());
+  const int ready = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &hold.wait_mask());
   if (ready < 0) return errno == EINTR ? kReadInterrupted : kReadEndOfInput;
   if (ready == 0) return kReadTimedOut;
   // One byte at a time: keys typed ahead that the program has not yet

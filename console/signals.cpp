@@ -120,15 +120,20 @@ sigset_t HandledSignalSet() {
   return set;
 }
 
-SignalHold::SignalHold() {
-  const sigset_t held = HandledSignalSet();
-  sigprocmask(SIG_BLOCK, &held, &saved_);
-}
+SignalHold::SignalHold() { Hold(HandledSignalSet()); }
 
 SignalHold::SignalHold(int extra) {
   sigset_t held = HandledSignalSet();
   sigaddset(&held, extra);
+  Hold(held);
+}
+
+void SignalHold::Hold(const sigset_t& held) {
   sigprocmask(SIG_BLOCK, &held, &saved_);
+  wait_mask_ = saved_;
+  for (int signo = 1; signo < NSIG; ++signo) {
+    if (sigismember(&held, signo) == 1) sigdelset(&wait_mask_, signo);
+  }
 }
 
 SignalHold::~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }

@@ -77,12 +77,17 @@ class SignalHold {
   SignalHold(const SignalHold&) = delete;
   SignalHold& operator=(const SignalHold&) = delete;
 
-  // The mask in force before the hold, for a wait (ppoll, sigsuspend)
-  // that lets the signals in only while it waits.
-  const sigset_t& previous_mask() const { return saved_; }
+  // The mask for a wait (ppoll, sigsuspend) that lets the held signals in
+  // only while it waits: the mask before the hold, less the held signals,
+  // so that a wait lets them in also under an outer hold (no wait is ever
+  // made with them held).
+  const sigset_t& wait_mask() const { return wait_mask_; }
 
  private:
+  void Hold(const sigset_t& held);
+
   sigset_t saved_;
+  sigset_t wait_mask_;
 };
 
 }  // namespace console

@@ -221,7 +221,7 @@ std::uint8_t StartAndWait(const InterpreterCall& call, const char* const* enviro
     } else if (r == child || (r < 0 && errno == ECHILD)) {
       reaped = true;
     } else {
-      sigsuspend(&hold.previous_mask());
+      sigsuspend(&hold.wait_mask());
     }
   }
   if (foreground) SetForeground(start.terminal, getpgrp());
