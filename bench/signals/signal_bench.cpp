@@ -182,6 +182,26 @@ Measure SignalAt(PtyProcess& process, int signo,
   return m;
 }
 
+// quickkeys with a tool running (an interpreter with a child of its own):
+// the time is to quickkeys' end, by which the tool's group is gone.
+Measure DuringTool(Fixture& fixture, int signo, bool tool_ignores) {
+  unlink(fixture.tools().Record().c_str());
+  ProcessOptions options = fixture.Quickkeys(true);
+  if (tool_ignores) options.Env("STAND_IN_IGNORE_TERM=1");
+  PtyProcess p(options);
+  bool sent = false;
+  Measure m = SignalAt(p, signo, [&](PtyProcess& q) {
+    if (!sent && MenuShown(q.screen())) {
+      q.Send("u");
+      sent = true;
+    }
+    return sent && q.output().find("TOOL RUNNING") != std::string::npos;
+  });
+  // Counted as a failure too: a process of the tool left at quickkeys' end.
+  if (!SessionProcesses(p.pid()).empty()) m.modes_back = false;
+  return m;
+}
+
 int RunMeasures(int runs) {
   Fixture fixture;
   struct Point {
@@ -211,6 +231,10 @@ int RunMeasures(int runs) {
            return sent && CreditsFading(q.screen());
          });
        }},
+      {"while a tool runs (it ends on the signal)",
+       [&](int signo) { return DuringTool(fixture, signo, false); }},
+      {"while a tool runs (it ignores the signal)",
+       [&](int signo) { return DuringTool(fixture, signo, true); }},
       {"bbslistc in a blocked FIFO open",
        [&](int signo) {
          const bbslistc_test::BoardDir board;
@@ -230,8 +254,8 @@ int RunMeasures(int runs) {
          });
        }},
   };
-  std::printf("%-38s %-7s %9s %9s %9s %11s %s\n", "point", "signal", "best ms", "median",
-              "worst ms", "bytes after", "modes back / exit 255");
+  std::printf("%-44s %-7s %9s %9s %9s %11s %s\n", "point", "signal", "best ms", "median",
+              "worst ms", "bytes after", "modes back, exit 255, no process left");
   for (const Point& point : points) {
     for (int signo : {SIGTERM, SIGHUP}) {
       std::vector<double> times;
@@ -244,7 +268,7 @@ int RunMeasures(int runs) {
         if (m.modes_back && m.exit_code == 255) ++good;
       }
       std::sort(times.begin(), times.end());
-      std::printf("%-38s %-7s %9.2f %9.2f %9.2f %11zu %d/%d\n", point.name,
+      std::printf("%-44s %-7s %9.2f %9.2f %9.2f %11zu %d/%d\n", point.name,
                   signo == SIGTERM ? "TERM" : "HUP", times.front(), times[times.size() / 2],
                   times.back(), most_bytes, good, runs);
     }
