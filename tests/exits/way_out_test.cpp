@@ -589,6 +589,25 @@ TEST_F(WayOut, SigtstpStopsQuickkeysAndFgRepaintsTheMenu) {
   test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
 }
 
+// quickkeys started in the background is stopped at its first access to
+// the terminal (setting its modes) like any full-screen program, having
+// changed nothing; continued in the foreground it takes its modes and
+// draws its menu.
+TEST_F(WayOut, QuickkeysInTheBackgroundStopsUntilItIsInTheForeground) {
+  PtyProcess process(UnderJobControl(
+      Quickkeys(), std::string(QUICKKEYS) +
+                       " & until jobs -s | grep -q .; do sleep 0.05; done; "
+                       "echo BACKGROUND STOPPED; fg; echo ENDED $?"));
+  ASSERT_TRUE(process.WaitForOutput("BACKGROUND STOPPED", kLongWait)) << Report(process);
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  AwaitMenu(process);
+  EXPECT_TRUE(RawKeyModes(process.SlaveModes()));
+  process.Send("q");
+  ASSERT_EQ(process.Wait(kLongWait), 0) << Report(process);
+  EXPECT_NE(process.output().find("ENDED 0"), std::string::npos) << Report(process);
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+}
+
 // bbslistc started in the background leaves the terminal's modes alone
 // and runs to its end instead of being stopped for changing them.
 TEST_F(WayOut, BbslistcInTheBackgroundRunsToItsEnd) {
