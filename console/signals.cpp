@@ -82,7 +82,8 @@ SignalHandlers::SignalHandlers() {
 
 SignalHandlers::~SignalHandlers() {
   const SignalHold hold;
-  for (int i = 0; i < kHandledSignalCount; ++i) sigaction(kHandledSignals[i], &previous_[i], nullptr);
+  for (int i = 0; i < kHandledSignalCount; ++i)
+    sigaction(kHandledSignals[i], &previous_[i], nullptr);
   sigaction(SIGPIPE, &previous_pipe_, nullptr);
 }
 

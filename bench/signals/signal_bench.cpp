@@ -163,8 +163,7 @@ struct Measure {
 };
 
 // Sends signo once ready holds, then measures.
-Measure SignalAt(PtyProcess& process, int signo,
-                 const std::function<bool(PtyProcess&)>& ready) {
+Measure SignalAt(PtyProcess& process, int signo, const std::function<bool(PtyProcess&)>& ready) {
   Measure m;
   const int pidfd = PidFd(process.pid());
   const auto give_up = Clock::now() + kLongWait;
@@ -383,9 +382,10 @@ int RunTrials(int count, unsigned seed) {
     }
     std::fflush(stdout);
   }
-  std::printf("%d trials (seed %u): %d left the modes changed, a process running or a wrong "
-              "exit code\n",
-              count, seed, failed);
+  std::printf(
+      "%d trials (seed %u): %d left the modes changed, a process running or a wrong "
+      "exit code\n",
+      count, seed, failed);
   return failed == 0 ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 // own state (rendition, cursor visibility and shape) put back after the
 // program's last output, so that the shell's next text is shown as the
 // user had it. A termination request writes nothing but that restore.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -10,14 +11,12 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <sstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,8 +70,8 @@ class WayOut : public ::testing::Test {
   }
 
   static void AwaitMenu(PtyProcess& process) {
-    ASSERT_TRUE(process.WaitFor([](const VtermScreen& s, const std::string&) { return MenuShown(s); },
-                                kLongWait))
+    ASSERT_TRUE(process.WaitFor(
+        [](const VtermScreen& s, const std::string&) { return MenuShown(s); }, kLongWait))
         << Report(process);
   }
 
@@ -99,7 +98,8 @@ void ExpectTerminalAsTheUserHadIt(PtyProcess& process) {
 }
 
 bool EndsWith(const std::string& text, std::string_view tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 TEST_F(WayOut, EveryWayOutPutsTheTerminalBackAfterTheLastOutput) {
@@ -111,24 +111,24 @@ TEST_F(WayOut, EveryWayOutPutsTheTerminalBackAfterTheLastOutput) {
     int exit_code;
     std::string restore;  // the bytes the output ends with
   };
-  const std::string everything = std::string(kRenditionBack) + std::string(kCursorBack) +
-                                 std::string(kShapeBack);
+  const std::string everything =
+      std::string(kRenditionBack) + std::string(kCursorBack) + std::string(kShapeBack);
   const std::string hidden_cursor = std::string(kRenditionBack) + std::string(kCursorBack);
   const Case cases[] = {
-      {"quickkeys: Q, the exit screen with its underline cursor", true,
-       nullptr, [](PtyProcess& p) {
+      {"quickkeys: Q, the exit screen with its underline cursor", true, nullptr,
+       [](PtyProcess& p) {
          AwaitMenu(p);
          p.Send("q");
        },
        0, everything},
-      {"quickkeys: the break key at the menu", true,
-       nullptr, [](PtyProcess& p) {
+      {"quickkeys: the break key at the menu", true, nullptr,
+       [](PtyProcess& p) {
          AwaitMenu(p);
          p.Send("\x1c");
        },
        255, hidden_cursor},
-      {"quickkeys: SIGHUP at the menu", true,
-       nullptr, [](PtyProcess& p) {
+      {"quickkeys: SIGHUP at the menu", true, nullptr,
+       [](PtyProcess& p) {
          AwaitMenu(p);
          p.Signal(SIGHUP);
        },
@@ -209,16 +209,20 @@ TEST_F(WayOut, TerminationEndsQuickkeysWhereverItStands) {
   struct Case {
     const char* name;
     int signo;
-    const char* keys;  // sent once the menu is shown; null: none
+    const char* keys;                                    // sent once the menu is shown; null: none
     std::function<bool(const VtermScreen&)> ready;       // the point reached
     std::function<bool(const VtermScreen&)> ran_to_end;  // what a late signal would leave
   };
   const Case cases[] = {
       {"the menu's fade-in", SIGTERM, nullptr,
-       [&](const VtermScreen& s) { return menu_drawn(s) && fading(s.Cell(6, 13).foreground, kBlue); },
+       [&](const VtermScreen& s) {
+         return menu_drawn(s) && fading(s.Cell(6, 13).foreground, kBlue);
+       },
        MenuShown},
       {"the fade-out after Q", SIGHUP, "q",
-       [&](const VtermScreen& s) { return menu_drawn(s) && fading(s.Cell(6, 13).foreground, kBlue); },
+       [&](const VtermScreen& s) {
+         return menu_drawn(s) && fading(s.Cell(6, 13).foreground, kBlue);
+       },
        [&](const VtermScreen& s) { return !menu_drawn(s) || s.Cell(6, 13).foreground == kBlack; }},
       {"the exit screen's fade-in", SIGTERM, "q",
        [&](const VtermScreen& s) {
@@ -241,7 +245,8 @@ TEST_F(WayOut, TerminationEndsQuickkeysWhereverItStands) {
           << Report(process);
       process.Signal(c.signo);
       ASSERT_EQ(process.Wait(kLongWait), 255) << Report(process);
-      EXPECT_TRUE(EndsWith(process.output(), std::string(kRenditionBack) + std::string(kCursorBack)))
+      EXPECT_TRUE(
+          EndsWith(process.output(), std::string(kRenditionBack) + std::string(kCursorBack)))
           << Report(process);
       ExpectTerminalAsTheUserHadIt(process);
       conclusive = !c.ran_to_end(process.screen());
@@ -444,7 +449,7 @@ char ProcessState(int pid) {
   const std::string stat = test_support::ReadFile("/proc/" + std::to_string(pid) + "/stat");
   const std::size_t after_name = stat.rfind(')');
   return after_name != std::string::npos && after_name + 2 < stat.size() ? stat[after_name + 2]
-                                                                          : '?';
+                                                                         : '?';
 }
 
 // A write that the terminal does not take (its output stopped with Ctrl+S)
@@ -595,9 +600,8 @@ TEST_F(WayOut, SigtstpStopsQuickkeysAndFgRepaintsTheMenu) {
 // draws its menu.
 TEST_F(WayOut, QuickkeysInTheBackgroundStopsUntilItIsInTheForeground) {
   PtyProcess process(UnderJobControl(
-      Quickkeys(), std::string(QUICKKEYS) +
-                       " & until jobs -s | grep -q .; do sleep 0.05; done; "
-                       "echo BACKGROUND STOPPED; fg; echo ENDED $?"));
+      Quickkeys(), std::string(QUICKKEYS) + " & until jobs -s | grep -q .; do sleep 0.05; done; "
+                                            "echo BACKGROUND STOPPED; fg; echo ENDED $?"));
   ASSERT_TRUE(process.WaitForOutput("BACKGROUND STOPPED", kLongWait)) << Report(process);
   test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
   AwaitMenu(process);
