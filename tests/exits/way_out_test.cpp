@@ -599,11 +599,13 @@ TEST_F(WayOut, SigtstpStopsQuickkeysAndFgRepaintsTheMenu) {
 // changed nothing; continued in the foreground it takes its modes and
 // draws its menu.
 TEST_F(WayOut, QuickkeysInTheBackgroundStopsUntilItIsInTheForeground) {
-  PtyProcess process(UnderJobControl(
-      Quickkeys(), std::string(QUICKKEYS) + " & until jobs -s | grep -q .; do sleep 0.05; done; "
-                                            "echo BACKGROUND STOPPED; fg; echo ENDED $?"));
+  PtyProcess process(
+      UnderJobControl(Quickkeys(), std::string(QUICKKEYS) +
+                                       " & until jobs -s | grep -q .; do sleep 0.05; done; "
+                                       "echo BACKGROUND STOPPED; read line; fg; echo ENDED $?"));
   ASSERT_TRUE(process.WaitForOutput("BACKGROUND STOPPED", kLongWait)) << Report(process);
   test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  process.Send("\r");
   AwaitMenu(process);
   EXPECT_TRUE(RawKeyModes(process.SlaveModes()));
   process.Send("q");
