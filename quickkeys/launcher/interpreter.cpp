@@ -1,6 +1,9 @@
 #include "quickkeys/launcher/interpreter.h"
 
 #include <fcntl.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -98,8 +101,7 @@ int AwaitExec(int error_pipe) {
   return n == static_cast<ssize_t>(sizeof err) ? err : 0;
 }
 
-// True when no process of the group is left but zombies. A process left
-// behind by the interpreter is reaped by whoever adopts it, not by us.
+// True when no process of the group is left.
 bool GroupGone(pid_t group) { return kill(-group, 0) != 0 && errno == ESRCH; }
 
 void Pause() {
@@ -107,18 +109,35 @@ void Pause() {
   nanosleep(&interval, nullptr);
 }
 
+// Reaps what has ended of the child's group: the child, and where the
+// program adopts the orphans of its children (below), what the child
+// started. True once the child itself has been reaped.
+bool ReapGroup(pid_t child, bool reaped) {
+  int status = 0;
+  pid_t r;
+  while ((r = waitpid(-child, &status, WNOHANG)) > 0) {
+    if (r == child) reaped = true;
+  }
+  if (r < 0 && errno == ECHILD) reaped = true;
+  return reaped;
+}
+
 // After a termination request: the signal passed on to the child's group
 // (continued, so that a stopped one gets it too), then the group given a
-// moment to end before it is killed; the child is reaped.
+// moment to end before it is killed; the child is reaped. Where the
+// platform allows it the program adopts the processes the child leaves
+// behind, so that their ends are reaped here and not counted as living.
 void EndChild(pid_t child, bool reaped) {
+#ifdef PR_SET_CHILD_SUBREAPER
+  prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+#endif
   const int signo = console::TerminationSignal() != 0 ? console::TerminationSignal() : SIGTERM;
   kill(-child, signo);
   kill(-child, SIGCONT);
   timespec start{};
   clock_gettime(CLOCK_MONOTONIC, &start);
   for (;;) {
-    int status = 0;
-    if (!reaped && waitpid(child, &status, WNOHANG) == child) reaped = true;
+    reaped = ReapGroup(child, reaped);
     if (reaped && GroupGone(child)) return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -133,6 +152,7 @@ void EndChild(pid_t child, bool reaped) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
+  ReapGroup(child, true);
 }
 
 // The child's group has stopped: the program stops too, with the terminal
