@@ -35,25 +35,25 @@ constexpr int kCreateAnew = O_WRONLY | O_CREAT | O_TRUNC;
 Compiler::Compiler(console::Console& console, std::string directory)
     : console_(console), directory_(std::move(directory)) {}
 
-void Compiler::Run() {
+int Compiler::Run() {
   console_.StartConsole();
   mode_ = ListingMode::kPlain;
   try {
-    CheckInputs();
+    if (const std::optional<std::uint8_t> failed = CheckInputs()) return *failed;
     WriteListing();
     ShowBanner();
     CloseFiles();
   } catch (const FileError& error) {
     // Any failure of a file operation but the checks' opens ends the run.
-    console_.ReportFatalError(error.number, error.where);
+    return console_.ReportFatalError(error.number, error.where);
   }
-  console_.ExitProgram(console::kExitNormal);
+  return console_.ExitProgram(console::kExitNormal);
 }
 
-void Compiler::CheckInputs() {
+std::optional<std::uint8_t> Compiler::CheckInputs() {
   bbs_list_path_ = FindEntry(directory_, kBbsListName);
   if (const int err = bbs_list_.Open(bbs_list_path_, kBbsListAccess)) {
-    ReportMissing('t', 'e', kBbsListMissing, err);
+    return ReportMissing('t', 'e', kBbsListMissing, err);
   }
 
   listing_path_ = FindEntry(directory_, kListingName);
@@ -65,19 +65,20 @@ void Compiler::CheckInputs() {
   }
   listing_.Close();
 
-  PosixFile ansi_flag(kLocAnsiFlag);
+  PosixFile ansi_flag(kLocAnsiFlag, &console_);
   if (ansi_flag.Open(FindEntry(directory_, kAnsiFlagName), kReadAccess) == 0) {
     mode_ = ListingMode::kAnsi;
   }
 
   header_path_ = FindEntry(directory_, kHeaderName);
   if (const int err = header_.Open(header_path_, kReadAccess)) {
-    ReportMissing('h', 'e', kHeaderMissing, err);
+    return ReportMissing('h', 'e', kHeaderMissing, err);
   }
   footer_path_ = FindEntry(directory_, kFooterName);
   if (const int err = footer_.Open(footer_path_, kReadAccess)) {
-    ReportMissing('f', 'o', kFooterMissing, err);
+    return ReportMissing('f', 'o', kFooterMissing, err);
   }
+  return std::nullopt;
 }
 
 void Compiler::WriteListing() {
@@ -146,7 +147,7 @@ void Compiler::ShowBanner() {
   console_.NewLine();
 }
 
-void Compiler::ReportMissing(char first, char second, std::string_view rest, int err) {
+std::uint8_t Compiler::ReportMissing(char first, char second, std::string_view rest, int err) {
   console_.SetForeground(console::kLightRed);
   console_.PutChar(static_cast<std::uint8_t>(first));
   console_.SetForeground(console::kRed);
@@ -156,7 +157,7 @@ void Compiler::ReportMissing(char first, char second, std::string_view rest, int
   console_.NewLine();
   ShowBanner();
   // A failed check is a failure: the exit code is the open's error number.
-  console_.ExitProgram(console::ErrorNumberFor(err, console::FileOperation::kOpen));
+  return console_.ExitProgram(console::ErrorNumberFor(err, console::FileOperation::kOpen));
 }
 
 }  // namespace bbslistc

@@ -1,9 +1,11 @@
 // One run of the list compiler: the input checks, the listing written from
 // HEADER.TXT, the records of BBSLIST.DAT and FOOTER.TXT, the banner, the
-// closing of the files. Every way out throws console::ProgramExit.
+// closing of the files. The run returns its exit code; only a break or a
+// termination request unwinds it (console::ProgramExit).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,22 +22,25 @@ class Compiler {
   // in the program; a test's own directory in tests).
   explicit Compiler(console::Console& console, std::string directory = ".");
 
-  [[noreturn]] void Run();
+  // The exit code: 0, a failed check's error number, or the number of
+  // the fatal error report.
+  int Run();
 
   ListingMode mode() const { return mode_; }
 
  private:
-  // The ordered checks; returns only when every required input opened.
-  void CheckInputs();
+  // The ordered checks: nothing when every required input opened, else
+  // the exit code of the failed check's report.
+  std::optional<std::uint8_t> CheckInputs();
   // The inputs opened again and the listing created anew, then written;
   // on a failure what was produced so far is written out first.
   void WriteListing();
   static void CopyLines(PosixFile& source, ListingWriter& listing);
   void CloseFiles();
   void ShowBanner();
-  // The error line of a failed check, the banner, and the end with the
-  // failed open's error number.
-  [[noreturn]] void ReportMissing(char first, char second, std::string_view rest, int err);
+  // The error line of a failed check and the banner; returns the exit
+  // code, the failed open's error number.
+  std::uint8_t ReportMissing(char first, char second, std::string_view rest, int err);
 
   console::Console& console_;
   std::string directory_;
@@ -45,10 +50,11 @@ class Compiler {
   std::string listing_path_;
   std::string header_path_;
   std::string footer_path_;
-  PosixFile bbs_list_{kLocBbsList};
-  PosixFile listing_{kLocListing};
-  PosixFile header_{kLocHeader};
-  PosixFile footer_{kLocFooter};
+  // A signal that comes while one of them waits is examined by the console.
+  PosixFile bbs_list_{kLocBbsList, &console_};
+  PosixFile listing_{kLocListing, &console_};
+  PosixFile header_{kLocHeader, &console_};
+  PosixFile footer_{kLocFooter, &console_};
 };
 
 }  // namespace bbslistc

@@ -9,10 +9,11 @@
 #include "console/signals.h"
 
 int main() {
-  try {
-    // The handlers first, so that a signal from the moment the terminal's
-    // modes change is caught and the modes are put back on the way out.
-    console::SignalHandlers handlers;
+  // The handlers first and for the whole of main, so that a signal from
+  // the moment the terminal's modes change until the exit code is decided
+  // is caught, and the modes are put back on the way out.
+  console::SignalHandlers handlers;
+  return console::ProgramMain([] {
     // A dumb terminal, or none named, is used as plain streams.
     console::PosixTerminal terminal(console::PlainTerminalFromEnvironment()
                                         ? console::TerminalMode::kStandardStreams
@@ -20,8 +21,6 @@ int main() {
     console::Console console(terminal,
                              console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
     bbslistc::Compiler compiler(console);
-    compiler.Run();
-  } catch (const console::ProgramExit& exit) {
-    return exit.code;
-  }
+    return compiler.Run();
+  });
 }

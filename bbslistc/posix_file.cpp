@@ -1,6 +1,7 @@
 #include "bbslistc/posix_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,11 +9,48 @@
 
 #include "bbslistc/file_error.h"
 #include "bbslistc/permission_bits.h"
+#include "console/signals.h"
 
 namespace bbslistc {
 
 PosixFile::~PosixFile() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+void PosixFile::Examine() const {
+  if (wait_points_ == nullptr) return;
+  if (regular_) {
+    wait_points_->ExamineTermination();
+  } else {
+    wait_points_->ExamineBreakAndTermination();
+  }
+}
+
+void PosixFile::AwaitReady(short events) const {
+  if (regular_) {
+    Examine();
+    return;
+  }
+  for (;;) {
+    const console::SignalHold hold;
+    Examine();
+    pollfd p{fd_, events, 0};
+    // POLLHUP and POLLERR count as ready: the read or write that follows
+    // reports the end or the failure.
+    if (ppoll(&p, 1, nullptr, &hold.wait_mask()) > 0) return;
+    if (errno != EINTR) return;
+  }
+}
+
+int PosixFile::OpenWaiting(const std::string& path, int flags) const {
+  for (;;) {
+    {
+      const console::SignalHold hold;
+      Examine();
+    }
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, kCreatedFileMode);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
 }
 
 int PosixFile::Open(const std::string& path, int flags) {
@@ -22,10 +60,18 @@ int PosixFile::Open(const std::string& path, int flags) {
   }
   // Before the open, so that a read-only file is never truncated.
   if (const int refused = RefusedByPermissionBits(path, flags)) return refused;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, kCreatedFileMode);
-  } while (fd < 0 && errno == EINTR);
+  regular_ = true;
+  // Opened without waiting (a FIFO opened for reading waits for a writer
+  // in its first read instead, where a signal reaches the wait); a FIFO
+  // opened for writing without a reader refuses that (ENXIO) and is
+  // opened by the blocking call, which a signal cuts short.
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, kCreatedFileMode);
+  if (fd < 0 && errno == ENXIO && (flags & O_ACCMODE) == O_WRONLY) {
+    regular_ = false;
+    fd = OpenWaiting(path, flags);
+  } else if (fd >= 0) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
   if (fd < 0) return errno;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -38,6 +84,7 @@ int PosixFile::Open(const std::string& path, int flags) {
     return EISDIR;
   }
   fd_ = fd;
+  regular_ = S_ISREG(st.st_mode);
   return 0;
 }
 
@@ -48,9 +95,10 @@ void PosixFile::Fail(int err, console::FileOperation operation, std::uint16_t wh
 std::size_t PosixFile::Read(std::span<std::uint8_t> into) {
   if (fd_ < 0) Fail(EBADF, console::FileOperation::kRead, kLocRead);
   for (;;) {
+    AwaitReady(POLLIN);
     const ssize_t n = ::read(fd_, into.data(), into.size());
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) Fail(errno, console::FileOperation::kRead, kLocRead);
+    if (errno != EINTR && errno != EAGAIN) Fail(errno, console::FileOperation::kRead, kLocRead);
   }
 }
 
@@ -65,9 +113,10 @@ std::uint64_t PosixFile::Size() {
 void PosixFile::Write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) Fail(EBADF, console::FileOperation::kWrite, kLocWrite);
   while (!bytes.empty()) {
+    AwaitReady(POLLOUT);
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || errno == EAGAIN) continue;
       Fail(errno, console::FileOperation::kWrite, kLocWrite);
     }
     if (n == 0) throw FileError{console::kErrorDiskWrite, {file_group_, kLocWrite}};

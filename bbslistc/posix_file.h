@@ -1,6 +1,14 @@
 // One open file of the run, owned by its descriptor. Opening reports the
 // errno value to the caller (the input checks take it themselves); every
 // later operation throws FileError located at this file's group.
+//
+// No operation waits beyond the reach of the program's signals. A file
+// that is not a regular one (a FIFO, a terminal, a device) may never be
+// ready or never end: it is waited for in ppoll with the signals let in,
+// and a break or a termination request ends the wait, and each block read
+// from it, as the console's examination does. On a regular file only a
+// termination request is acted on; a break keeps waiting for the console's
+// next examination point.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +17,15 @@
 #include "bbslistc/byte_stream.h"
 #include "bbslistc/report_location.h"
 #include "console/error_number.h"
+#include "console/wait_points.h"
 
 namespace bbslistc {
 
 class PosixFile final : public ByteSource, public ByteSink {
  public:
   // file_group: the file's group in the fatal error report (kLocBbsList...).
-  explicit PosixFile(std::uint16_t file_group) : file_group_(file_group) {}
+  explicit PosixFile(std::uint16_t file_group, console::WaitPoints* wait_points = nullptr)
+      : file_group_(file_group), wait_points_(wait_points) {}
   ~PosixFile() override;
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -36,9 +46,19 @@ class PosixFile final : public ByteSource, public ByteSink {
 
  private:
   [[noreturn]] void Fail(int err, console::FileOperation operation, std::uint16_t where) const;
+  // The examination at a point where the file operation waits or reads on.
+  void Examine() const;
+  // Waits until the file is ready for events (POLLIN, POLLOUT), with the
+  // signals let in; a file that is regular is always ready.
+  void AwaitReady(short events) const;
+  // A blocking open that a signal can cut short (a FIFO opened for writing
+  // waits for a reader).
+  int OpenWaiting(const std::string& path, int flags) const;
 
   std::uint16_t file_group_;
+  console::WaitPoints* wait_points_;
   int fd_ = -1;
+  bool regular_ = true;  // a regular file, which never makes a read or write wait
 };
 
 // Mode bits of a created file: read and write for all, less the umask.

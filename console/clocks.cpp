@@ -1,7 +1,12 @@
 #include "console/clocks.h"
 
+#include <poll.h>
+
 #include <cerrno>
 #include <ctime>
+
+#include "console/program_exit.h"
+#include "console/signals.h"
 
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -19,7 +24,7 @@ constexpr unsigned long kLeastTimerSlackNs = 1;
 
 }  // namespace
 
-MonotonicClock::MonotonicClock() {
+MonotonicClock::MonotonicClock(WaitPoints* wait_points) : wait_points_(wait_points) {
 #ifdef __linux__
   prctl(PR_SET_TIMERSLACK, kLeastTimerSlackNs, 0, 0, 0);
 #endif
@@ -35,9 +40,21 @@ void MonotonicClock::DelayMs(std::uint16_t ms) {
     deadline.tv_sec += 1;
     deadline.tv_nsec -= kNanosecondsPerSecond;
   }
-  // clock_nanosleep returns the error number itself (EINTR after a signal);
-  // the deadline stays, so the wait simply goes on.
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  const SignalHold hold;
+  for (;;) {
+    if (wait_points_ != nullptr) wait_points_->ExamineTermination();
+    if (TerminationPending()) throw ProgramExit{kExitBreak};
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    timespec left{deadline.tv_sec - now.tv_sec, deadline.tv_nsec - now.tv_nsec};
+    if (left.tv_nsec < 0) {
+      left.tv_sec -= 1;
+      left.tv_nsec += kNanosecondsPerSecond;
+    }
+    if (left.tv_sec < 0 || (left.tv_sec == 0 && left.tv_nsec == 0)) return;
+    // A signal ends the wait early (EINTR); the deadline stays, so after
+    // the flags are looked at the wait goes on.
+    ppoll(nullptr, 0, &left, &hold.wait_mask());
   }
 }
 

@@ -8,30 +8,42 @@
 #include <functional>
 #include <vector>
 
+#include "console/wait_points.h"
+
 namespace console {
 
 class Clock {
  public:
   virtual ~Clock() = default;
-  // Returns after at least ms milliseconds; 0 returns at once. Signals do
-  // not cut the wait short, and the pending break is not examined: it
-  // stays pending for the next write or key read.
+  // Returns after at least ms milliseconds; 0 returns at once. A break
+  // or a resize does not cut the wait short, and the pending break is not
+  // examined: it stays pending for the next write or key read. A
+  // termination request ends the program from the wait (ProgramExit).
   virtual void DelayMs(std::uint16_t ms) = 0;
   // The time since some fixed point, to measure how long an operation took.
   virtual std::chrono::microseconds Now() const = 0;
 };
 
-// Sleeps on CLOCK_MONOTONIC to an absolute deadline, so that a signal
-// arriving in between neither shortens nor lengthens the wait, and a change
-// of the system time does not affect it.
+// Waits on CLOCK_MONOTONIC for a deadline, so that a signal arriving in
+// between neither shortens nor lengthens the wait, and a change of the
+// system time does not affect it. The handled signals are let in only
+// while it waits (ppoll), so a termination request that comes at any
+// moment ends the wait at once.
 class MonotonicClock final : public Clock {
  public:
   // Where the platform lets a process choose it (Linux), the slack the
   // kernel may add to a timed sleep is set to its least, so that a wait
   // ends as soon after its deadline as the platform allows.
-  MonotonicClock();
+  // wait_points: what acts on a stop request and a termination request
+  // that comes while the wait waits (the console); without one, a
+  // termination request ends the program and a stop waits for the next
+  // examination.
+  explicit MonotonicClock(WaitPoints* wait_points = nullptr);
   void DelayMs(std::uint16_t ms) override;
   std::chrono::microseconds Now() const override;
+
+ private:
+  WaitPoints* wait_points_;
 };
 
 // Does not wait: notes every wait asked for and calls an observer, if one

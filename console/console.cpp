@@ -8,9 +8,19 @@
 namespace console {
 
 Console::Console(Terminal& terminal, const RenderOptions& options)
-    : terminal_(terminal), renderer_(options) {
+    : Console(terminal, options, &terminal, &terminal) {}
+
+Console::Console(Display& display, const RenderOptions& options, KeySource* keys,
+                 TerminalModes* modes)
+    : display_(display), keys_(keys), modes_(modes), renderer_(options) {
   out_.reserve(8192);
   events_.reserve(256);
+}
+
+Console::~Console() { display_.WriteRestore(renderer_.RestoreSequence()); }
+
+StartModes::~StartModes() {
+  if (!TerminationPending()) console_.TakeBackTerminal();
 }
 
 void Console::StartConsole() {
@@ -55,11 +65,25 @@ void Console::NewLine() {
   ExamineBreak();
 }
 
+void Console::ExamineJobControl() {
+  if (TerminationPending()) return;
+  if (TakeStop()) {
+    const StartModes stopped(*this);
+    StopProgram();
+  } else if (TakeContinue()) {
+    TakeBackTerminal();
+  } else {
+    return;
+  }
+  Present();
+}
+
 void Console::ExamineBreak() {
+  ExamineJobControl();
   if (TerminationPending()) throw ProgramExit{kExitBreak};
   if (!BreakPending()) return;
   ClearBreak();
-  terminal_.DiscardInput();
+  if (keys_ != nullptr) keys_->DiscardInput();
   for (std::uint8_t c : {std::uint8_t{'^'}, std::uint8_t{'C'}, kCarriageReturn, kLineFeed}) {
     screen_.PutChar(c);
   }
@@ -67,9 +91,14 @@ void Console::ExamineBreak() {
   throw ProgramExit{kExitBreak};
 }
 
-void Console::ExitProgram(std::uint8_t code) {
+void Console::ExamineTermination() {
+  ExamineJobControl();
+  if (TerminationPending()) throw ProgramExit{kExitBreak};
+}
+
+std::uint8_t Console::ExitProgram(std::uint8_t code) {
   PlaceCursor();
-  throw ProgramExit{code};
+  return code;
 }
 
 std::string FatalErrorReport(std::uint8_t number, ErrorLocation where) {
@@ -79,23 +108,25 @@ std::string FatalErrorReport(std::uint8_t number, ErrorLocation where) {
   return text;
 }
 
-void Console::ReportFatalError(std::uint8_t number, ErrorLocation where) {
+std::uint8_t Console::ReportFatalError(std::uint8_t number, ErrorLocation where) {
   const std::string report = FatalErrorReport(number, where);
-  if (terminal_.StandardOutputIsConsole()) {
+  if (display_.StandardOutputIsConsole()) {
     for (char c : report) screen_.PutChar(static_cast<std::uint8_t>(c));
     PlaceCursor();
   } else {
     PlaceCursor();
-    terminal_.WriteStandardOutput(report);
+    display_.WriteStandardOutput(report);
   }
-  throw ProgramExit{number};
+  return number;
 }
 
 void Console::Present() {
+  // Nothing is drawn after a termination request.
+  if (TerminationPending()) throw ProgramExit{kExitBreak};
   out_.clear();
   screen_.TakeEvents(events_);
-  renderer_.Render(screen_, events_, colours_, terminal_.Size(), out_);
-  if (!out_.empty()) terminal_.Write(out_);
+  renderer_.Render(screen_, events_, colours_, display_.Size(), out_);
+  if (!out_.empty()) display_.Write(out_);
 }
 
 void Console::SetCursorVisible(bool visible) {
@@ -109,6 +140,17 @@ void Console::PlaceCursor() {
 }
 
 void Console::Invalidate() { renderer_.Invalidate(); }
+
+void Console::HandOverTerminal() {
+  const std::string restore = renderer_.RestoreSequence();
+  if (!restore.empty()) display_.Write(restore);
+  if (modes_ != nullptr) modes_->SuspendModes();
+}
+
+void Console::TakeBackTerminal() {
+  if (modes_ != nullptr) modes_->ResumeModes();
+  renderer_.Invalidate();
+}
 
 void Console::Repaint() {
   renderer_.Invalidate();

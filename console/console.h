@@ -13,12 +13,24 @@
 #include "console/short_string.h"
 #include "console/terminal.h"
 #include "console/terminal_renderer.h"
+#include "console/wait_points.h"
 
 namespace console {
 
-class Console {
+class Console final : public WaitPoints {
  public:
+  // The real terminal: display, keys and modes.
   Console(Terminal& terminal, const RenderOptions& options);
+  // A display alone, or with the keys (typed ahead keys are dropped on a
+  // break) and the modes (the hand-over of the terminal, a stop) where
+  // there are any.
+  Console(Display& display, const RenderOptions& options, KeySource* keys = nullptr,
+          TerminalModes* modes = nullptr);
+  // The program's last output: what the renderer changed on the terminal
+  // is put back (RestoreSequence), whichever way the program ends.
+  ~Console() override;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   // Attribute 0x07 (a terminal cannot report the cell under its cursor),
   // pending break cleared. The screen is not cleared.
@@ -38,14 +50,29 @@ class Console {
   void NewLine();
 
   // A pending break: type-ahead discarded, "^C" CR LF written, exit 255.
-  // A pending termination request: exit 255, nothing written.
+  // A pending termination request: exit 255, nothing written. A stop
+  // request and a continue are acted on first (ExamineJobControl).
   void ExamineBreak();
-  [[noreturn]] void ExitProgram(std::uint8_t code);
-  // "Runtime error NNN at FFFF:OOOO." CR LF on standard output, exit NNN.
-  [[noreturn]] void ReportFatalError(std::uint8_t number, ErrorLocation where);
+  // A stop request (SIGTSTP): the terminal as at start (restore sequence,
+  // start modes), the program stopped; once continued, the program's modes
+  // again and the screen repainted from scratch (the shell may have written
+  // anything meanwhile). A continue without a stop of the program's own
+  // (it was stopped at a terminal access from the background, or from
+  // outside): the modes taken and the screen repainted likewise.
+  void ExamineJobControl();
+  // WaitPoints: the examinations of a wait outside the console.
+  void ExamineTermination() override;
+  void ExamineBreakAndTermination() override { ExamineBreak(); }
+  // The end of a run: everything shown; returns code, which the run
+  // returns to main as its exit code.
+  [[nodiscard]] std::uint8_t ExitProgram(std::uint8_t code);
+  // "Runtime error NNN at FFFF:OOOO." CR LF on standard output; returns
+  // NNN, the exit code.
+  [[nodiscard]] std::uint8_t ReportFatalError(std::uint8_t number, ErrorLocation where);
 
   // For the screen effects: the colour table the cells are drawn through;
-  // Present shows its changes in one write.
+  // Present shows its changes in one write (or, once a termination request
+  // has come, ends the program instead: ProgramExit, nothing written).
   ColourTable& colours() { return colours_; }
   void Present();
   void SetCursorVisible(bool visible);
@@ -57,19 +84,47 @@ class Console {
   void Invalidate();
   void Repaint();
 
-  Terminal& terminal() { return terminal_; }
+
+  Display& display() { return display_; }
+  // The terminal's modes; null where there are none.
+  TerminalModes* modes() { return modes_; }
   // How the terminal is spoken to (its character set among others).
   const RenderOptions& options() const { return renderer_.options(); }
   const Screen& screen() const { return screen_; }
   Attribute attribute() const { return screen_.attribute(); }
 
  private:
-  Terminal& terminal_;
+  friend class StartModes;
+  // The terminal as at the program's start (restore sequence, start
+  // modes), and the program's again (its modes, a repaint from scratch).
+  void HandOverTerminal();
+  void TakeBackTerminal();
+
+  Display& display_;
+  KeySource* keys_;
+  TerminalModes* modes_;
   Screen screen_;
   ColourTable colours_;
   TerminalRenderer renderer_;
   std::vector<ScreenEvent> events_;  // taken from the screen for the render under way
   std::string out_;
+};
+
+// While it lives the terminal is as at the program's start, for a child
+// program's run or a stop: what the renderer changed put back (the
+// restore sequence), the start modes in force. When it goes the program's
+// modes come back and the next Present repaints from scratch, unless a
+// termination request came meanwhile: the program then ends in the start
+// modes, writing nothing more.
+class StartModes {
+ public:
+  explicit StartModes(Console& console) : console_(console) { console_.HandOverTerminal(); }
+  ~StartModes();
+  StartModes(const StartModes&) = delete;
+  StartModes& operator=(const StartModes&) = delete;
+
+ private:
+  Console& console_;
 };
 
 // The text of the fatal error report, CR LF included.

@@ -13,21 +13,24 @@ constexpr std::uint8_t kExtendedKeyPrefix = 0;
 // A terminal in a UTF-8 locale sends its characters beyond ASCII in
 // UTF-8; without a terminal the input's bytes are taken as they are.
 InputEncoding InputEncodingOf(Console& console) {
-  return console.terminal().IsTerminal() && console.options().utf8 ? InputEncoding::kUtf8
+  return console.display().IsTerminal() && console.options().utf8 ? InputEncoding::kUtf8
                                                                    : InputEncoding::kBytes;
 }
 
 // A terminal in a single-byte character set sends its characters beyond
 // ASCII in that set; otherwise the bytes stand for themselves here.
 std::array<std::uint8_t, 256> KeyBytesOf(Console& console) {
-  return console.terminal().IsTerminal() && !console.options().utf8 ? console.options().charset.key
+  return console.display().IsTerminal() && !console.options().utf8 ? console.options().charset.key
                                                                     : RawCp437Charset().key;
 }
 
 }  // namespace
 
-Keyboard::Keyboard(Console& console)
-    : console_(console), decoder_(InputEncodingOf(console)), key_bytes_(KeyBytesOf(console)) {}
+Keyboard::Keyboard(Console& console, KeySource& keys)
+    : console_(console),
+      keys_(keys),
+      decoder_(InputEncodingOf(console)),
+      key_bytes_(KeyBytesOf(console)) {}
 
 std::uint8_t Keyboard::ReadKeyChar() {
   std::uint8_t result;
@@ -48,7 +51,6 @@ std::uint8_t Keyboard::ReadKeyChar() {
 }
 
 Key Keyboard::NextKey() {
-  Terminal& terminal = console_.terminal();
   while (queue_.empty()) {
     // A break or a resize that came while the program drew or waited is
     // acted on now, not after the next key.
@@ -57,7 +59,7 @@ Key Keyboard::NextKey() {
     // A hidden cursor is put in its place before the program waits.
     console_.PlaceCursor();
 
-    const int got = terminal.ReadByte(decoder_.partial() ? kEscapeTimeoutMs : kWaitForever);
+    const int got = keys_.ReadByte(decoder_.partial() ? kEscapeTimeoutMs : kWaitForever);
     decoded_.clear();
     if (got >= 0) {
       const std::uint8_t byte = key_bytes_[static_cast<std::uint8_t>(got)];

@@ -14,7 +14,9 @@ namespace console {
 
 class Keyboard {
  public:
-  explicit Keyboard(Console& console);
+  // keys: where the bytes come from; console: the break rules, the repaint
+  // after a resize, and the character set of the input.
+  Keyboard(Console& console, KeySource& keys);
 
   // Waits for a key, without echo and without moving the cursor. An
   // extended key returns 0 and leaves its scan code for the next call.
@@ -27,6 +29,7 @@ class Keyboard {
   Key NextKey();
 
   Console& console_;
+  KeySource& keys_;
   KeyDecoder decoder_;
   std::deque<Key> queue_;          // decoded keys not yet read, in order typed
   std::vector<Key> decoded_;       // scratch for the decoder's output

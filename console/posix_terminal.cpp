@@ -19,31 +19,86 @@ constexpr const char* kControllingTerminal = "/dev/tty";
 constexpr cc_t kCtrlBackslash = 0x1C;  // the break key: VQUIT
 constexpr TerminalSize kFallbackSize{kColumns, kRows};
 
-// Writes all of bytes to fd. A terminal that has gone (EIO, EPIPE) or any
-// other lasting failure drops the rest: console output never fails for the
-// program, and a hang-up ends the program through SIGHUP anyway.
-void WriteAll(int fd, std::string_view bytes) {
-  const SignalHold hold;  // a signal never cuts an escape sequence in half
+// Waits until fd takes output, with the handled signals let in (mask);
+// false when a termination request came meanwhile.
+bool AwaitWritable(int fd, const sigset_t& mask) {
+  for (;;) {
+    if (TerminationPending()) return false;
+    pollfd p{fd, POLLOUT, 0};
+    if (ppoll(&p, 1, nullptr, &mask) > 0) return true;
+    if (errno != EINTR) return true;  // the write that follows reports it
+  }
+}
+
+// Writes all of bytes to fd, whose writes never wait (the program's own
+// open of the terminal). The signals are held while a write progresses, so
+// that none cuts an escape sequence in half, but not while the terminal
+// does not take the bytes (its output stopped, a reader that stopped
+// reading): that wait lets them in, and a termination request abandons the
+// rest. A terminal that has gone (EIO) or any other lasting failure drops
+// the rest too: console output never fails for the program, and a hang-up
+// ends the program through SIGHUP anyway.
+void WriteAllNonBlocking(int fd, std::string_view bytes) {
+  const SignalHold hold;
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EINTR) {
       continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, -1);
+    } else if ((n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) || n == 0) {
+      if (!AwaitWritable(fd, hold.wait_mask())) return;
     } else {
       return;
     }
   }
 }
 
-bool SameDevice(int a, int b) {
-  struct stat sa {};
-  struct stat sb {};
-  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) &&
-         sa.st_rdev == sb.st_rdev;
+// Writes all of bytes to fd, a descriptor shared with others (standard
+// output without a terminal: plain text, no escape sequence to keep
+// whole), whose writes may wait. Each write starts once the descriptor
+// takes output and runs with the signals let in, so a termination request
+// ends a wait inside it as well (the write returns early).
+void WriteAllBlocking(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    {
+      const SignalHold hold;
+      if (!AwaitWritable(fd, hold.wait_mask())) return;
+    }
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (!(n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))) {
+      return;
+    }
+  }
+}
+
+// True when fd is the terminal that tty (the program's open of /dev/tty)
+// stands for. /dev/tty's own device number says nothing about which
+// terminal it is; the terminal driver gives the real one (TIOCGDEV), and
+// where it cannot, the terminal whose session is the program's is the
+// controlling one.
+bool IsTheTerminal(int fd, int tty) {
+  if (!isatty(fd)) return false;
+#ifdef TIOCGDEV
+  unsigned int device = 0;
+  struct stat st {};
+  if (ioctl(tty, TIOCGDEV, &device) == 0 && fstat(fd, &st) == 0) {
+    return S_ISCHR(st.st_mode) && st.st_rdev == static_cast<dev_t>(device);
+  }
+#endif
+  const pid_t session = tcgetsid(tty);
+  return session >= 0 && tcgetsid(fd) == session;
+}
+
+// Sets the modes at once (TCSANOW): output already written has been
+// processed by the modes in force when it was written, and keys typed
+// ahead stay. Waiting for the output to drain could wait for ever on a
+// terminal whose output is stopped.
+void SetModes(int fd, const termios& modes) {
+  while (tcsetattr(fd, TCSANOW, &modes) != 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace
@@ -77,7 +132,7 @@ termios PosixTerminal::ProgramModes(const termios& start, TerminalMode mode) {
 }
 
 PosixTerminal::PosixTerminal(TerminalMode mode)
-    : input_fd_(STDIN_FILENO), output_fd_(STDOUT_FILENO) {
+    : input_fd_(STDIN_FILENO), output_fd_(STDOUT_FILENO), mode_(mode) {
   if (mode == TerminalMode::kStandardStreams) return;
   const int fd = open(kControllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
@@ -85,25 +140,39 @@ PosixTerminal::PosixTerminal(TerminalMode mode)
     close(fd);
     return;
   }
+  // The program's own open of the terminal: non-blocking, so that no
+  // write waits unseen (the shell's descriptors are not affected).
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   tty_fd_ = fd;
   input_fd_ = fd;
   output_fd_ = fd;
   if (tcgetattr(fd, &start_modes_) == 0) {
     modes_saved_ = true;
     program_modes_ = ProgramModes(start_modes_, mode);
-    tcsetattr(fd, TCSADRAIN, &program_modes_);
+    TakeModes();
   }
 }
 
 PosixTerminal::~PosixTerminal() {
   if (tty_fd_ < 0) return;
-  // TCSADRAIN: what was written is shown first; keys typed ahead stay for
-  // the shell.
-  if (modes_saved_) tcsetattr(tty_fd_, TCSADRAIN, &start_modes_);
+  SuspendModes();
   close(tty_fd_);
 }
 
-void PosixTerminal::Write(std::string_view bytes) { WriteAll(output_fd_, bytes); }
+void PosixTerminal::Write(std::string_view bytes) {
+  if (output_fd_ == tty_fd_) {
+    WriteAllNonBlocking(output_fd_, bytes);
+  } else {
+    WriteAllBlocking(output_fd_, bytes);
+  }
+}
+
+void PosixTerminal::WriteRestore(std::string_view bytes) {
+  if (tty_fd_ < 0 || bytes.empty()) return;
+  const SignalHold hold;
+  const ssize_t written = write(tty_fd_, bytes.data(), bytes.size());
+  (void)written;  // a terminal that does not take it is left as it is
+}
 
 TerminalSize PosixTerminal::Size() const {
   winsize w{};
@@ -126,7 +195,7 @@ int PosixTerminal::ReadByte(int timeout_ms) {
   if (SignalFlagsSet()) return kReadInterrupted;
   pollfd p{input_fd_, POLLIN, 0};
   timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-  const int ready = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &hold.previous_mask());
+  const int ready = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &hold.wait_mask());
   if (ready < 0) return errno == EINTR ? kReadInterrupted : kReadEndOfInput;
   if (ready == 0) return kReadTimedOut;
   // One byte at a time: keys typed ahead that the program has not yet
@@ -146,17 +215,31 @@ void PosixTerminal::DiscardInput() {
 bool PosixTerminal::StandardOutputIsConsole() const {
   // Without a terminal the console's plain text also goes to standard
   // output, but the report is written there unchanged, CR LF included.
-  return tty_fd_ >= 0 && SameDevice(STDOUT_FILENO, tty_fd_);
+  return tty_fd_ >= 0 && IsTheTerminal(STDOUT_FILENO, tty_fd_);
 }
 
-void PosixTerminal::WriteStandardOutput(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
+void PosixTerminal::WriteStandardOutput(std::string_view bytes) {
+  WriteAllBlocking(STDOUT_FILENO, bytes);
+}
+
+void PosixTerminal::TakeModes() {
+  if (!modes_saved_ || program_modes_set_) return;
+  if (mode_ == TerminalMode::kOutput && tcgetpgrp(tty_fd_) != getpgrp()) return;
+  SetModes(tty_fd_, program_modes_);
+  program_modes_set_ = true;
+}
 
 void PosixTerminal::SuspendModes() {
-  if (modes_saved_) tcsetattr(tty_fd_, TCSADRAIN, &start_modes_);
+  if (!program_modes_set_) return;
+  SetModes(tty_fd_, start_modes_);
+  program_modes_set_ = false;
 }
 
 void PosixTerminal::ResumeModes() {
-  if (modes_saved_) tcsetattr(tty_fd_, TCSADRAIN, &program_modes_);
+  // Set again in any case: while the program stood still the shell may
+  // have changed them.
+  program_modes_set_ = false;
+  TakeModes();
 }
 
 }  // namespace console

@@ -3,6 +3,9 @@
 // nothing; otherwise standard output for plain text and standard input for
 // keys. One instance per program, made in main: it sets the terminal's
 // modes for the program's run and puts back the modes it found when it goes.
+// Output alone (bbslistc) started in the background leaves the modes as
+// they are; the key mode (quickkeys) takes them anyway, and is stopped by
+// the terminal like any full-screen program until it is in the foreground.
 #pragma once
 
 #include <termios.h>
@@ -36,6 +39,7 @@ class PosixTerminal final : public Terminal {
 
   bool IsTerminal() const override { return tty_fd_ >= 0; }
   void Write(std::string_view bytes) override;
+  void WriteRestore(std::string_view bytes) override;
   TerminalSize Size() const override;
   std::size_t OutputQueued() const override;  // TIOCOUTQ
   int ReadByte(int timeout_ms) override;
@@ -44,6 +48,7 @@ class PosixTerminal final : public Terminal {
   void WriteStandardOutput(std::string_view bytes) override;
   void SuspendModes() override;
   void ResumeModes() override;
+  int ForegroundFd() const override { return tty_fd_; }
 
   // The modes the program runs with, made from the modes found at start.
   static termios ProgramModes(const termios& start, TerminalMode mode);
@@ -52,9 +57,16 @@ class PosixTerminal final : public Terminal {
   int tty_fd_ = -1;    // the controlling terminal, or -1
   int input_fd_;       // where keys come from
   int output_fd_;      // where the console's bytes go
-  bool modes_saved_ = false;
+  TerminalMode mode_;
+  bool modes_saved_ = false;        // start_modes_ were read
+  bool program_modes_set_ = false;  // program_modes_ are in force
   termios start_modes_{};
   termios program_modes_{};
+
+  // Sets the program's modes, unless the program (output only) is not in
+  // the terminal's foreground process group: there it leaves the modes
+  // alone rather than be stopped for changing them (SIGTTOU).
+  void TakeModes();
 };
 
 }  // namespace console

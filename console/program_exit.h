@@ -1,7 +1,8 @@
-// How a program ends: every way out (normal end, break, signal, fatal
-// error) throws ProgramExit, which main catches and returns as the exit
-// code, so that the terminal's modes are put back by the destructors on
-// the way out.
+// How a program ends. The run functions return their exit code to main.
+// A break, a termination request or the end of the keyboard's input ends
+// the run from wherever it stands: ProgramExit unwinds to main, so that
+// every destructor runs on the way (the terminal's modes and rendition are
+// put back by them). ProgramMain is the body of both programs' main.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,29 @@ inline constexpr std::uint8_t kExitBreak = 255;
 struct ProgramExit {
   std::uint8_t code;
 };
+
+// The exit code main returns once the run's objects are gone: code, or
+// 255 when a termination request came before this moment. From here on
+// the handled signals are held off, so that none lands between this
+// decision and the end of the process (one that comes now is too late to
+// change anything).
+int FinalExitCode(int code);
+
+// Runs run() (which builds the program's objects, runs it and returns its
+// exit code) and returns what main returns: run's code, a ProgramExit's
+// code, or 255 for anything else thrown, silently. Whichever way run
+// leaves, its objects are destroyed before the code is decided.
+template <typename Run>
+int ProgramMain(Run&& run) noexcept {
+  int code = kExitBreak;
+  try {
+    code = run();
+  } catch (const ProgramExit& exit) {
+    code = exit.code;
+  } catch (...) {
+    code = kExitBreak;
+  }
+  return FinalExitCode(code);
+}
 
 }  // namespace console

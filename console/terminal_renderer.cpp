@@ -52,6 +52,16 @@ void TerminalRenderer::Render(const Screen& screen, const std::vector<ScreenEven
     out.append(static_cast<std::size_t>(bells), kBellChar);
   }
   SendVisibility(false, out);
+  // A pen in force was set by an SGR sequence of this render or an earlier one.
+  if (view_.pen_known) sent_rendition_ = true;
+}
+
+std::string TerminalRenderer::RestoreSequence() const {
+  std::string out;
+  if (sent_rendition_) out += kRenditionDefault;
+  if (hid_cursor_) out += kCursorShow;
+  if (set_shape_) out += kCursorShapeDefault;
+  return out;
 }
 
 void TerminalRenderer::RenderScreen(const Screen& screen, const ScreenEvent* clear,
@@ -126,10 +136,12 @@ void TerminalRenderer::SendVisibility(bool before_drawing, std::string& out) {
   if (before_drawing && wanted_visibility_ == Visibility::kHidden) {
     out += kCursorHide;
     sent_visibility_ = Visibility::kHidden;
+    hid_cursor_ = true;
   } else if (!before_drawing && wanted_visibility_ == Visibility::kShown) {
     out += kCursorShow;
     out += kCursorUnderline;
     sent_visibility_ = Visibility::kShown;
+    set_shape_ = true;
   }
 }
 

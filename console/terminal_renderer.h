@@ -52,6 +52,14 @@ class TerminalRenderer {
   // (before a key is read, before the program ends or another one writes).
   void PlaceCursor() { place_cursor_ = true; }
 
+  // What puts back the terminal's own state that the renderer has changed
+  // so far, for the moment the program leaves the terminal (its end, a
+  // child's run, a stop): the default rendition once colours were sent,
+  // the cursor shown if it was ever hidden, the terminal's default cursor
+  // shape if one was set. Empty when nothing was changed. The cells and
+  // the cursor's position stay as drawn.
+  std::string RestoreSequence() const;
+
   const RenderOptions& options() const { return options_; }
   // What the renderer takes the terminal to show after the last render.
   const TerminalView& view() const { return view_; }
@@ -79,6 +87,11 @@ class TerminalRenderer {
   Visibility wanted_visibility_ = Visibility::kUnset;
   Visibility sent_visibility_ = Visibility::kUnset;
   bool place_cursor_ = false;  // PlaceCursor was called
+
+  // What the renderer has changed on the terminal since its start.
+  bool sent_rendition_ = false;  // an SGR sequence
+  bool hid_cursor_ = false;      // DECTCEM off
+  bool set_shape_ = false;       // DECSCUSR
 };
 
 }  // namespace console

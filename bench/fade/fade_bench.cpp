@@ -41,10 +41,10 @@ namespace {
 constexpr std::uint16_t kStepMs = 20;
 constexpr int kSteps = 64;
 
-// Passes everything on to the real terminal, counting the bytes written.
-class CountingTerminal final : public console::Terminal {
+// Passes the drawing on to the real terminal, counting the bytes written.
+class CountingTerminal final : public console::Display {
  public:
-  explicit CountingTerminal(console::Terminal& inner) : inner_(inner) {}
+  explicit CountingTerminal(console::Display& inner) : inner_(inner) {}
 
   bool IsTerminal() const override { return inner_.IsTerminal(); }
   void Write(std::string_view bytes) override {
@@ -54,8 +54,6 @@ class CountingTerminal final : public console::Terminal {
   }
   console::TerminalSize Size() const override { return inner_.Size(); }
   std::size_t OutputQueued() const override { return inner_.OutputQueued(); }
-  int ReadByte(int timeout_ms) override { return inner_.ReadByte(timeout_ms); }
-  void DiscardInput() override { inner_.DiscardInput(); }
   bool StandardOutputIsConsole() const override { return inner_.StandardOutputIsConsole(); }
   void WriteStandardOutput(std::string_view bytes) override { inner_.WriteStandardOutput(bytes); }
 
@@ -63,7 +61,7 @@ class CountingTerminal final : public console::Terminal {
   std::size_t writes() const { return writes_; }
 
  private:
-  console::Terminal& inner_;
+  console::Display& inner_;
   std::size_t bytes_ = 0;
   std::size_t writes_ = 0;
 };
@@ -166,11 +164,12 @@ int RunChild(ScreenKind kind, int report_fd) {
   console::PosixTerminal real(console::TerminalMode::kRawKeys);
   console::SignalHandlers handlers;
   CountingTerminal terminal(real);
-  console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+  console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()),
+                           &real, &real);
   console.StartConsole();
   quickkeys::render::AnsiInterpreter interpreter(console);
   quickkeys::render::CodedWriter writer(console, interpreter);
-  console::Keyboard keyboard(console);
+  console::Keyboard keyboard(console, real);
   MeasuringClock clock(terminal);
   quickkeys::effects::Palette palette(console, clock);
   quickkeys::launcher::ToolLauncher tools(console, writer, handlers, environ);

@@ -58,7 +58,7 @@ void Palette::FadeStep(std::uint8_t level, std::uint16_t step_ms, bool last) {
     }
     // The device still sends the previous step: this one would only wait
     // behind it.
-    if (console_.terminal().OutputQueued() > 0) return;
+    if (console_.display().OutputQueued() > 0) return;
   }
   const std::chrono::microseconds start = clock_.Now();
   console_.Present();

@@ -1,5 +1,7 @@
 #include "quickkeys/launcher/child_session.h"
 
+#include "console/signals.h"
+
 namespace quickkeys::launcher {
 
 namespace {
@@ -13,28 +15,21 @@ struct sigaction Ignored() {
 
 }  // namespace
 
-ChildSession::ChildSession(console::SignalHandlers& handlers, console::Terminal& terminal)
-    : handlers_(handlers), terminal_(terminal) {
-  {
-    // Held off while the dispositions change: a break in between is
-    // neither lost to the default action (the end of the program) nor kept
-    // for later; setting SIG_IGN drops one that is pending.
-    const console::SignalHold hold;
-    handlers_.Withdraw();
-    const struct sigaction ignored = Ignored();
-    sigaction(SIGINT, &ignored, &saved_interrupt_);
-    sigaction(SIGQUIT, &ignored, &saved_quit_);
-  }
-  if (terminal_.IsTerminal()) terminal_.Write(kChildScreenReset);
-  terminal_.SuspendModes();
+ChildSession::ChildSession(console::Console& console) : console_(console) {
+  // Setting SIG_IGN drops a break that is pending: it was the program's,
+  // made before the child was asked for, and is not carried over.
+  const console::SignalHold hold;
+  start_modes_.emplace(console_);
+  const struct sigaction ignored = Ignored();
+  sigaction(SIGINT, &ignored, &saved_interrupt_);
+  sigaction(SIGQUIT, &ignored, &saved_quit_);
 }
 
 ChildSession::~ChildSession() {
-  terminal_.ResumeModes();
   const console::SignalHold hold;
+  start_modes_.reset();
   sigaction(SIGINT, &saved_interrupt_, nullptr);
   sigaction(SIGQUIT, &saved_quit_, nullptr);
-  handlers_.Reinstall();
 }
 
 }  // namespace quickkeys::launcher

@@ -1,37 +1,37 @@
 // While a child program runs, the program steps aside as system(3) does:
-// its own signal handlers are withdrawn, the break signals (SIGINT,
-// SIGQUIT) are ignored by the program so that a break reaches the child
-// alone, and the terminal is in the modes it had when the program started,
-// with the cursor shown and the default colours, as a program started from
-// the shell expects it.
-// The destructor brings back raw mode and the program's own break
-// handling, whichever way the child's run ended.
+// the break signals (SIGINT, SIGQUIT) are ignored by the program so that a
+// break reaches the child alone, and the terminal is in the modes it had
+// when the program started, with the cursor shown, its default shape and
+// the default colours, as a program started from the shell expects it.
+// The program's handlers for a termination request stay, so that it can
+// pass the request on to the child.
+// Each switch is made with the handled signals held off, so that none
+// lands between a change of the modes and the change of the dispositions.
+// The destructor brings back the program's modes and its own break
+// handling, whichever way the child's run ended (after a termination
+// request the start modes stay: the program is about to end).
 #pragma once
 
 #include <signal.h>
 
-#include <string_view>
+#include <optional>
 
-#include "console/signals.h"
-#include "console/terminal.h"
+#include "console/console.h"
 
 namespace quickkeys::launcher {
 
-// Default colours and attributes (SGR 0), cursor shown (DECTCEM set).
-inline constexpr std::string_view kChildScreenReset = "\x1b[0m\x1b[?25h";
-
 class ChildSession {
  public:
-  // The caller repaints from scratch afterwards (Console::Invalidate):
-  // the child may leave anything on the terminal.
-  ChildSession(console::SignalHandlers& handlers, console::Terminal& terminal);
+  // The console repaints from scratch afterwards: the child may leave
+  // anything on the terminal.
+  explicit ChildSession(console::Console& console);
   ~ChildSession();
   ChildSession(const ChildSession&) = delete;
   ChildSession& operator=(const ChildSession&) = delete;
 
  private:
-  console::SignalHandlers& handlers_;
-  console::Terminal& terminal_;
+  console::Console& console_;
+  std::optional<console::StartModes> start_modes_;
   struct sigaction saved_interrupt_ {};
   struct sigaction saved_quit_ {};
 };

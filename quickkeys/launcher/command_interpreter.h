@@ -1,8 +1,10 @@
 // The start of the command interpreter named by COMSPEC: the lookup of its
 // path in an environment, the argument vector built from the path and the
-// command tail, and the start itself (posix_spawn, no search along PATH)
+// command tail, and the start itself (fork and exec, no search along PATH)
 // with the wait for the child's end.
 #pragma once
+
+#include <signal.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -41,11 +43,36 @@ struct InterpreterCall {
 InterpreterCall BuildInterpreterCall(const console::ShortString& comspec,
                                      const console::ShortString& tail);
 
-// Starts the call with a copy of environment and waits for the child's
-// end. The child finds the default dispositions of the signals the program
-// handles and an empty signal mask; the caller ignores the break signals
-// meanwhile. Returns kStartSucceeded once the child has ended, whatever its
-// exit status, or the console's error number for a start that failed.
-std::uint8_t StartAndWait(const InterpreterCall& call, const char* const* environment);
+// How the child is started, besides its call and environment.
+struct ChildStart {
+  // The signals whose dispositions the program has changed, and those of
+  // them that were ignored at the program's start: the child gets these
+  // ignored and the others at their defaults, and nothing blocked.
+  sigset_t changed;
+  sigset_t ignored_at_start;
+  // The controlling terminal (-1: none). When the program's process group
+  // is the terminal's foreground group, the child's group is made the
+  // foreground group for the child's run, and the program's again after.
+  int terminal = -1;
+};
+
+// How long a child's process group has to end after a termination request
+// has been passed on to it, before it is killed.
+inline constexpr int kChildGraceMs = 500;
+
+// Starts the call with a copy of environment, in a process group of its
+// own, and waits for the child's end. Returns kStartSucceeded once the
+// child has ended, whatever its exit status, or the console's error number
+// for a start that failed.
+//
+// While it waits: a termination request of the program (SIGTERM, SIGHUP)
+// is passed on to the child's whole process group (the interpreter and
+// whatever it started), the group is given kChildGraceMs to end and then
+// killed; the call then returns at once and the program ends. A child
+// stopped (Ctrl+Z in the tool) stops the program too, with the terminal
+// taken back; once the program is continued the child's group gets the
+// terminal again and is continued as well.
+std::uint8_t StartAndWait(const InterpreterCall& call, const char* const* environment,
+                          const ChildStart& start);
 
 }  // namespace quickkeys::launcher

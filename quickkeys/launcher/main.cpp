@@ -18,10 +18,11 @@
 #include "quickkeys/render/coded_writer.h"
 
 int main() {
-  try {
-    // The handlers first, so that a signal from the moment the terminal's
-    // modes change is caught and the modes are put back on the way out.
-    console::SignalHandlers handlers;
+  // The handlers first and for the whole of main, so that a signal from
+  // the moment the terminal's modes change until the exit code is decided
+  // is caught, and the modes are put back on the way out.
+  console::SignalHandlers handlers;
+  return console::ProgramMain([&handlers] {
     // A dumb terminal, or none named, is used as plain streams.
     console::PosixTerminal terminal(console::PlainTerminalFromEnvironment()
                                         ? console::TerminalMode::kStandardStreams
@@ -30,13 +31,11 @@ int main() {
                              console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
     quickkeys::render::AnsiInterpreter interpreter(console);
     quickkeys::render::CodedWriter writer(console, interpreter);
-    console::Keyboard keyboard(console);
-    console::MonotonicClock clock;
+    console::Keyboard keyboard(console, terminal);
+    console::MonotonicClock clock(&console);
     quickkeys::effects::Palette palette(console, clock);
     quickkeys::launcher::ToolLauncher tools(console, writer, handlers, environ);
     quickkeys::launcher::MainMenu menu(console, writer, keyboard, palette, tools);
-    quickkeys::launcher::RunQuickkeys(console, palette, menu, writer);
-  } catch (const console::ProgramExit& exit) {
-    return exit.code;
-  }
+    return quickkeys::launcher::RunQuickkeys(console, palette, menu, writer);
+  });
 }

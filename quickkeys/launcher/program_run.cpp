@@ -7,8 +7,8 @@
 
 namespace quickkeys::launcher {
 
-void RunQuickkeys(console::Console& console, effects::Palette& palette, MainMenu& menu,
-                  render::CodedWriter& writer) {
+int RunQuickkeys(console::Console& console, effects::Palette& palette, MainMenu& menu,
+                 render::CodedWriter& writer) {
   console.StartConsole();
   palette.FadeOut(kFadeStepMs);
   effects::HideCursor(console);
@@ -20,7 +20,7 @@ void RunQuickkeys(console::Console& console, effects::Palette& palette, MainMenu
   DrawExitScreen(writer);
   palette.FadeIn(kFadeStepMs);
   effects::ShowCursor(console);
-  console.ExitProgram(console::kExitNormal);
+  return console.ExitProgram(console::kExitNormal);
 }
 
 }  // namespace quickkeys::launcher

@@ -10,8 +10,9 @@
 
 namespace quickkeys::launcher {
 
-// Never returns: ends through console::ProgramExit.
-[[noreturn]] void RunQuickkeys(console::Console& console, effects::Palette& palette, MainMenu& menu,
-                               render::CodedWriter& writer);
+// Returns the exit code (0 after Q); a break or a termination request
+// unwinds through console::ProgramExit instead.
+int RunQuickkeys(console::Console& console, effects::Palette& palette, MainMenu& menu,
+                 render::CodedWriter& writer);
 
 }  // namespace quickkeys::launcher

@@ -1,5 +1,7 @@
 #include "quickkeys/launcher/tool_launcher.h"
 
+#include "console/program_exit.h"
+#include "console/signals.h"
 #include "quickkeys/launcher/child_session.h"
 #include "quickkeys/launcher/command_interpreter.h"
 
@@ -14,13 +16,18 @@ void ToolLauncher::RunLocalTool(const console::ShortString& command) {
   // The child's output starts at the cursor.
   console_.PlaceCursor();
   {
-    const ChildSession session(handlers_, console_.terminal());
+    const ChildSession session(console_);
     const console::ShortString comspec = LookupComspec(environment_);
-    last_start_status_ =
-        StartAndWait(BuildInterpreterCall(comspec, BuildCommandTail(tool_command_)), environment_);
+    ChildStart start;
+    start.changed = handlers_.changed();
+    start.ignored_at_start = handlers_.ignored_at_start();
+    start.terminal = console_.modes() != nullptr ? console_.modes()->ForegroundFd() : -1;
+    last_start_status_ = StartAndWait(BuildInterpreterCall(comspec, BuildCommandTail(tool_command_)),
+                                      environment_, start);
   }
-  // The child may have left anything on the terminal.
-  console_.Invalidate();
+  // A termination request that came while the child ran ends the program
+  // now, with the terminal in its start modes and nothing written.
+  if (console::TerminationPending()) throw console::ProgramExit{console::kExitBreak};
   if (last_start_status_ != kStartSucceeded)
     writer_.WriteCodedLn(console::ShortString(kStartFailureMessage));
   console_.NewLine();

@@ -26,11 +26,7 @@ class InProcessRun {
   Outcome Run(const BoardDir& dir) {
     bbslistc::Compiler compiler(console_, dir.path());
     Outcome outcome;
-    try {
-      compiler.Run();
-    } catch (const console::ProgramExit& exit) {
-      outcome.exit_code = exit.code;
-    }
+    outcome.exit_code = compiler.Run();
     outcome.mode = compiler.mode();
     return outcome;
   }

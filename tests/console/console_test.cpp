@@ -17,8 +17,9 @@
 namespace console {
 namespace {
 
-// A terminal that keeps what it is given (plain text: no escapes).
-class RecordingTerminal final : public Terminal {
+// A display that keeps what it is given (plain text: no escapes), with
+// keys that only count how often the type-ahead was dropped.
+class RecordingTerminal final : public Display, public KeySource {
  public:
   bool IsTerminal() const override { return false; }
   void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
@@ -45,12 +46,12 @@ class ConsoleTest : public ::testing::Test {
   void SetUp() override { ClearBreak(); }
   void TearDown() override { ClearBreak(); }
   RecordingTerminal terminal;
-  Console console{terminal, Plain()};
+  Console console{terminal, Plain(), &terminal};
 };
 
 // A terminal with escapes that notes its writes, and how many there had
 // been whenever a key was read; every key is k.
-class KeyedTerminal final : public Terminal {
+class KeyedTerminal final : public Display, public KeySource {
  public:
   bool IsTerminal() const override { return true; }
   void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
@@ -71,7 +72,7 @@ TEST(ConsoleCursor, AHiddenCursorIsPutInPlaceBeforeAKeyReadAndAtTheEnd) {
   ClearBreak();
   KeyedTerminal terminal;
   Console console(terminal, RenderOptions{});
-  Keyboard keyboard(console);
+  Keyboard keyboard(console, terminal);
   console.StartConsole();
   console.ClearScreen();
   console.SetCursorVisible(false);
@@ -83,7 +84,7 @@ TEST(ConsoleCursor, AHiddenCursorIsPutInPlaceBeforeAKeyReadAndAtTheEnd) {
   EXPECT_EQ(terminal.writes.back(), "\x1b[5;10H");
   EXPECT_EQ(terminal.reads_after, std::vector<std::size_t>{writes + 1}) << "placed before the read";
   console.MoveCursor(3, 3);
-  EXPECT_THROW(console.ExitProgram(0), ProgramExit);
+  EXPECT_EQ(console.ExitProgram(0), 0);
   ASSERT_EQ(terminal.writes.size(), writes + 2);
   EXPECT_EQ(terminal.writes.back(), "\x1b[3;3H");
 }
@@ -140,18 +141,13 @@ TEST_F(ConsoleTest, FatalErrorReportFormat) {
   EXPECT_EQ(FatalErrorReport(2, {1, 3}), "Runtime error 002 at 0001:0003.\r\n");
   EXPECT_EQ(FatalErrorReport(162, {0xABCD, 0x00EF}), "Runtime error 162 at ABCD:00EF.\r\n");
   terminal.stdout_is_console = false;
-  try {
-    console.ReportFatalError(101, {0x0002, 0x0004});
-    FAIL() << "no exit";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 101);
-  }
+  EXPECT_EQ(console.ReportFatalError(101, {0x0002, 0x0004}), 101);
   EXPECT_EQ(terminal.standard_output, "Runtime error 101 at 0002:0004.\r\n");
 }
 
 TEST_F(ConsoleTest, FatalErrorReportAtTheCursorWhenStandardOutputIsTheScreen) {
   console.PutText("x");
-  EXPECT_THROW(console.ReportFatalError(2, {1, 3}), ProgramExit);
+  EXPECT_EQ(console.ReportFatalError(2, {1, 3}), 2);
   EXPECT_EQ(console.screen().cell(2, 1).ch, 'R');
   EXPECT_EQ(console.CursorRow(), 2);
   EXPECT_TRUE(terminal.standard_output.empty());
@@ -190,6 +186,43 @@ TEST(ErrorNumber, ForErrno) {
       {EINVAL, FileOperation::kOther, 162},
   };
   for (const Case& c : cases) EXPECT_EQ(int{ErrorNumberFor(c.err, c.op)}, int{c.want}) << c.err;
+}
+
+// A terminal display of 80 x 25 that keeps what is written, with modes
+// that note each switch.
+class ModesRecorder final : public Display, public TerminalModes {
+ public:
+  bool IsTerminal() const override { return true; }
+  void Write(std::string_view bytes) override { written += bytes; }
+  TerminalSize Size() const override { return {80, 25}; }
+  void SuspendModes() override { switches.emplace_back("suspend"); }
+  void ResumeModes() override { switches.emplace_back("resume"); }
+
+  std::string written;
+  std::vector<std::string> switches;
+};
+
+// The scoped hand-over of the terminal: for its lifetime the start modes
+// and what the renderer changed put back; afterwards the program's modes,
+// and the next Present repaints the whole screen.
+TEST(StartModes, HandsTheTerminalOverForItsScopeAndRepaintsAfter) {
+  ModesRecorder terminal;
+  Console console(terminal, RenderOptions{}, nullptr, &terminal);
+  console.StartConsole();
+  console.ClearScreen();
+  console.SetCursorVisible(false);
+  console.PutText("x");
+  terminal.written.clear();
+  {
+    const StartModes handed_over(console);
+    EXPECT_EQ(terminal.switches, std::vector<std::string>{"suspend"});
+    EXPECT_EQ(terminal.written, "\x1b[0m\x1b[?25h");
+  }
+  EXPECT_EQ(terminal.switches, (std::vector<std::string>{"suspend", "resume"}));
+  terminal.written.clear();
+  console.Present();
+  EXPECT_NE(terminal.written.find("\x1b[2J"), std::string::npos) << terminal.written;
+  EXPECT_NE(terminal.written.find("\x1b[?25l"), std::string::npos) << terminal.written;
 }
 
 TEST(Cp437, GlyphTable) {

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     console::PosixTerminal terminal(console::TerminalMode::kRawKeys);
     console::SignalHandlers handlers;
     console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
-    console::Keyboard keyboard(console);
+    console::Keyboard keyboard(console, terminal);
     console::MonotonicClock clock;
     try {
       console.StartConsole();

@@ -12,12 +12,14 @@
 #include <string_view>
 
 #include "tests/support/mode_expectations.h"
+#include "tests/support/process_report.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace console {
 namespace {
 
+using namespace std::chrono_literals;
 using test_support::ExpectSameModes;
 using test_support::ProcessOptions;
 using test_support::PtyProcess;
@@ -102,7 +104,37 @@ TEST(PosixTerminal, TerminationEndsWith255AndWritesNothing) {
     const std::size_t before = p.output().size();
     p.Signal(signo);
     EXPECT_EQ(p.Wait(), 255) << signo;
-    EXPECT_EQ(p.output().size(), before) << signo;
+    // Nothing but the default rendition put back.
+    EXPECT_EQ(p.output().substr(before), "\x1b[0m") << signo;
+  }
+}
+
+// A termination request cuts a millisecond wait short (this one would
+// last over a minute) and ends the program with nothing more written.
+TEST(PosixTerminal, TerminationEndsAMillisecondWait) {
+  for (int signo : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    PtyProcess p(Probe("output", "delay"));
+    ASSERT_TRUE(p.WaitForOutput("waiting\r\n")) << test_support::Report(p);
+    const std::size_t before = p.output().size();
+    p.Signal(signo);
+    EXPECT_EQ(p.Wait(30s), 255) << test_support::Report(p);
+    EXPECT_EQ(p.output().substr(before), "\x1b[0m") << test_support::Report(p);
+    ExpectSameModes(p.SlaveModes(), p.InitialModes());
+  }
+}
+
+// An exception that is not the program's own way out still leaves
+// through main: the terminal's modes are back, the exit code is 255 and
+// nothing about it is written.
+TEST(PosixTerminal, AnyExceptionEndsWith255SilentlyWithTheModesBack) {
+  for (const char* mode : {"output", "raw"}) {
+    SCOPED_TRACE(mode);
+    PtyProcess p(Probe(mode, "throw"));
+    const termios start = p.InitialModes();
+    EXPECT_EQ(p.Wait(), 255) << p.screen().Text();
+    EXPECT_EQ(p.screen().Text(), "thrown");
+    ExpectSameModes(p.SlaveModes(), start);
   }
 }
 
@@ -112,6 +144,12 @@ TEST(PosixTerminal, FatalErrorReportAtTheCursor) {
   EXPECT_EQ(p.Wait(), 2);
   EXPECT_EQ(p.screen().RowText(1), "xRuntime error 002 at 0001:0003.");
   EXPECT_EQ(p.screen().CursorRow(), 2);
+  // Through the console, in the current attribute (colour 12).
+  const test_support::Rgb light_red{255, 85, 85};
+  for (int column = 2; column <= 32; ++column) {
+    EXPECT_EQ(p.screen().Cell(column, 1).foreground, light_red)
+        << "column " << column << test_support::Report(p);
+  }
   ExpectSameModes(p.SlaveModes(), start);
 }
 

@@ -25,7 +25,7 @@ namespace {
 using test_support::Rgb;
 
 // A terminal of 80 x 25 that keeps what is written to it, write by write.
-class CapturingTerminal final : public console::Terminal {
+class CapturingTerminal final : public console::Display {
  public:
   bool IsTerminal() const override { return true; }
   void Write(std::string_view bytes) override {
@@ -33,10 +33,6 @@ class CapturingTerminal final : public console::Terminal {
     ++writes_;
   }
   console::TerminalSize Size() const override { return {80, 25}; }
-  int ReadByte(int) override { return console::kReadEndOfInput; }
-  void DiscardInput() override {}
-  bool StandardOutputIsConsole() const override { return true; }
-  void WriteStandardOutput(std::string_view bytes) override { Write(bytes); }
 
   // What was written since the last call.
   std::string Take() {
@@ -214,7 +210,7 @@ TEST_F(FadeScreenTest, CursorHiddenAndShownAsUnderline) {
 // with an output queue the write returns at once and the bytes wait in
 // the device's queue, which the link empties as the clock goes on, as on
 // a serial line. Infinitely fast when bytes_per_second is 0.
-class LinkTerminal final : public console::Terminal {
+class LinkTerminal final : public console::Display {
  public:
   enum class Kind { kBlockingWrite, kOutputQueue };
   LinkTerminal(console::RecordingClock& clock, Kind kind, int bytes_per_second)
@@ -239,8 +235,6 @@ class LinkTerminal final : public console::Terminal {
     return static_cast<std::size_t>((queue_empty_at_ - clock_.Now()).count() * bytes_per_second_ /
                                     1'000'000) + 1;
   }
-  int ReadByte(int) override { return console::kReadEndOfInput; }
-  void DiscardInput() override {}
   bool StandardOutputIsConsole() const override { return true; }
   void WriteStandardOutput(std::string_view bytes) override { Write(bytes); }
 

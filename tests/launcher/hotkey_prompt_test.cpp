@@ -78,8 +78,8 @@ class PromptHotkeyTest : public ::testing::TestWithParam<PromptCase> {};
 TEST_P(PromptHotkeyTest, AcceptsTheKey) {
   const PromptCase& c = GetParam();
   ScriptedKeysTerminal terminal(c.typed);
-  console::Console console(terminal, console::RenderOptions{});
-  console::Keyboard keyboard(console);
+  console::Console console(terminal, console::RenderOptions{}, &terminal);
+  console::Keyboard keyboard(console, terminal);
   std::uint8_t result = 0;
   quickkeys::launcher::PromptHotkey(keyboard, result, console::ShortString(c.key_set));
   EXPECT_EQ(result, static_cast<std::uint8_t>(c.accepted));
@@ -102,8 +102,8 @@ TEST(PromptHotkey, KeepsWaitingThroughKeysOutsideTheSet) {
   // Only ignored keys, then the input ends: the prompt never returned, the
   // key read ends the program.
   ScriptedKeysTerminal terminal(Bytes("xyz \x1b[A\x03"));
-  console::Console console(terminal, console::RenderOptions{});
-  console::Keyboard keyboard(console);
+  console::Console console(terminal, console::RenderOptions{}, &terminal);
+  console::Keyboard keyboard(console, terminal);
   std::uint8_t result = 0;
   EXPECT_THROW(quickkeys::launcher::PromptHotkey(keyboard, result, console::ShortString("USQMC")),
                console::ProgramExit);
@@ -111,8 +111,8 @@ TEST(PromptHotkey, KeepsWaitingThroughKeysOutsideTheSet) {
 
 TEST(PromptHotkey, StoresTheFoldedKeyAndLeavesTheRestUnread) {
   ScriptedKeysTerminal terminal(Bytes("ms"));
-  console::Console console(terminal, console::RenderOptions{});
-  console::Keyboard keyboard(console);
+  console::Console console(terminal, console::RenderOptions{}, &terminal);
+  console::Keyboard keyboard(console, terminal);
   std::uint8_t result = 0;
   quickkeys::launcher::PromptHotkey(keyboard, result, console::ShortString("USQMC"));
   EXPECT_EQ(result, 'M');

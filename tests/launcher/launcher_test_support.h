@@ -44,19 +44,15 @@ class Environment {
 using StandInRecord = std::map<std::string, std::string>;
 std::vector<StandInRecord> ReadStandInRecords(const std::string& path);
 
-// The screen model's terminal (nothing shown, no keys) that notes each
+// The screen model's display (nothing shown) and modes that note each
 // SuspendModes and ResumeModes, and whether the stand-in's record file
 // existed at that moment.
-class HandOverTerminal final : public console::Terminal {
+class HandOverTerminal final : public console::Display, public console::TerminalModes {
  public:
   explicit HandOverTerminal(std::string record_path) : record_path_(std::move(record_path)) {}
   bool IsTerminal() const override { return false; }
   void Write(std::string_view) override {}
   console::TerminalSize Size() const override { return {}; }
-  int ReadByte(int) override { return console::kReadEndOfInput; }
-  void DiscardInput() override {}
-  bool StandardOutputIsConsole() const override { return true; }
-  void WriteStandardOutput(std::string_view) override {}
   void SuspendModes() override;
   void ResumeModes() override;
   // "suspend:absent", "resume:present" and the like, in order.
@@ -73,7 +69,7 @@ class HandOverTerminal final : public console::Terminal {
 // times out there; a read without one passes over it.
 inline constexpr int kPause = console::kReadTimedOut;
 
-class ScriptedKeysTerminal final : public console::Terminal {
+class ScriptedKeysTerminal final : public console::Display, public console::KeySource {
  public:
   explicit ScriptedKeysTerminal(std::vector<int> input = {}) : input_(std::move(input)) {}
   void Type(std::string_view bytes);
@@ -84,8 +80,6 @@ class ScriptedKeysTerminal final : public console::Terminal {
   console::TerminalSize Size() const override { return {}; }
   int ReadByte(int timeout_ms) override;
   void DiscardInput() override { next_ = input_.size(); }
-  bool StandardOutputIsConsole() const override { return true; }
-  void WriteStandardOutput(std::string_view) override {}
 
   // Bytes and pauses not read yet.
   std::size_t left() const { return input_.size() - next_; }

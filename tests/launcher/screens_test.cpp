@@ -35,10 +35,10 @@ struct Launcher {
   }
 
   launcher_test::ScriptedKeysTerminal terminal;
-  console::Console console{terminal, console::RenderOptions{}};
+  console::Console console{terminal, console::RenderOptions{}, &terminal};
   quickkeys::render::AnsiInterpreter interpreter{console};
   quickkeys::render::CodedWriter writer{console, interpreter};
-  console::Keyboard keyboard{console};
+  console::Keyboard keyboard{console, terminal};
   console::RecordingClock clock;
   quickkeys::effects::Palette palette{console, clock};
   console::SignalHandlers handlers;
@@ -183,12 +183,10 @@ TEST(MainMenuRun, AFailedStartLeavesTheMessageUntilTheNextPassClearsIt) {
 TEST(ProgramRun, QuitShowsTheExitScreenAndEndsWithCodeZero) {
   Launcher launcher;
   launcher.terminal.Type("q");
+  // The normal end is a return, not an exception.
   int code = -1;
-  try {
-    quickkeys::launcher::RunQuickkeys(launcher.console, launcher.palette, launcher.menu, launcher.writer);
-  } catch (const console::ProgramExit& exit) {
-    code = exit.code;
-  }
+  EXPECT_NO_THROW(code = quickkeys::launcher::RunQuickkeys(launcher.console, launcher.palette, launcher.menu,
+                                                launcher.writer));
   EXPECT_EQ(code, 0);
   // Fade-out, the menu's fade-in, fade-out, the exit screen's fade-in.
   EXPECT_EQ(launcher.clock.waits(), std::vector<std::uint16_t>(256, 20));

@@ -9,7 +9,14 @@
 //   STAND_IN_KILL_PARENT=1   send SIGINT to the parent before leaving
 //   STAND_IN_AWAIT_BREAK=1   write "AWAITING BREAK", wait for SIGINT (at
 //                            most 10 s) and note whether it came
+//   STAND_IN_SPAWN=1         start a child of its own that sleeps, note
+//                            both process ids, write "TOOL RUNNING" and
+//                            sleep (at most 60 s), as an interpreter that
+//                            runs the tool as its child does
+//   STAND_IN_IGNORE_TERM=1   ignore SIGTERM and SIGHUP first (the child
+//                            started by STAND_IN_SPAWN too)
 #include <signal.h>
+#include <sys/types.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -65,6 +72,18 @@ void WriteRecord(FILE* out, int argc, char** argv) {
   int blocked = 0;
   for (int signo = 1; signo < NSIG; ++signo) blocked += sigismember(&mask, signo) == 1 ? 1 : 0;
   std::fprintf(out, "blocked=%d\n", blocked);
+  // Whether its process group is a group of its own and the terminal's
+  // foreground group.
+  std::fprintf(out, "own_group=%d\n", getpgrp() == getpid() ? 1 : 0);
+  std::fprintf(out, "foreground=%d\n",
+               isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp() ? 1 : 0);
+}
+
+void SleepSeconds(int seconds) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 }  // namespace
@@ -80,6 +99,26 @@ int main(int argc, char** argv) {
     std::fflush(out);
   }
 
+  if (Asked("STAND_IN_IGNORE_TERM")) {
+    signal(SIGTERM, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
+  }
+  if (Asked("STAND_IN_SPAWN")) {
+    const pid_t grandchild = fork();
+    if (grandchild == 0) {
+      if (out != nullptr) std::fclose(out);
+      SleepSeconds(60);
+      _exit(0);
+    }
+    if (out != nullptr) {
+      std::fprintf(out, "pid=%d\ngrandchild=%d\n", static_cast<int>(getpid()),
+                   static_cast<int>(grandchild));
+      std::fflush(out);
+    }
+    const char running[] = "TOOL RUNNING\r\n";
+    (void)!write(STDOUT_FILENO, running, sizeof running - 1);
+    SleepSeconds(60);
+  }
   if (Asked("STAND_IN_SCRIBBLE")) {
     const char scribble[] = "\x1b[2J\x1b[H\x1b[41mSTAND-IN WAS HERE\x1b[0m\r\n";
     (void)!write(STDOUT_FILENO, scribble, sizeof scribble - 1);

@@ -38,7 +38,8 @@ constexpr std::string_view kFailureColours = "F991911199991199199991999991911191
 
 class ToolLauncherTest : public ::testing::Test {
  protected:
-  ToolLauncherTest() : terminal_(Record()), console_(terminal_, console::RenderOptions{}) {
+  ToolLauncherTest()
+      : terminal_(Record()), console_(terminal_, console::RenderOptions{}, nullptr, &terminal_) {
     console_.StartConsole();
     console_.ClearScreen();
     console_.MoveCursor(1, 14);

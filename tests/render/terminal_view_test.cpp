@@ -15,17 +15,13 @@
 
 namespace {
 
-// A terminal whose display is the emulator.
-class EmulatedTerminal final : public console::Terminal {
+// A display that is the emulator.
+class EmulatedTerminal final : public console::Display {
  public:
   explicit EmulatedTerminal(test_support::VtermScreen& screen) : screen_(screen) {}
   bool IsTerminal() const override { return true; }
   void Write(std::string_view bytes) override { screen_.Feed(bytes); }
   console::TerminalSize Size() const override { return {}; }
-  int ReadByte(int) override { return console::kReadEndOfInput; }
-  void DiscardInput() override {}
-  bool StandardOutputIsConsole() const override { return true; }
-  void WriteStandardOutput(std::string_view) override {}
 
  private:
   test_support::VtermScreen& screen_;

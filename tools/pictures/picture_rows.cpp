@@ -65,12 +65,20 @@ void WriteRows(const std::vector<PictureRow>& rows, std::ostream& out) {
   }
 }
 
+// A keyboard that has ended: the menu is drawn, never prompted.
+class NoKeys final : public console::KeySource {
+ public:
+  int ReadByte(int) override { return console::kReadEndOfInput; }
+  void DiscardInput() override {}
+};
+
 std::vector<PictureRow> MenuRows() {
   console::NullTerminal terminal;
   console::Console console(terminal, console::RenderOptions{});
   quickkeys::render::AnsiInterpreter interpreter(console);
   quickkeys::render::CodedWriter writer(console, interpreter);
-  console::Keyboard keyboard(console);
+  NoKeys keys;
+  console::Keyboard keyboard(console, keys);
   console::RecordingClock clock;
   quickkeys::effects::Palette palette(console, clock);
   console::SignalHandlers handlers;

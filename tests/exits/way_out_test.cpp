@@ -1,0 +1,632 @@
+// Every way out of quickkeys and bbslistc, on a pseudo-terminal of their
+// own: the exit code, the terminal's modes as at start, and the terminal's
+// own state (rendition, cursor visibility and shape) put back after the
+// program's last output, so that the shell's next text is shown as the
+// user had it. A termination request writes nothing but that restore.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/bbslistc/board_dir.h"
+#include "tests/launcher/launcher_test_support.h"
+#include "tests/support/mode_expectations.h"
+#include "tests/support/process_report.h"
+#include "tests/support/pty_process.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/vterm_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::CursorShape;
+using test_support::Escaped;
+using test_support::ProcessOptions;
+using test_support::PtyProcess;
+using test_support::Report;
+using test_support::VtermScreen;
+
+// Fades take about 1.3 s each; a loaded machine may take much longer.
+constexpr auto kLongWait = 30s;
+
+// What the restore puts back, in the order it is written.
+constexpr std::string_view kRenditionBack = "\x1b[0m";
+constexpr std::string_view kCursorBack = "\x1b[?25h";
+constexpr std::string_view kShapeBack = "\x1b[0 q";
+
+const test_support::Rgb kBlue = test_support::kVgaColoursAnsiOrder[4];
+
+// The menu drawn and faded in completely: the prompt in its final colours.
+bool MenuShown(const VtermScreen& screen) {
+  return screen.RowText(13) == "     Any key!! [U] :" && screen.Cell(6, 13).foreground == kBlue;
+}
+
+class WayOut : public ::testing::Test {
+ protected:
+  ProcessOptions Quickkeys() const {
+    ProcessOptions options({QUICKKEYS});
+    options.Env("TERM=xterm-256color").Env("COLORTERM=truecolor").Env("LC_ALL=C.UTF-8");
+    options.Env("COMSPEC=" + tools_.Interpreter()).Env("STAND_IN_RECORD=" + tools_.Record());
+    return options;
+  }
+  ProcessOptions Bbslistc() const {
+    ProcessOptions options({BBSLISTC_PATH});
+    options.Env("TERM=xterm-256color").Env("COLORTERM=truecolor").Env("LC_ALL=C.UTF-8");
+    options.Directory(board_.path());
+    return options;
+  }
+
+  static void AwaitMenu(PtyProcess& process) {
+    ASSERT_TRUE(process.WaitFor(
+        [](const VtermScreen& s, const std::string&) { return MenuShown(s); }, kLongWait))
+        << Report(process);
+  }
+
+  launcher_test::StandInDirectory tools_;
+  bbslistc_test::BoardDir board_;
+};
+
+// The terminal once the program has ended: the modes of its start, and
+// the shell's next text in the terminal's default colours, the cursor
+// shown in the terminal's default shape where the program left it.
+void ExpectTerminalAsTheUserHadIt(PtyProcess& process) {
+  SCOPED_TRACE(Report(process));
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  VtermScreen& screen = process.screen();
+  const int column = screen.CursorColumn();
+  const int row = screen.CursorRow();
+  screen.Feed("$");
+  const test_support::CellView shell_text = screen.Cell(column, row);
+  EXPECT_TRUE(shell_text.default_foreground);
+  EXPECT_TRUE(shell_text.default_background);
+  EXPECT_FALSE(shell_text.blink);
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_EQ(screen.Shape(), CursorShape::kBlock);
+}
+
+bool EndsWith(const std::string& text, std::string_view tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST_F(WayOut, EveryWayOutPutsTheTerminalBackAfterTheLastOutput) {
+  struct Case {
+    const char* name;
+    bool quickkeys;
+    std::function<void(const bbslistc_test::BoardDir&)> prepare;  // before the start
+    std::function<void(PtyProcess&)> act;                         // brings the program to its end
+    int exit_code;
+    std::string restore;  // the bytes the output ends with
+  };
+  const std::string everything =
+      std::string(kRenditionBack) + std::string(kCursorBack) + std::string(kShapeBack);
+  const std::string hidden_cursor = std::string(kRenditionBack) + std::string(kCursorBack);
+  const Case cases[] = {
+      {"quickkeys: Q, the exit screen with its underline cursor", true, nullptr,
+       [](PtyProcess& p) {
+         AwaitMenu(p);
+         p.Send("q");
+       },
+       0, everything},
+      {"quickkeys: the break key at the menu", true, nullptr,
+       [](PtyProcess& p) {
+         AwaitMenu(p);
+         p.Send("\x1c");
+       },
+       255, hidden_cursor},
+      {"quickkeys: SIGHUP at the menu", true, nullptr,
+       [](PtyProcess& p) {
+         AwaitMenu(p);
+         p.Signal(SIGHUP);
+       },
+       255, hidden_cursor},
+      {"bbslistc: a listing written", false,
+       [](const bbslistc_test::BoardDir& board) {
+         board.WriteInputs(bbslistc_test::Record({"board", "", "", "", ""}), true);
+       },
+       nullptr, 0, std::string(kRenditionBack)},
+      {"bbslistc: the error line of a missing header", false,
+       [](const bbslistc_test::BoardDir& board) { board.Write("BBSLIST.DAT", ""); }, nullptr, 2,
+       std::string(kRenditionBack)},
+      {"bbslistc: the fatal report of a short record", false,
+       [](const bbslistc_test::BoardDir& board) { board.WriteInputs("x", false); }, nullptr, 100,
+       std::string(kRenditionBack)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bbslistc_test::BoardDir board;
+    if (c.prepare) c.prepare(board);
+    const auto process = std::make_unique<PtyProcess>(
+        c.quickkeys ? Quickkeys() : Bbslistc().Directory(board.path()));
+    if (c.act) c.act(*process);
+    ASSERT_EQ(process->Wait(kLongWait), c.exit_code) << Report(*process);
+    EXPECT_TRUE(EndsWith(process->output(), c.restore))
+        << "expected the output to end with " << Escaped(c.restore) << Report(*process);
+    ExpectTerminalAsTheUserHadIt(*process);
+  }
+}
+
+// After a break the "^C" itself is readable: drawn in the pen of the
+// prompt, not in a colour faded to the background's.
+TEST_F(WayOut, TheBreakEchoAtTheMenuIsReadable) {
+  PtyProcess process(Quickkeys());
+  AwaitMenu(process);
+  process.Send("\x1c");
+  ASSERT_EQ(process.Wait(kLongWait), 255) << Report(process);
+  EXPECT_EQ(process.screen().RowText(14), "^C") << Report(process);
+  EXPECT_NE(process.screen().Cell(1, 14).foreground, process.screen().Cell(1, 14).background);
+}
+
+// A termination request at the menu's key wait: the only bytes written
+// after it are the restore.
+TEST_F(WayOut, TerminationAtTheKeyWaitWritesOnlyTheRestore) {
+  for (int signo : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    PtyProcess process(Quickkeys());
+    AwaitMenu(process);
+    const std::size_t before = process.output().size();
+    process.Signal(signo);
+    ASSERT_EQ(process.Wait(kLongWait), 255) << Report(process);
+    EXPECT_EQ(Escaped(process.output().substr(before)),
+              Escaped(std::string(kRenditionBack) + std::string(kCursorBack)))
+        << Report(process);
+    ExpectTerminalAsTheUserHadIt(process);
+  }
+}
+
+// A termination request ends quickkeys at once wherever it stands, with
+// exit code 255 and the restore as its last output: a fade interrupted
+// stays where it was. Each case waits for its point, sends the signal, and
+// looks at where the run ended; a run that ended at a point the signal
+// could have come too late for (the test itself delayed on a loaded
+// machine) proves nothing, and the case is run again.
+TEST_F(WayOut, TerminationEndsQuickkeysWhereverItStands) {
+  const test_support::Rgb kBlack = test_support::kVgaColoursAnsiOrder[0];
+  const test_support::Rgb kWhite = test_support::kVgaColoursAnsiOrder[15];
+  // A fade visibly under way: the colour is neither black nor full.
+  const auto fading = [kBlack](const test_support::Rgb& shown, const test_support::Rgb& full) {
+    return !(shown == kBlack) && !(shown == full);
+  };
+  // The screens' last rows drawn (a hidden cursor is not placed during a fade).
+  const auto menu_drawn = [](const VtermScreen& s) {
+    return s.RowText(13) == "     Any key!! [U] :";
+  };
+  const auto credits_drawn = [](const VtermScreen& s) {
+    return s.RowText(7).find("Comments") != std::string::npos;
+  };
+  struct Case {
+    const char* name;
+    int signo;
+    const char* keys;                                    // sent once the menu is shown; null: none
+    std::function<bool(const VtermScreen&)> ready;       // the point reached
+    std::function<bool(const VtermScreen&)> ran_to_end;  // what a late signal would leave
+  };
+  const Case cases[] = {
+      {"the menu's fade-in", SIGTERM, nullptr,
+       [&](const VtermScreen& s) {
+         return menu_drawn(s) && fading(s.Cell(6, 13).foreground, kBlue);
+       },
+       MenuShown},
+      {"the fade-out after Q", SIGHUP, "q",
+       [&](const VtermScreen& s) {
+         return menu_drawn(s) && fading(s.Cell(6, 13).foreground, kBlue);
+       },
+       [&](const VtermScreen& s) { return !menu_drawn(s) || s.Cell(6, 13).foreground == kBlack; }},
+      {"the exit screen's fade-in", SIGTERM, "q",
+       [&](const VtermScreen& s) {
+         return credits_drawn(s) && fading(s.Cell(18, 3).foreground, kWhite);
+       },
+       [kWhite](const VtermScreen& s) { return s.Cell(18, 3).foreground == kWhite; }},
+  };
+  constexpr int kAttempts = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool conclusive = false;
+    for (int attempt = 1; attempt <= kAttempts && !conclusive; ++attempt) {
+      PtyProcess process(Quickkeys());
+      if (c.keys != nullptr) {
+        AwaitMenu(process);
+        process.Send(c.keys);
+      }
+      ASSERT_TRUE(process.WaitFor(
+          [&](const VtermScreen& s, const std::string&) { return c.ready(s); }, kLongWait))
+          << Report(process);
+      process.Signal(c.signo);
+      ASSERT_EQ(process.Wait(kLongWait), 255) << Report(process);
+      EXPECT_TRUE(
+          EndsWith(process.output(), std::string(kRenditionBack) + std::string(kCursorBack)))
+          << Report(process);
+      ExpectTerminalAsTheUserHadIt(process);
+      conclusive = !c.ran_to_end(process.screen());
+    }
+    EXPECT_TRUE(conclusive) << "the signal came too late in every attempt";
+  }
+}
+
+// True when no process pid is left, or only its zombie (which whoever
+// adopted it reaps, if anyone).
+bool ProcessGone(int pid) {
+  if (kill(pid, 0) != 0) return errno == ESRCH;
+  const std::string stat = test_support::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t after_name = stat.rfind(')');
+  return after_name != std::string::npos && after_name + 2 < stat.size() &&
+         stat[after_name + 2] == 'Z';
+}
+
+// A termination request while a tool runs: passed on to the tool's whole
+// process group (the interpreter and the child it started), which ends
+// before quickkeys does; a group that ignores the request is killed.
+// quickkeys then ends with 255, the terminal in its start modes, and
+// writes nothing but the restore.
+TEST_F(WayOut, TerminationWhileAToolRunsEndsTheToolsProcessGroupToo) {
+  struct Case {
+    const char* name;
+    int signo;
+    bool tool_ignores;
+  };
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, false},
+      {"SIGHUP", SIGHUP, false},
+      {"SIGTERM, ignored by the tool", SIGTERM, true},
+      {"SIGHUP, ignored by the tool", SIGHUP, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(tools_.Record().c_str());
+    ProcessOptions options = Quickkeys().Env("STAND_IN_SPAWN=1");
+    if (c.tool_ignores) options.Env("STAND_IN_IGNORE_TERM=1");
+    PtyProcess process(options);
+    AwaitMenu(process);
+    process.Send("u");
+    launcher_test::StandInRecord record;
+    ASSERT_TRUE(process.WaitFor(
+        [&](const VtermScreen&, const std::string& out) {
+          const auto records = launcher_test::ReadStandInRecords(tools_.Record());
+          if (records.empty() || records[0].count("grandchild") == 0) return false;
+          record = records[0];
+          return out.find("TOOL RUNNING") != std::string::npos;
+        },
+        kLongWait))
+        << Report(process);
+    EXPECT_EQ(record.at("own_group"), "1");
+    EXPECT_EQ(record.at("foreground"), "1");
+    const int tool = std::stoi(record.at("pid"));
+    const int tools_child = std::stoi(record.at("grandchild"));
+    const std::size_t before = process.output().size();
+    process.Signal(c.signo);
+    ASSERT_EQ(process.Wait(kLongWait), 255) << Report(process);
+    // No process of the tool is left (the test waits for it, at most as
+    // long as for anything else).
+    const auto give_up = std::chrono::steady_clock::now() + kLongWait;
+    while (!(ProcessGone(tool) && ProcessGone(tools_child)) &&
+           std::chrono::steady_clock::now() < give_up) {
+      process.Pump(10ms);
+    }
+    EXPECT_TRUE(ProcessGone(tool)) << Report(process);
+    EXPECT_TRUE(ProcessGone(tools_child)) << Report(process);
+    test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+    EXPECT_EQ(Escaped(process.output().substr(before)),
+              Escaped(std::string(kRenditionBack) + std::string(kCursorBack)))
+        << Report(process);
+  }
+}
+
+// The tool finds the dispositions quickkeys found at its start: a signal
+// ignored then (nohup, trap '') stays ignored in the tool, a caught one is
+// at its default there.
+TEST_F(WayOut, TheToolFindsTheSignalDispositionsOfQuickkeysStart) {
+  ProcessOptions options = Quickkeys();
+  options.argv = {"/bin/sh", "-c", std::string("trap '' HUP PIPE; exec ") + QUICKKEYS};
+  PtyProcess process(options);
+  AwaitMenu(process);
+  process.Send("u");
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen& s, const std::string&) {
+        return launcher_test::ReadStandInRecords(tools_.Record()).size() == 1 && MenuShown(s);
+      },
+      kLongWait))
+      << Report(process);
+  const auto records = launcher_test::ReadStandInRecords(tools_.Record());
+  EXPECT_EQ(records[0].at("not_default"), "HUP,PIPE");
+  EXPECT_EQ(records[0].at("blocked"), "0");
+  process.Send("q");
+  EXPECT_EQ(process.Wait(kLongWait), 0) << Report(process);
+}
+
+// bbslistc in a file operation that never ends by itself: a header that
+// is a FIFO without a writer (the read waits for ever) or a link to
+// /dev/zero (the line never ends). A break ends it exactly as at a console
+// write ("^C", a new line, 255); a termination request ends it silently.
+TEST_F(WayOut, ABreakOrTerminationEndsAFileOperationThatWaits) {
+  struct Source {
+    const char* name;
+    std::function<void(const bbslistc_test::BoardDir&)> make_header;
+  };
+  const Source sources[] = {
+      {"a FIFO without a writer",
+       [](const bbslistc_test::BoardDir& board) {
+         ASSERT_EQ(mkfifo(board.PathOf("HEADER.TXT").c_str(), 0644), 0);
+       }},
+      {"a link to /dev/zero",
+       [](const bbslistc_test::BoardDir& board) { board.Symlink("HEADER.TXT", "/dev/zero"); }},
+  };
+  struct Request {
+    int signo;
+    bool is_break;
+  };
+  const Request requests[] = {{SIGINT, true}, {SIGQUIT, true}, {SIGTERM, false}, {SIGHUP, false}};
+  for (const Source& source : sources) {
+    for (const Request& request : requests) {
+      SCOPED_TRACE(std::string(source.name) + ", signal " + std::to_string(request.signo));
+      const bbslistc_test::BoardDir board;
+      board.WriteInputs(bbslistc_test::Record({"board", "", "", "", ""}), false);
+      unlink(board.PathOf("HEADER.TXT").c_str());
+      source.make_header(board);
+      board.Write("HS-BBSL.ANS", "the last run's listing");
+      PtyProcess process(Bbslistc().Directory(board.path()));
+      // The listing is created anew just before the header is read.
+      ASSERT_TRUE(process.WaitFor(
+          [&](const VtermScreen&, const std::string&) {
+            return board.Exists("HS-BBSL.ANS") && board.Read("HS-BBSL.ANS").empty();
+          },
+          kLongWait))
+          << Report(process);
+      process.Signal(request.signo);
+      ASSERT_EQ(process.Wait(kLongWait), 255) << Report(process);
+      if (request.is_break) {
+        EXPECT_EQ(process.screen().Text(), "^C") << Report(process);
+        EXPECT_EQ(process.screen().CursorRow(), 2);
+        EXPECT_EQ(process.screen().CursorColumn(), 1);
+        EXPECT_TRUE(EndsWith(process.output(), kRenditionBack)) << Report(process);
+      } else {
+        EXPECT_EQ(Escaped(process.output()), "") << Report(process);
+      }
+      test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+    }
+  }
+}
+
+// With regular files the break keeps its examination points: a long run
+// still writes the whole listing and shows the banner, whose first write
+// then takes the break. A
+// break that came after the last examination point proves nothing, and
+// the run is made again.
+TEST_F(WayOut, ABreakInARunOnRegularFilesWaitsForTheConsole) {
+  constexpr int kRecords = 20000;
+  const bbslistc_test::BoardDir board;
+  std::string records;
+  for (int i = 0; i < kRecords; ++i) {
+    records += bbslistc_test::Record({"board " + std::to_string(i), "", "555-0100", "", ""});
+  }
+  board.WriteInputs(records, true);
+  ASSERT_EQ(bbslistc_test::RunCompiler(board).exit_code, 0);
+  const std::string whole = board.Read("HS-BBSL.ANS");
+  bool conclusive = false;
+  for (int attempt = 1; attempt <= 5 && !conclusive; ++attempt) {
+    board.Write("HS-BBSL.ANS", "the last run's listing");
+    PtyProcess process(Bbslistc().Directory(board.path()));
+    // Watched closely, the whole run takes a few milliseconds: the listing
+    // created anew (after the console's start, which clears a break) is
+    // the point.
+    const std::string listing = board.PathOf("HS-BBSL.ANS");
+    const auto give_up = std::chrono::steady_clock::now() + kLongWait;
+    struct stat st {};
+    while (!(stat(listing.c_str(), &st) == 0 && st.st_size < 22) &&
+           std::chrono::steady_clock::now() < give_up) {
+      sched_yield();
+    }
+    // Held still while the break is sent, so that it lands early in the run.
+    process.Signal(SIGSTOP);
+    process.Signal(SIGINT);
+    process.Signal(SIGCONT);
+    const int code = process.Wait(kLongWait);
+    if (code == 0) continue;  // the break came after the banner
+    conclusive = true;
+    EXPECT_EQ(code, 255) << Report(process);
+    // The break is taken at the banner's first write that examines it.
+    const std::string text = process.screen().Text();
+    EXPECT_EQ(text.rfind("bbslist compiler v1.4", 0), 0u) << Report(process);
+    EXPECT_NE(text.find("^C"), std::string::npos) << Report(process);
+    EXPECT_TRUE(board.Read("HS-BBSL.ANS") == whole) << "the listing is not whole";
+  }
+  EXPECT_TRUE(conclusive) << "the break came too late in every attempt";
+}
+
+// The process's state letter (R, S, Z...) as /proc gives it.
+char ProcessState(int pid) {
+  const std::string stat = test_support::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t after_name = stat.rfind(')');
+  return after_name != std::string::npos && after_name + 2 < stat.size() ? stat[after_name + 2]
+                                                                         : '?';
+}
+
+// A write that the terminal does not take (its output stopped with Ctrl+S)
+// does not hold a termination request off: bbslistc, stuck in the banner's
+// write, ends with 255 and the terminal's modes as at start.
+TEST_F(WayOut, TerminationEndsAWriteTheTerminalDoesNotTake) {
+  for (int signo : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    const std::string record = bbslistc_test::Record({"board", "", "", "", ""});
+    const bbslistc_test::BoardDir reference;
+    reference.WriteInputs(record, false);
+    reference.Write("HEADER.TXT", "HEADER\r\n");
+    ASSERT_EQ(bbslistc_test::RunCompiler(reference).exit_code, 0);
+    const std::string whole = reference.Read("HS-BBSL.ANS");
+
+    // The header a FIFO, so that the run waits until the output is stopped.
+    const bbslistc_test::BoardDir board;
+    board.WriteInputs(record, false);
+    unlink(board.PathOf("HEADER.TXT").c_str());
+    ASSERT_EQ(mkfifo(board.PathOf("HEADER.TXT").c_str(), 0644), 0);
+    board.Write("HS-BBSL.ANS", "the last run's listing");
+    PtyProcess process(Bbslistc().Directory(board.path()));
+    ASSERT_TRUE(process.WaitFor(
+        [&](const VtermScreen&, const std::string&) {
+          return board.Exists("HS-BBSL.ANS") && board.Read("HS-BBSL.ANS").empty();
+        },
+        kLongWait))
+        << Report(process);
+    process.Send("\x13");  // Ctrl+S: the terminal's output stops
+    {
+      const int writer = open(board.PathOf("HEADER.TXT").c_str(), O_WRONLY);
+      ASSERT_GE(writer, 0);
+      ASSERT_EQ(write(writer, "HEADER\r\n", 8), 8);
+      close(writer);
+    }
+    // The listing is written; the banner's write then waits for ever.
+    ASSERT_TRUE(process.WaitFor(
+        [&](const VtermScreen&, const std::string&) {
+          return board.Read("HS-BBSL.ANS") == whole && ProcessState(process.pid()) == 'S';
+        },
+        kLongWait))
+        << Report(process);
+    process.Signal(signo);
+    const int code = process.Wait(kLongWait);
+    process.Send("\x11");  // Ctrl+Q
+    ASSERT_EQ(code, 255) << Report(process);
+    test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  }
+}
+
+// Job control through a real shell with job control (bash -m), which
+// reports a stopped job and continues it with fg.
+ProcessOptions UnderJobControl(ProcessOptions program, const std::string& script) {
+  program.argv = {"/bin/bash", "-m", "-c", script};
+  return program;
+}
+
+// A child process of pid (the shell's job), or -1.
+int ChildOf(int pid) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = test_support::ReadFile(entry.path().string() + "/stat");
+    const std::size_t after_name = stat.rfind(')');
+    if (after_name == std::string::npos) continue;
+    // After the name: the state, then the parent's process id.
+    std::istringstream fields(stat.substr(after_name + 2));
+    char state = 0;
+    int parent = 0;
+    fields >> state >> parent;
+    if (parent == pid) return std::stoi(name);
+  }
+  return -1;
+}
+
+bool RawKeyModes(const termios& modes) { return (modes.c_lflag & ICANON) == 0; }
+bool OutputModes(const termios& modes) { return (modes.c_oflag & OPOST) == 0; }
+
+// Ctrl+Z stops bbslistc (here waiting for its header) with the terminal's
+// start modes put back; fg continues it with its own modes again, and the
+// run ends normally.
+TEST_F(WayOut, CtrlZStopsBbslistcWithTheStartModesAndFgContinuesIt) {
+  const bbslistc_test::BoardDir board;
+  board.WriteInputs(bbslistc_test::Record({"board", "", "", "", ""}), false);
+  unlink(board.PathOf("HEADER.TXT").c_str());
+  ASSERT_EQ(mkfifo(board.PathOf("HEADER.TXT").c_str(), 0644), 0);
+  board.Write("HS-BBSL.ANS", "the last run's listing");
+  PtyProcess process(UnderJobControl(
+      Bbslistc().Directory(board.path()),
+      std::string(BBSLISTC_PATH) + "; echo STOPPED $?; read line; fg; echo ENDED $?"));
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen&, const std::string&) {
+        return board.Read("HS-BBSL.ANS").empty() && OutputModes(process.SlaveModes());
+      },
+      kLongWait))
+      << Report(process);
+  process.Send("\x1a");  // Ctrl+Z
+  ASSERT_TRUE(process.WaitForOutput("STOPPED 148", kLongWait)) << Report(process);
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  process.Send("\r");
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen&, const std::string&) { return OutputModes(process.SlaveModes()); },
+      kLongWait))
+      << Report(process);
+  {
+    const int writer = open(board.PathOf("HEADER.TXT").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "HEADER\r\n", 8), 8);
+    close(writer);
+  }
+  ASSERT_EQ(process.Wait(kLongWait), 0) << Report(process);
+  EXPECT_NE(process.output().find("ENDED 0"), std::string::npos) << Report(process);
+  EXPECT_EQ(board.Read("HS-BBSL.ANS").rfind("HEADER\r\n", 0), 0u);
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+}
+
+// SIGTSTP stops quickkeys with the terminal as the user had it (start
+// modes, cursor shown); fg continues it, and it takes its modes again and
+// repaints the whole menu over whatever the shell wrote meanwhile.
+TEST_F(WayOut, SigtstpStopsQuickkeysAndFgRepaintsTheMenu) {
+  PtyProcess process(UnderJobControl(
+      Quickkeys(), std::string(QUICKKEYS) + "; echo STOPPED $?; read line; fg; echo ENDED $?"));
+  AwaitMenu(process);
+  ASSERT_TRUE(RawKeyModes(process.SlaveModes()));
+  const int quickkeys = ChildOf(process.pid());
+  ASSERT_GT(quickkeys, 0) << Report(process);
+  kill(quickkeys, SIGTSTP);
+  ASSERT_TRUE(process.WaitForOutput("STOPPED 148", kLongWait)) << Report(process);
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  EXPECT_TRUE(process.screen().CursorVisible()) << Report(process);
+  process.Send("\r");
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen& s, const std::string&) {
+        return RawKeyModes(process.SlaveModes()) && MenuShown(s) &&
+               s.Text().find("STOPPED") == std::string::npos && !s.CursorVisible();
+      },
+      kLongWait))
+      << Report(process);
+  process.Send("q");
+  ASSERT_EQ(process.Wait(kLongWait), 0) << Report(process);
+  EXPECT_NE(process.output().find("ENDED 0"), std::string::npos) << Report(process);
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+}
+
+// quickkeys started in the background is stopped at its first access to
+// the terminal (setting its modes) like any full-screen program, having
+// changed nothing; continued in the foreground it takes its modes and
+// draws its menu.
+TEST_F(WayOut, QuickkeysInTheBackgroundStopsUntilItIsInTheForeground) {
+  PtyProcess process(
+      UnderJobControl(Quickkeys(), std::string(QUICKKEYS) +
+                                       " & until jobs -s | grep -q .; do sleep 0.05; done; "
+                                       "echo BACKGROUND STOPPED; read line; fg; echo ENDED $?"));
+  ASSERT_TRUE(process.WaitForOutput("BACKGROUND STOPPED", kLongWait)) << Report(process);
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  process.Send("\r");
+  AwaitMenu(process);
+  EXPECT_TRUE(RawKeyModes(process.SlaveModes()));
+  process.Send("q");
+  ASSERT_EQ(process.Wait(kLongWait), 0) << Report(process);
+  EXPECT_NE(process.output().find("ENDED 0"), std::string::npos) << Report(process);
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+}
+
+// bbslistc started in the background leaves the terminal's modes alone
+// and runs to its end instead of being stopped for changing them.
+TEST_F(WayOut, BbslistcInTheBackgroundRunsToItsEnd) {
+  const bbslistc_test::BoardDir board;
+  board.WriteInputs(bbslistc_test::Record({"board", "", "", "", ""}), false);
+  PtyProcess process(UnderJobControl(Bbslistc().Directory(board.path()),
+                                     std::string(BBSLISTC_PATH) + " & wait $!; echo ENDED $?"));
+  ASSERT_EQ(process.Wait(kLongWait), 0) << Report(process);
+  EXPECT_NE(process.output().find("ENDED 0"), std::string::npos) << Report(process);
+  EXPECT_NE(process.screen().Text().find("bbslist compiler v1.4"), std::string::npos)
+      << Report(process);
+  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+}
+
+}  // namespace
