@@ -326,6 +326,8 @@ bool PtyProcess::WaitForOutput(std::string_view text, std::chrono::milliseconds 
 
 bool PtyProcess::Reap(bool block) {
   if (exit_code_ != kStillRunning) return true;
+  // Killed and reaped after a timeout: gone (waitpid(-1) would take any child).
+  if (pid_ <= 0) return true;
   int status;
   pid_t r;
   do {
