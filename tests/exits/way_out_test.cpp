@@ -403,19 +403,20 @@ TEST_F(WayOut, ABreakOrTerminationEndsAFileOperationThatWaits) {
 // still writes the whole listing and shows the banner, whose first write
 // then takes the break. A
 // break that came after the last examination point proves nothing, and
-// the run is made again.
+// the run is made again on a list twice as long (a loaded machine may
+// let the whole of a short run pass before the test looks).
 TEST_F(WayOut, ABreakInARunOnRegularFilesWaitsForTheConsole) {
-  constexpr int kRecords = 20000;
   const bbslistc_test::BoardDir board;
-  std::string records;
-  for (int i = 0; i < kRecords; ++i) {
-    records += bbslistc_test::Record({"board " + std::to_string(i), "", "555-0100", "", ""});
-  }
-  board.WriteInputs(records, true);
-  ASSERT_EQ(bbslistc_test::RunCompiler(board).exit_code, 0);
-  const std::string whole = board.Read("HS-BBSL.ANS");
+  const std::string record = bbslistc_test::Record({"board", "", "555-0100", "", ""});
   bool conclusive = false;
-  for (int attempt = 1; attempt <= 5 && !conclusive; ++attempt) {
+  int count = 20000;
+  for (int attempt = 1; attempt <= 5 && !conclusive; ++attempt, count *= 2) {
+    std::string records;
+    records.reserve(record.size() * static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) records += record;
+    board.WriteInputs(records, true);
+    ASSERT_EQ(bbslistc_test::RunCompiler(board).exit_code, 0);
+    const std::string whole = board.Read("HS-BBSL.ANS");
     board.Write("HS-BBSL.ANS", "the last run's listing");
     PtyProcess process(Bbslistc().Directory(board.path()));
     // Watched closely, the whole run takes a few milliseconds: the listing

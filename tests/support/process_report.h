@@ -1,6 +1,6 @@
-// What a failing assertion about a child on a pseudo-terminal prints: the
-// program's state (running, or its exit code), its screen as the emulator
-// shows it with the cursor, and the last bytes it wrote, escaped.
+// What a failing assertion about a child on a pseudo-terminal prints
+// (PtyProcess::Describe: the program's state, its screen with the cursor,
+// the last bytes it wrote), and bytes written out readably.
 #pragma once
 
 #include <string>
