@@ -468,37 +468,50 @@ TEST_F(WayOut, TerminationEndsAWriteTheTerminalDoesNotTake) {
     const std::string whole = reference.Read("HS-BBSL.ANS");
 
     // The header a FIFO, so that the run waits until the output is stopped.
-    const bbslistc_test::BoardDir board;
-    board.WriteInputs(record, false);
-    unlink(board.PathOf("HEADER.TXT").c_str());
-    ASSERT_EQ(mkfifo(board.PathOf("HEADER.TXT").c_str(), 0644), 0);
-    board.Write("HS-BBSL.ANS", "the last run's listing");
-    PtyProcess process(Bbslistc().Directory(board.path()));
-    ASSERT_TRUE(process.WaitFor(
-        [&](const VtermScreen&, const std::string&) {
-          return board.Exists("HS-BBSL.ANS") && board.Read("HS-BBSL.ANS").empty();
-        },
-        kLongWait))
-        << Report(process);
-    process.Send("\x13");  // Ctrl+S: the terminal's output stops
-    {
-      const int writer = open(board.PathOf("HEADER.TXT").c_str(), O_WRONLY);
-      ASSERT_GE(writer, 0);
-      ASSERT_EQ(write(writer, "HEADER\r\n", 8), 8);
-      close(writer);
+    // The terminal acts on the Ctrl+S on its own time: a run whose banner
+    // got out before it did ends by itself and proves nothing, and is made
+    // again.
+    bool conclusive = false;
+    for (int attempt = 1; attempt <= 5 && !conclusive; ++attempt) {
+      const bbslistc_test::BoardDir board;
+      board.WriteInputs(record, false);
+      unlink(board.PathOf("HEADER.TXT").c_str());
+      ASSERT_EQ(mkfifo(board.PathOf("HEADER.TXT").c_str(), 0644), 0);
+      board.Write("HS-BBSL.ANS", "the last run's listing");
+      PtyProcess process(Bbslistc().Directory(board.path()));
+      ASSERT_TRUE(process.WaitFor(
+          [&](const VtermScreen&, const std::string&) {
+            return board.Exists("HS-BBSL.ANS") && board.Read("HS-BBSL.ANS").empty();
+          },
+          kLongWait))
+          << Report(process);
+      process.Send("\x13");  // Ctrl+S: the terminal's output stops
+      {
+        const int writer = open(board.PathOf("HEADER.TXT").c_str(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(write(writer, "HEADER\r\n", 8), 8);
+        close(writer);
+      }
+      // The listing is written; the banner's write then waits for ever.
+      bool ended = false;
+      ASSERT_TRUE(process.WaitFor(
+          [&](const VtermScreen&, const std::string&) {
+            ended = !process.Running();
+            return ended ||
+                   (board.Read("HS-BBSL.ANS") == whole && ProcessState(process.pid()) == 'S');
+          },
+          kLongWait))
+          << Report(process);
+      if (ended) continue;
+      process.Signal(signo);
+      const int code = process.Wait(kLongWait);
+      process.Send("\x11");  // Ctrl+Q
+      if (code == 0) continue;  // the banner got out after all
+      conclusive = true;
+      ASSERT_EQ(code, 255) << Report(process);
+      test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
     }
-    // The listing is written; the banner's write then waits for ever.
-    ASSERT_TRUE(process.WaitFor(
-        [&](const VtermScreen&, const std::string&) {
-          return board.Read("HS-BBSL.ANS") == whole && ProcessState(process.pid()) == 'S';
-        },
-        kLongWait))
-        << Report(process);
-    process.Signal(signo);
-    const int code = process.Wait(kLongWait);
-    process.Send("\x11");  // Ctrl+Q
-    ASSERT_EQ(code, 255) << Report(process);
-    test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+    EXPECT_TRUE(conclusive) << "the output was not stopped in time in any attempt";
   }
 }
 
