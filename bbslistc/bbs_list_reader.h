@@ -8,9 +8,9 @@
 #include <memory>
 #include <span>
 
-#include "board_list/bbs_record.h"
 #include "bbslistc/byte_stream.h"
 #include "bbslistc/report_location.h"
+#include "board_list/bbs_record.h"
 
 namespace bbslistc {
 

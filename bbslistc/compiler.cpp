@@ -91,12 +91,12 @@ void Compiler::WriteListing() {
   };
   open_for_run(bbs_list_, bbs_list_path_, kBbsListAccess, kLocBbsList,
                console::FileOperation::kOpen, kLocOpen);
-  open_for_run(footer_, footer_path_, kReadAccess, kLocFooter,
-               console::FileOperation::kOpen, kLocOpen);
-  open_for_run(header_, header_path_, kReadAccess, kLocHeader,
-               console::FileOperation::kOpen, kLocOpen);
-  open_for_run(listing_, listing_path_, kCreateAnew, kLocListing,
-               console::FileOperation::kCreate, kLocCreate);
+  open_for_run(footer_, footer_path_, kReadAccess, kLocFooter, console::FileOperation::kOpen,
+               kLocOpen);
+  open_for_run(header_, header_path_, kReadAccess, kLocHeader, console::FileOperation::kOpen,
+               kLocOpen);
+  open_for_run(listing_, listing_path_, kCreateAnew, kLocListing, console::FileOperation::kCreate,
+               kLocCreate);
 
   ListingWriter listing(listing_, mode_);
   try {

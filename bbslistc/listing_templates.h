@@ -20,8 +20,8 @@ namespace bbslistc {
 
 using board_list::FieldId;
 using board_list::FieldLayout;
-using board_list::kFieldLayouts;
 using board_list::kFieldCount;
+using board_list::kFieldLayouts;
 
 enum class ListingMode : std::uint8_t { kPlain, kAnsi };
 

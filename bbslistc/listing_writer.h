@@ -9,17 +9,17 @@
 #include <string>
 #include <string_view>
 
-#include "board_list/bbs_record.h"
 #include "bbslistc/block_writer.h"
 #include "bbslistc/byte_stream.h"
 #include "bbslistc/listing_templates.h"
+#include "board_list/bbs_record.h"
 
 namespace bbslistc {
 
 using board_list::BbsRecord;
 using board_list::FieldLayout;
-using board_list::kFieldLayouts;
 using board_list::kFieldCount;
+using board_list::kFieldLayouts;
 using board_list::kRecordSize;
 
 class ListingWriter {

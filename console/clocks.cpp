@@ -61,8 +61,8 @@ void MonotonicClock::DelayMs(std::uint16_t ms) {
 std::chrono::microseconds MonotonicClock::Now() const {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::chrono::seconds(now.tv_sec) +
-         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::nanoseconds(now.tv_nsec));
+  return std::chrono::seconds(now.tv_sec) + std::chrono::duration_cast<std::chrono::microseconds>(
+                                                std::chrono::nanoseconds(now.tv_nsec));
 }
 
 void RecordingClock::DelayMs(std::uint16_t ms) {

@@ -76,7 +76,8 @@ int Nearest256(Rgb8 c) {
   const int r = NearestCubeLevel(c.red);
   const int g = NearestCubeLevel(c.green);
   const int b = NearestCubeLevel(c.blue);
-  const Rgb8 cube{static_cast<std::uint8_t>(kCubeLevels[r]), static_cast<std::uint8_t>(kCubeLevels[g]),
+  const Rgb8 cube{static_cast<std::uint8_t>(kCubeLevels[r]),
+                  static_cast<std::uint8_t>(kCubeLevels[g]),
                   static_cast<std::uint8_t>(kCubeLevels[b])};
   const int cube_index = kCubeBase + 36 * r + 6 * g + b;
   const int mean = (c.red + c.green + c.blue) / 3;

@@ -26,9 +26,7 @@ Rgb6 ColourTable::DefaultValue(std::uint8_t index) {
 }
 
 Rgb8 ColourTable::Widen(Rgb6 v) {
-  auto widen = [](std::uint8_t c) {
-    return static_cast<std::uint8_t>((c << 2) | (c >> 4));
-  };
+  auto widen = [](std::uint8_t c) { return static_cast<std::uint8_t>((c << 2) | (c >> 4)); };
   return Rgb8{widen(v.red), widen(v.green), widen(v.blue)};
 }
 

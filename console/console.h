@@ -84,7 +84,6 @@ class Console final : public WaitPoints {
   void Invalidate();
   void Repaint();
 
-
   Display& display() { return display_; }
   // The terminal's modes; null where there are none.
   TerminalModes* modes() { return modes_; }

@@ -14,7 +14,7 @@ inline constexpr std::string_view kAutowrapOn = "\x1b[?7h";       // DECAWM
 inline constexpr std::string_view kEraseDisplay = "\x1b[2J";      // ED 2, in the background colour
 inline constexpr std::string_view kCursorHide = "\x1b[?25l";      // DECTCEM
 inline constexpr std::string_view kCursorShow = "\x1b[?25h";
-inline constexpr std::string_view kCursorUnderline = "\x1b[3 q";  // DECSCUSR: blinking underline
+inline constexpr std::string_view kCursorUnderline = "\x1b[3 q";     // DECSCUSR: blinking underline
 inline constexpr std::string_view kCursorShapeDefault = "\x1b[0 q";  // DECSCUSR: the terminal's own
 inline constexpr std::string_view kRenditionDefault = "\x1b[0m";     // SGR 0
 

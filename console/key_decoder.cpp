@@ -1,11 +1,11 @@
 #include "console/key_decoder.h"
 
-#include "console/ascii.h"
-#include "console/cp437.h"
-
 #include <algorithm>
 #include <string>
 #include <string_view>
+
+#include "console/ascii.h"
+#include "console/cp437.h"
 
 namespace console {
 
@@ -40,11 +40,13 @@ enum Modifier : std::uint8_t {
 inline constexpr unsigned kMaxModifierParameter = 16;
 
 // The PC keys a terminal sends as escape sequences.
+// clang-format off
 enum class PcKey : std::uint8_t {
   kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
   kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
   kBackTab,
 };
+// clang-format on
 
 // The BIOS scan codes of one key, plain and with Shift, Ctrl and Alt.
 struct ScanCodes {
@@ -98,6 +100,7 @@ struct SequenceEntry {
   std::uint8_t modifiers;
 };
 
+// clang-format off
 constexpr SequenceEntry kSequences[] = {
     {"OA", PcKey::kUp, kNone},         // xterm application cursor keys
     {"OB", PcKey::kDown, kNone},
@@ -166,15 +169,16 @@ constexpr SequenceEntry kSequences[] = {
     {"[c", PcKey::kRight, kShift},
     {"[d", PcKey::kLeft, kShift},
 };
+// clang-format on
 static_assert(std::is_sorted(std::begin(kSequences), std::end(kSequences),
                              [](const SequenceEntry& a, const SequenceEntry& b) {
                                return a.sequence < b.sequence;
                              }));
 
 const SequenceEntry* FindSequence(std::string_view canonical) {
-  auto it = std::lower_bound(
-      std::begin(kSequences), std::end(kSequences), canonical,
-      [](const SequenceEntry& e, std::string_view s) { return e.sequence < s; });
+  auto it =
+      std::lower_bound(std::begin(kSequences), std::end(kSequences), canonical,
+                       [](const SequenceEntry& e, std::string_view s) { return e.sequence < s; });
   if (it == std::end(kSequences) || it->sequence != canonical) return nullptr;
   return it;
 }
@@ -238,6 +242,7 @@ bool ModifierBits(std::string_view parameter, unsigned& bits) {
 
 // rxvt ends a modified editing or function key with $ (Shift), ^ (Ctrl)
 // or @ (Ctrl+Shift) instead of ~.
+// clang-format off
 bool RxvtEnding(char final_byte, unsigned& bits) {
   switch (final_byte) {
     case '$': bits = kShift; return true;
@@ -246,6 +251,7 @@ bool RxvtEnding(char final_byte, unsigned& bits) {
     default: return false;
   }
 }
+// clang-format on
 
 // The key of one complete sequence given without its ESC ("[A", "[15;2~",
 // "O5P", "[[A", "[2^", ...); false for an unknown one.
@@ -263,8 +269,9 @@ bool DecodeSequence(std::string_view sequence, bool alt_prefix, Key& key) {
     if (!SplitParameters(sequence.substr(1, sequence.size() - 2), p)) return false;
     unsigned bits = kNone;
     unsigned ending_bits = kNone;
-    const bool numbered = introducer == kCsiIntroducer &&
-                          (final_byte == '~' || (p.count > 0 && RxvtEnding(final_byte, ending_bits)));
+    const bool numbered =
+        introducer == kCsiIntroducer &&
+        (final_byte == '~' || (p.count > 0 && RxvtEnding(final_byte, ending_bits)));
     if (numbered) {
       // CSI number [; modifier] ~ (or rxvt's endings)
       if (p.first.empty() || !ModifierBits(p.second, bits)) return false;
@@ -433,7 +440,8 @@ void KeyDecoder::InUtf8(std::uint8_t byte, std::vector<Key>& out) {
   code_point_ = (code_point_ << 6) | (byte & 0x3Fu);
   if (--utf8_remaining_ > 0) return;
   std::uint8_t cp437 = 0;
-  if (code_point_ >= utf8_minimum_ && Cp437ByteOf(code_point_, cp437)) out.push_back(CharKey(cp437));
+  if (code_point_ >= utf8_minimum_ && Cp437ByteOf(code_point_, cp437))
+    out.push_back(CharKey(cp437));
   Reset();
 }
 

@@ -14,14 +14,14 @@ constexpr std::uint8_t kExtendedKeyPrefix = 0;
 // UTF-8; without a terminal the input's bytes are taken as they are.
 InputEncoding InputEncodingOf(Console& console) {
   return console.display().IsTerminal() && console.options().utf8 ? InputEncoding::kUtf8
-                                                                   : InputEncoding::kBytes;
+                                                                  : InputEncoding::kBytes;
 }
 
 // A terminal in a single-byte character set sends its characters beyond
 // ASCII in that set; otherwise the bytes stand for themselves here.
 std::array<std::uint8_t, 256> KeyBytesOf(Console& console) {
   return console.display().IsTerminal() && !console.options().utf8 ? console.options().charset.key
-                                                                    : RawCp437Charset().key;
+                                                                   : RawCp437Charset().key;
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include <cerrno>
 
-#include "console/text_mode.h"
 #include "console/signals.h"
+#include "console/text_mode.h"
 
 namespace console {
 
@@ -115,8 +115,8 @@ termios PosixTerminal::ProgramModes(const termios& start, TerminalMode mode) {
                                         ICRNL | INLCR | IGNCR |   // Enter stays 13
                                         ISTRIP | INPCK | BRKINT);
     t.c_cflag |= CS8;
-    t.c_cc[VINTR] = _POSIX_VDISABLE;  // Ctrl+C arrives as 3
-    t.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl+Z arrives as 26
+    t.c_cc[VINTR] = _POSIX_VDISABLE;   // Ctrl+C arrives as 3
+    t.c_cc[VSUSP] = _POSIX_VDISABLE;   // Ctrl+Z arrives as 26
     t.c_cc[VLNEXT] = _POSIX_VDISABLE;  // Ctrl+V arrives as 22
 #ifdef VDSUSP
     t.c_cc[VDSUSP] = _POSIX_VDISABLE;

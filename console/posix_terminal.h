@@ -54,9 +54,9 @@ class PosixTerminal final : public Terminal {
   static termios ProgramModes(const termios& start, TerminalMode mode);
 
  private:
-  int tty_fd_ = -1;    // the controlling terminal, or -1
-  int input_fd_;       // where keys come from
-  int output_fd_;      // where the console's bytes go
+  int tty_fd_ = -1;  // the controlling terminal, or -1
+  int input_fd_;     // where keys come from
+  int output_fd_;    // where the console's bytes go
   TerminalMode mode_;
   bool modes_saved_ = false;        // start_modes_ were read
   bool program_modes_set_ = false;  // program_modes_ are in force

@@ -77,7 +77,8 @@ void PaintRow(ViewPainter& painter, const ScreenCells& wanted, int row) {
         return LooksBlank(cell) && cell.pen.background == want.pen.background;
       };
       int run = 1;
-      while (column + run <= visible_columns && same_blank(CellAt(wanted, column + run, row))) ++run;
+      while (column + run <= visible_columns && same_blank(CellAt(wanted, column + run, row)))
+        ++run;
       bool more = false;
       for (int c = column + run; c <= visible_columns && !more; ++c) {
         more = !LooksSame(view.at(c, row), CellAt(wanted, c, row));

@@ -16,8 +16,8 @@ void Screen::SetForeground(std::uint8_t colour) {
 }
 
 void Screen::SetBackground(std::uint8_t colour) {
-  attribute_ = static_cast<Attribute>((attribute_ & (kBlinkBit | kForegroundMask)) |
-                                      ((colour & 7) << 4));
+  attribute_ =
+      static_cast<Attribute>((attribute_ & (kBlinkBit | kForegroundMask)) | ((colour & 7) << 4));
 }
 
 void Screen::ClearScreen() {

@@ -17,7 +17,7 @@ class ShortString {
 
   ShortString() = default;
   // Takes the first min(text.size(), capacity, 255) bytes of text.
-  ShortString(std::string_view text, std::size_t capacity = kCapacity);  // NOLINT: implicit
+  ShortString(std::string_view text, std::size_t capacity = kCapacity);   // NOLINT: implicit
   ShortString(const char* text) : ShortString(std::string_view(text)) {}  // NOLINT: implicit
 
   std::size_t size() const { return length_; }

@@ -10,7 +10,8 @@
 namespace console {
 
 TerminalRenderer::TerminalRenderer(const RenderOptions& options)
-    : options_(options), spelling_{options.depth, GlyphEncoding(options.utf8, options.charset), {}} {}
+    : options_(options),
+      spelling_{options.depth, GlyphEncoding(options.utf8, options.charset), {}} {}
 
 void TerminalRenderer::Invalidate() {
   invalid_ = true;

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages what the build and the tests need:
-# GoogleTest, libvterm (the terminal emulator the tests read screens with)
-# and clang with its runtime (the fuzz targets). Runs apt-get as root, or
-# through sudo.
+# GoogleTest, libvterm (the terminal emulator the tests read screens with),
+# clang with its runtime (the fuzz targets) and clang-format (the layout
+# check). Runs apt-get as root, or through sudo.
 set -euo pipefail
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev)
+packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

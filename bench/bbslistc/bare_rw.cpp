@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bbslistc/bbs_list_reader.h"
-#include "board_list/bbs_record.h"
 #include "bbslistc/block_writer.h"
+#include "board_list/bbs_record.h"
 
 namespace {
 
@@ -77,8 +77,7 @@ int main(int argc, char** argv) {
     }
   }
   while (written < out_total) {
-    const std::size_t count =
-        out_total - written < write_block ? out_total - written : write_block;
+    const std::size_t count = out_total - written < write_block ? out_total - written : write_block;
     if (!WriteAll(out, out_buffer.data(), count)) {
       std::perror(argv[2]);
       return 1;

@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "console/clocks.h"
+#include "console/console.h"
 #include "console/keyboard.h"
 #include "console/posix_terminal.h"
 #include "console/program_exit.h"
@@ -119,7 +119,8 @@ enum class ScreenKind { kMenu, kColouredText, kEveryCellItsOwnColours };
 void DrawColouredText(console::Console& console) {
   console.SetBackground(0);
   console.ClearScreen();
-  constexpr std::string_view kWords[] = {"Board", "sysop", "node", "ANSI", "callers", "files", "door", "mail"};
+  constexpr std::string_view kWords[] = {"Board",   "sysop", "node", "ANSI",
+                                         "callers", "files", "door", "mail"};
   int word = 0;
   for (int row = 1; row < console::kRows; ++row) {
     console.MoveCursor(1, static_cast<std::uint8_t>(row));
@@ -276,7 +277,8 @@ int Run(ScreenKind kind, const char* colorterm, const char* term) {
     if (waitpid(pid, &status, WNOHANG) == pid) {
       std::string text;
       ssize_t got;
-      while ((got = read(report[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+      while ((got = read(report[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
       std::printf("%s", text.c_str());
       std::printf("  (%zu bytes read from the terminal in all; child status %d)\n", drained,
                   WIFEXITED(status) ? WEXITSTATUS(status) : -1);
@@ -299,8 +301,10 @@ int main() {
   const Scenario scenarios[] = {
       {"menu screen, true colour", ScreenKind::kMenu, "truecolor", "xterm-256color"},
       {"menu screen, 256 colours", ScreenKind::kMenu, nullptr, "xterm-256color"},
-      {"screen full of coloured text, true colour", ScreenKind::kColouredText, "truecolor", "xterm-256color"},
-      {"screen full of coloured text, 256 colours", ScreenKind::kColouredText, nullptr, "xterm-256color"},
+      {"screen full of coloured text, true colour", ScreenKind::kColouredText, "truecolor",
+       "xterm-256color"},
+      {"screen full of coloured text, 256 colours", ScreenKind::kColouredText, nullptr,
+       "xterm-256color"},
       {"every cell its own colours (worst case), true colour", ScreenKind::kEveryCellItsOwnColours,
        "truecolor", "xterm-256color"},
       {"every cell its own colours (worst case), 256 colours", ScreenKind::kEveryCellItsOwnColours,

@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     inner += " '" + program + "'";
     const std::string socket = "link_bench_" + std::to_string(getpid());
     const std::vector<std::string> in_tmux = {"/usr/bin/env", "tmux", "-L", socket, "-f", conf,
-                                              "new-session", "-x", "80", "-y", "25", inner};
+                                              "new-session",  "-x",   "80", "-y",   "25", inner};
     const Figures tfull = Run(in_tmux, env, false);
     const Figures tslow = Run(in_tmux, env, true);
     Report((std::string("tmux around it, ") + depth.name).c_str(), tfull, tslow);

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "board_list/bbs_record.h"
 #include "bbslistc/byte_stream.h"
 #include "bbslistc/listing_templates.h"
 #include "bbslistc/listing_writer.h"
+#include "board_list/bbs_record.h"
 
 namespace {
 

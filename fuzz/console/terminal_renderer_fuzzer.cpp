@@ -63,10 +63,9 @@ enum Operation : std::uint8_t {
 // text, line breaks, colours and renditions, moves, erases, the cursor
 // hidden or reshaped.
 constexpr std::string_view kGarbage[] = {
-    "text",     "\r\n",          "\x1b[0m",       "\x1b[1m",      "\x1b[5m",
-    "\x1b[7m",  "\x1b[31;44m",   "\x1b[38;5;200m", "\x1b[48;2;9;8;7m", "\x1b[?25l",
-    "\x1b[?25h", "\x1b[H",       "\x1b[2J",       "\x1b[K",       "\x1b[4 q",
-    "\x1b[10;70H", "\xe2\x96\x88",
+    "text",        "\r\n",           "\x1b[0m",          "\x1b[1m",     "\x1b[5m",      "\x1b[7m",
+    "\x1b[31;44m", "\x1b[38;5;200m", "\x1b[48;2;9;8;7m", "\x1b[?25l",   "\x1b[?25h",    "\x1b[H",
+    "\x1b[2J",     "\x1b[K",         "\x1b[4 q",         "\x1b[10;70H", "\xe2\x96\x88",
 };
 
 class Input {
@@ -155,7 +154,8 @@ struct Run {
     const auto [it, fresh] = seen.emplace(key, shown);
     if (!fresh && !(it->second == shown)) {
       std::fprintf(stderr, "renderer fuzz: colour %s shown as %s and as %s\n",
-                   test_support::ToString(model).c_str(), test_support::ToString(it->second).c_str(),
+                   test_support::ToString(model).c_str(),
+                   test_support::ToString(it->second).c_str(),
                    test_support::ToString(shown).c_str());
       Fail("one colour shown two ways", column, row);
     }
@@ -201,7 +201,9 @@ struct Run {
     }
   }
 
-  static bool IsBlankGlyph(std::uint8_t ch) { return ch == console::kSpace || ch == 0 || ch == 0xFF; }
+  static bool IsBlankGlyph(std::uint8_t ch) {
+    return ch == console::kSpace || ch == 0 || ch == 0xFF;
+  }
 
   bool Seen(std::uint8_t c, const std::map<std::tuple<int, int, int>, Rgb>& seen) const {
     const Rgb model = ToRgb(colours.Shown(c));
@@ -314,8 +316,7 @@ void Apply(Run& run, Input& in, std::uint8_t op) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input in(data, size);
-  constexpr ColourDepth kDepths[] = {ColourDepth::kTrueColour, ColourDepth::k256,
-                                     ColourDepth::k16};
+  constexpr ColourDepth kDepths[] = {ColourDepth::kTrueColour, ColourDepth::k256, ColourDepth::k16};
   const ColourDepth depth = kDepths[in.Next() % std::size(kDepths)];
   const std::uint8_t columns = in.Next();
   Run run(depth, SizeFrom(columns, in.Next()));

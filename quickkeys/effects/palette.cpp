@@ -65,9 +65,8 @@ void Palette::FadeStep(std::uint8_t level, std::uint16_t step_ms, bool last) {
   const std::chrono::microseconds took = clock_.Now() - start;
   // A write that blocked past the next steps' times: their pictures
   // cannot be shown in time.
-  steps_to_skip_ = last || step_ms == 0
-                       ? 0
-                       : static_cast<int>(took / std::chrono::milliseconds(step_ms));
+  steps_to_skip_ =
+      last || step_ms == 0 ? 0 : static_cast<int>(took / std::chrono::milliseconds(step_ms));
 }
 
 void Palette::FadeOut(std::uint16_t step_ms) {

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "console/charset.h"
-#include "console/console.h"
 #include "console/clocks.h"
+#include "console/console.h"
 #include "console/keyboard.h"
 #include "console/posix_terminal.h"
 #include "console/program_exit.h"

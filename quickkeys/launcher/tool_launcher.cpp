@@ -22,8 +22,8 @@ void ToolLauncher::RunLocalTool(const console::ShortString& command) {
     start.changed = handlers_.changed();
     start.ignored_at_start = handlers_.ignored_at_start();
     start.terminal = console_.modes() != nullptr ? console_.modes()->ForegroundFd() : -1;
-    last_start_status_ = StartAndWait(BuildInterpreterCall(comspec, BuildCommandTail(tool_command_)),
-                                      environment_, start);
+    last_start_status_ = StartAndWait(
+        BuildInterpreterCall(comspec, BuildCommandTail(tool_command_)), environment_, start);
   }
   // A termination request that came while the child ran ends the program
   // now, with the terminal in its start modes and nothing written.

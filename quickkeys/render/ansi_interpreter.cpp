@@ -205,7 +205,8 @@ void AnsiInterpreter::ApplySgr(std::int16_t p) {
   } else if (p >= kSgrBackgroundFirst && p <= kSgrBackgroundLast) {
     sgr_touched_ = true;
     sgr_background_given_ = true;
-    console_.SetBackground(console::SwapColourOrder(static_cast<std::uint8_t>(p - kSgrBackgroundFirst)));
+    console_.SetBackground(
+        console::SwapColourOrder(static_cast<std::uint8_t>(p - kSgrBackgroundFirst)));
   }
 }
 
@@ -215,8 +216,9 @@ void AnsiInterpreter::ResetRendition() {
 }
 
 void AnsiInterpreter::SetAnsiForeground(bool bright, bool blink) {
-  const int colour = console::SwapColourOrder(static_cast<std::uint8_t>(ansi_colour_ | (bright ? 8 : 0))) +
-                     (blink ? kWithBlink : 0);
+  const int colour =
+      console::SwapColourOrder(static_cast<std::uint8_t>(ansi_colour_ | (bright ? 8 : 0))) +
+      (blink ? kWithBlink : 0);
   console_.SetForeground(static_cast<std::uint8_t>(colour));
 }
 

@@ -22,12 +22,12 @@ namespace {
 
 using bbslistc::BbsListReader;
 using bbslistc::BbsRecord;
-using board_list::FieldId;
 using bbslistc::MemorySource;
 using bbslistc_test::BoardDir;
 using bbslistc_test::Fields;
 using bbslistc_test::Record;
 using bbslistc_test::RecordWithLengths;
+using board_list::FieldId;
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};

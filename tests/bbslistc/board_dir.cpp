@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "board_list/bbs_record.h"
 #include "bbslistc/listing_templates.h"
+#include "board_list/bbs_record.h"
 
 namespace bbslistc_test {
 

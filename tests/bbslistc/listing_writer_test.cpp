@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "board_list/bbs_record.h"
 #include "bbslistc/listing_templates.h"
 #include "bbslistc/posix_file.h"
+#include "board_list/bbs_record.h"
 #include "tests/bbslistc/board_dir.h"
 #include "tests/support/vterm_screen.h"
 

@@ -356,21 +356,19 @@ std::vector<PermissionCase> PermissionCases() {
   const std::string fatal_create = "Runtime error 005 at 0002:0002.\n";
   const std::string plain = PlainCredit();
   return {
-      {"record file without write bits (0444)", "BBSLIST.DAT", 0444, false,
-       kBbsListError + kBanner, 5, nullptr},
-      {"record file without write bits (0555)", "BBSLIST.DAT", 0555, false,
-       kBbsListError + kBanner, 5, nullptr},
-      {"record file without write bits (0400)", "BBSLIST.DAT", 0400, false,
-       kBbsListError + kBanner, 5, nullptr},
-      {"header without read bits (0000)", "HEADER.TXT", 0000, false, kHeaderError + kBanner, 5,
-       ""},
+      {"record file without write bits (0444)", "BBSLIST.DAT", 0444, false, kBbsListError + kBanner,
+       5, nullptr},
+      {"record file without write bits (0555)", "BBSLIST.DAT", 0555, false, kBbsListError + kBanner,
+       5, nullptr},
+      {"record file without write bits (0400)", "BBSLIST.DAT", 0400, false, kBbsListError + kBanner,
+       5, nullptr},
+      {"header without read bits (0000)", "HEADER.TXT", 0000, false, kHeaderError + kBanner, 5, ""},
       {"ANSI.FLG without read bits (0000)", "ANSI.FLG", 0000, false, kBanner, 0, "plain"},
       {"ANSI.FLG without read bits (0222)", "ANSI.FLG", 0222, false, kBanner, 0, "plain"},
       {"ANSI.FLG readable by others only (0004)", "ANSI.FLG", 0004, false, kBanner, 0, "ansi"},
-      {"listing without write bits (0444)", "HS-BBSL.ANS", 0444, false, fatal_create, 5,
+      {"listing without write bits (0444)", "HS-BBSL.ANS", 0444, false, fatal_create, 5, "kept"},
+      {"listing linked to a file without write bits", "HS-BBSL.ANS", 0444, true, fatal_create, 5,
        "kept"},
-      {"listing linked to a file without write bits", "HS-BBSL.ANS", 0444, true, fatal_create,
-       5, "kept"},
   };
 }
 

@@ -4,10 +4,10 @@
 //   console_probe output|raw normal|wait|fatal|keys|linefeed|throw|delay
 // normal: "hello" and a new line, exit 0; wait: "waiting", then examines
 // the break flag until a signal ends it; fatal: "x", then the report for
-// error 2 with colour 12 current; keys: the codes of the keys typed, in hex, until 'q'; linefeed: a bare
-// line feed between "abc" and "d"; throw: "thrown" in colour 12 with the
-// cursor hidden, then an exception that is not the program's own; delay:
-// "waiting", then a millisecond wait of 65535 ms, then "done".
+// error 2 with colour 12 current; keys: the codes of the keys typed, in hex, until 'q'; linefeed: a
+// bare line feed between "abc" and "d"; throw: "thrown" in colour 12 with the cursor hidden, then
+// an exception that is not the program's own; delay: "waiting", then a millisecond wait of 65535
+// ms, then "done".
 #include <poll.h>
 
 #include <cstdio>
@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "console/clocks.h"
+#include "console/console.h"
 #include "console/posix_terminal.h"
 #include "console/program_exit.h"
 #include "console/render_options.h"

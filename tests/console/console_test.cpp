@@ -178,11 +178,11 @@ TEST(ErrorNumber, ForErrno) {
     FileOperation op;
     std::uint8_t want;
   } cases[] = {
-      {ENOENT, FileOperation::kOpen, 2},  {ENOTDIR, FileOperation::kOpen, 3},
-      {EMFILE, FileOperation::kOpen, 4},  {EACCES, FileOperation::kCreate, 5},
-      {EISDIR, FileOperation::kOpen, 5},  {EBADF, FileOperation::kRead, 6},
+      {ENOENT, FileOperation::kOpen, 2},    {ENOTDIR, FileOperation::kOpen, 3},
+      {EMFILE, FileOperation::kOpen, 4},    {EACCES, FileOperation::kCreate, 5},
+      {EISDIR, FileOperation::kOpen, 5},    {EBADF, FileOperation::kRead, 6},
       {ENOSPC, FileOperation::kWrite, 101}, {EROFS, FileOperation::kCreate, 150},
-      {EIO, FileOperation::kRead, 161},   {EIO, FileOperation::kWrite, 160},
+      {EIO, FileOperation::kRead, 161},     {EIO, FileOperation::kWrite, 160},
       {EINVAL, FileOperation::kOther, 162},
   };
   for (const Case& c : cases) EXPECT_EQ(int{ErrorNumberFor(c.err, c.op)}, int{c.want}) << c.err;
@@ -230,11 +230,10 @@ TEST(Cp437, GlyphTable) {
     std::uint8_t byte;
     const char* utf8;
   } cases[] = {
-      {0x00, " "},          {0x01, "\u263A"}, {0x07, "\u2022"}, {0x0A, "\u25D9"},
-      {0x1B, "\u2190"},     {0x1F, "\u25BC"}, {0x20, " "},      {'A', "A"},
-      {0x7F, "\u2302"},     {0x80, "\u00C7"}, {0x9B, "\u00A2"}, {0xB0, "\u2591"},
-      {0xC4, "\u2500"},     {0xDB, "\u2588"}, {0xE1, "\u00DF"}, {0xE6, "\u00B5"},
-      {0xFE, "\u25A0"},     {0xFF, "\u00A0"},
+      {0x00, " "},      {0x01, "\u263A"}, {0x07, "\u2022"}, {0x0A, "\u25D9"}, {0x1B, "\u2190"},
+      {0x1F, "\u25BC"}, {0x20, " "},      {'A', "A"},       {0x7F, "\u2302"}, {0x80, "\u00C7"},
+      {0x9B, "\u00A2"}, {0xB0, "\u2591"}, {0xC4, "\u2500"}, {0xDB, "\u2588"}, {0xE1, "\u00DF"},
+      {0xE6, "\u00B5"}, {0xFE, "\u25A0"}, {0xFF, "\u00A0"},
   };
   for (const Case& c : cases) EXPECT_EQ(Cp437Utf8(c.byte), c.utf8) << int{c.byte};
   for (int b = 0; b < 256; ++b) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace console {
+// clang-format off
 
 // For readable failure messages: "'a'", "27", "0+4D".
 void PrintTo(const Key& key, std::ostream* os) {
@@ -311,4 +312,5 @@ TEST(KeyDecoder, RandomInputKeepsTheInvariants) {
 }
 
 }  // namespace
+// clang-format on
 }  // namespace console

@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/console.h"
 #include "console/clocks.h"
+#include "console/console.h"
 #include "console/keyboard.h"
 #include "console/posix_terminal.h"
 #include "console/program_exit.h"
@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
   {
     console::PosixTerminal terminal(console::TerminalMode::kRawKeys);
     console::SignalHandlers handlers;
-    console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+    console::Console console(terminal,
+                             console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
     console::Keyboard keyboard(console, terminal);
     console::MonotonicClock clock;
     try {

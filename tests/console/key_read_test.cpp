@@ -173,8 +173,7 @@ TEST(KeyRead, BreakDuringAWaitDiscardsTypeAhead) {
     p.Send(typed);
     p.Signal(SIGINT);
     EXPECT_EQ(p.Wait(), 255);
-    within = ReportLine(report, 1) ==
-             "wait: queued=" + std::to_string(typed.size()) + " break=1";
+    within = ReportLine(report, 1) == "wait: queued=" + std::to_string(typed.size()) + " break=1";
     if (!within) continue;  // the break came after the wait: nothing shown
     EXPECT_EQ(p.screen().RowText(2), "^C");
     EXPECT_EQ(p.screen().Text().find("97"), std::string::npos);

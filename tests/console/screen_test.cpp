@@ -45,6 +45,7 @@ TEST_P(WritingRules, CursorCellsAndScroll) {
   EXPECT_EQ(s.cell(1, 1).ch != 'T', c.scrolls);
 }
 
+// clang-format off
 const WriteCase kWriteCases[] = {
     {"Bell", 5, 5, "\x07", 5, 5, {{5, 5, kSpace}}, false},
     {"BackspaceInColumn1", 1, 5, "\x08", 1, 5, {}, false},
@@ -60,6 +61,7 @@ const WriteCase kWriteCases[] = {
      {{80, 3, 'a'}, {1, 4, kSpace}, {80, 4, kSpace}}, false},
     {"Column80OfRow25ScrollsAtOnce", 80, 25, "q", 1, 25, {{80, 24, 'q'}, {80, 25, kSpace}}, true},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Screen, WritingRules, ::testing::ValuesIn(kWriteCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -82,14 +84,13 @@ TEST(Screen, ForegroundAndBackgroundMasks) {
     std::uint8_t value;
     Attribute want;
   } cases[] = {
-      {0x17, true, 140, 0x9C},  // blinking 12 on blue
-      {0x17, true, 20, 0x94},   // blinking red
-      {0x17, true, 16, 0x90},   // blinking black, background kept
-      {0x9C, true, 12, 0x1C},   // blink off again
-      {0x9C, true, 15, 0x1F},
-      {0x8E, false, 8, 0x8E},   // 8 gives black, foreground and blink kept
-      {0x8E, false, 15, 0xFE},  // 15 gives light grey
-      {0x0E, false, 12, 0x4E},  // 12 gives red
+      {0x17, true, 140, 0x9C},                           // blinking 12 on blue
+      {0x17, true, 20, 0x94},                            // blinking red
+      {0x17, true, 16, 0x90},                            // blinking black, background kept
+      {0x9C, true, 12, 0x1C},                            // blink off again
+      {0x9C, true, 15, 0x1F},   {0x8E, false, 8, 0x8E},  // 8 gives black, foreground and blink kept
+      {0x8E, false, 15, 0xFE},                           // 15 gives light grey
+      {0x0E, false, 12, 0x4E},                           // 12 gives red
       {0x0E, false, 255, 0x7E},
   };
   for (const Case& c : cases) {
@@ -100,7 +101,8 @@ TEST(Screen, ForegroundAndBackgroundMasks) {
     } else {
       s.SetBackground(c.value);
     }
-    EXPECT_EQ(int{s.attribute()}, int{c.want}) << int{c.start} << " " << c.foreground << " " << int{c.value};
+    EXPECT_EQ(int{s.attribute()}, int{c.want})
+        << int{c.start} << " " << c.foreground << " " << int{c.value};
   }
 }
 
@@ -129,7 +131,8 @@ TEST(Screen, ClearScreenWithBlinkBlanksEveryCellWithBlink) {
   s.SetBackground(kBlue);
   s.ClearScreen();
   for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kColumns; ++c) ASSERT_EQ(s.cell(c, r), (Cell{kSpace, 0x9E})) << c << "," << r;
+    for (int c = 1; c <= kColumns; ++c)
+      ASSERT_EQ(s.cell(c, r), (Cell{kSpace, 0x9E})) << c << "," << r;
   }
   EXPECT_EQ(s.CursorColumn(), 1);
   EXPECT_EQ(s.CursorRow(), 1);

@@ -110,7 +110,8 @@ TEST(TerminalRenderer, SixteenColourCodesFollowThePcOrder) {
 TEST(TerminalRenderer, ExactBytesOfSmallSteps) {
   RendererFixture f;
   f.screen.ClearScreen();
-  EXPECT_EQ(f.Render(), std::string(kScreenStart) + "\x1b[0;38;2;170;170;170;48;2;0;0;0m\x1b[2J\x1b[H");
+  EXPECT_EQ(f.Render(),
+            std::string(kScreenStart) + "\x1b[0;38;2;170;170;170;48;2;0;0;0m\x1b[2J\x1b[H");
   f.Put("A");
   EXPECT_EQ(f.Render(), "A");
   f.screen.SetForeground(kYellow);
@@ -153,7 +154,8 @@ TEST(TerminalRenderer, BlanksAreComparedByTheirBackgroundAlone) {
   RendererFixture f;
   f.screen.ClearScreen();
   f.Render();
-  for (const Attribute attr : {MakeAttribute(kYellow, kBlack, true), MakeAttribute(kWhite, kBlack)}) {
+  for (const Attribute attr :
+       {MakeAttribute(kYellow, kBlack, true), MakeAttribute(kWhite, kBlack)}) {
     f.screen.set_attribute(attr);
     for (const std::uint8_t blank : {kSpace, kNul, std::uint8_t{0xFF}}) f.screen.PutChar(blank);
   }
@@ -475,9 +477,10 @@ TEST(TerminalRenderer, PaletteChangeRepaintsOnlyCellsOfThatColour) {
 void ScalePalette(ColourTable& colours, int level) {
   for (int i = 0; i < 64; ++i) {
     const Rgb6 c = colours.Read(static_cast<std::uint8_t>(i));
-    colours.Write(static_cast<std::uint8_t>(i), Rgb6{static_cast<std::uint8_t>(level * c.red / 63),
-                                                     static_cast<std::uint8_t>(level * c.green / 63),
-                                                     static_cast<std::uint8_t>(level * c.blue / 63)});
+    colours.Write(static_cast<std::uint8_t>(i),
+                  Rgb6{static_cast<std::uint8_t>(level * c.red / 63),
+                       static_cast<std::uint8_t>(level * c.green / 63),
+                       static_cast<std::uint8_t>(level * c.blue / 63)});
   }
 }
 
@@ -594,7 +597,8 @@ TEST(TerminalRenderer, FadeStepOfColouredTextStaysSmall) {
 // shorter) show exactly the model after each step, in a terminal of the
 // screen's size, a smaller one and a larger one.
 TEST(TerminalRenderer, EveryFadeStepOfAManyColouredScreenShowsTheModel) {
-  for (const TerminalSize size : {TerminalSize{80, 25}, TerminalSize{61, 19}, TerminalSize{100, 30}}) {
+  for (const TerminalSize size :
+       {TerminalSize{80, 25}, TerminalSize{61, 19}, TerminalSize{100, 30}}) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     RendererFixture f(Options(ColourDepth::kTrueColour), size);
     f.screen.ClearScreen();
@@ -638,8 +642,10 @@ TEST(TerminalRenderer, RandomOperationsShowTheModel) {
   const struct {
     ColourDepth depth;
     TerminalSize size;
-  } runs[] = {{ColourDepth::kTrueColour, {80, 25}}, {ColourDepth::k256, {80, 25}},
-              {ColourDepth::k16, {80, 25}},        {ColourDepth::kTrueColour, {57, 21}},
+  } runs[] = {{ColourDepth::kTrueColour, {80, 25}},
+              {ColourDepth::k256, {80, 25}},
+              {ColourDepth::k16, {80, 25}},
+              {ColourDepth::kTrueColour, {57, 21}},
               {ColourDepth::kTrueColour, {96, 30}}};
   for (const auto& run : runs) {
     SCOPED_TRACE("depth " + std::to_string(static_cast<int>(run.depth)) + ", " +
@@ -680,9 +686,11 @@ TEST(TerminalRenderer, RandomOperationsShowTheModel) {
           f.renderer.SetCursorVisible(below(2) == 0);
           break;
         case 7: {
-          const auto i = static_cast<std::uint8_t>(ColourTable::RegisterOf(static_cast<std::uint8_t>(below(16))));
-          f.colours.Write(i, Rgb6{static_cast<std::uint8_t>(below(64)), static_cast<std::uint8_t>(below(64)),
-                                  static_cast<std::uint8_t>(below(64))});
+          const auto i = static_cast<std::uint8_t>(
+              ColourTable::RegisterOf(static_cast<std::uint8_t>(below(16))));
+          f.colours.Write(
+              i, Rgb6{static_cast<std::uint8_t>(below(64)), static_cast<std::uint8_t>(below(64)),
+                      static_cast<std::uint8_t>(below(64))});
           break;
         }
         case 8:
@@ -704,7 +712,8 @@ TEST(TerminalRenderer, RandomOperationsShowTheModel) {
     // A 256- or 16-colour terminal is checked once the default colours are
     // back (the fixture knows their colours for the default table only).
     for (int r = 0; r < 64; ++r) {
-      f.colours.Write(static_cast<std::uint8_t>(r), ColourTable::DefaultValue(static_cast<std::uint8_t>(r)));
+      f.colours.Write(static_cast<std::uint8_t>(r),
+                      ColourTable::DefaultValue(static_cast<std::uint8_t>(r)));
     }
     f.renderer.SetCursorVisible(true);
     f.Render();

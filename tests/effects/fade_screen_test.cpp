@@ -7,12 +7,12 @@
 #include <chrono>
 #include <ostream>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
+#include "console/clocks.h"
 #include "console/colour_table.h"
 #include "console/console.h"
-#include "console/clocks.h"
 #include "console/render_options.h"
 #include "console/terminal.h"
 #include "quickkeys/effects/cursor.h"
@@ -53,8 +53,8 @@ Rgb Expected(std::uint8_t text_colour, std::uint8_t level) {
   const console::Rgb6 saved =
       console::ColourTable::DefaultValue(console::ColourTable::RegisterOf(text_colour));
   auto scale = [level](std::uint8_t v) { return static_cast<std::uint8_t>(level * v / 63); };
-  const console::Rgb8 wide =
-      console::ColourTable::Widen(console::Rgb6{scale(saved.red), scale(saved.green), scale(saved.blue)});
+  const console::Rgb8 wide = console::ColourTable::Widen(
+      console::Rgb6{scale(saved.red), scale(saved.green), scale(saved.blue)});
   return Rgb{wide.red, wide.green, wide.blue};
 }
 
@@ -98,14 +98,16 @@ class FadeScreenTest : public ::testing::Test {
                   std::uint8_t background, std::uint8_t level) {
     SCOPED_TRACE(testing::Message() << "cell " << column << "," << row);
     const auto cell = screen_.Cell(column, row);
-    EXPECT_EQ(cell.background, Expected(background, level)) << test_support::ToString(cell.background);
+    EXPECT_EQ(cell.background, Expected(background, level))
+        << test_support::ToString(cell.background);
     if (Expected(foreground, level) == Expected(background, level)) {
       EXPECT_TRUE(cell.text.empty() || cell.text == " " || cell.foreground == cell.background)
           << "'" << cell.text << "' " << test_support::ToString(cell.foreground);
       return;
     }
     EXPECT_EQ(cell.text, text);
-    EXPECT_EQ(cell.foreground, Expected(foreground, level)) << test_support::ToString(cell.foreground);
+    EXPECT_EQ(cell.foreground, Expected(foreground, level))
+        << test_support::ToString(cell.foreground);
   }
 
   void ExpectShown(std::uint8_t level) {
@@ -233,7 +235,8 @@ class LinkTerminal final : public console::Display {
   std::size_t OutputQueued() const override {
     if (clock_.Now() >= queue_empty_at_) return 0;
     return static_cast<std::size_t>((queue_empty_at_ - clock_.Now()).count() * bytes_per_second_ /
-                                    1'000'000) + 1;
+                                    1'000'000) +
+           1;
   }
   bool StandardOutputIsConsole() const override { return true; }
   void WriteStandardOutput(std::string_view bytes) override { Write(bytes); }
@@ -284,7 +287,8 @@ void FadeInOver(const LinkCase& link, FadeOverLink& result) {
   palette.FadeIn(20);
   result.screen.Feed(terminal.Take());
   result.writes = terminal.writes() - writes;
-  result.waits.assign(clock.waits().begin() + static_cast<std::ptrdiff_t>(waits), clock.waits().end());
+  result.waits.assign(clock.waits().begin() + static_cast<std::ptrdiff_t>(waits),
+                      clock.waits().end());
 }
 
 class FadeOnASlowLink : public ::testing::TestWithParam<LinkCase> {};

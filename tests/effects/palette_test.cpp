@@ -66,8 +66,8 @@ TEST_F(PaletteTest, LevelArithmetic) {
     std::uint8_t saved, level, shown;
   };
   const Case cases[] = {
-      {42, 62, 41}, {42, 32, 21}, {42, 1, 0}, {42, 63, 42}, {42, 0, 0},
-      {63, 1, 1},   {62, 1, 0},   {63, 63, 63}, {63, 32, 32}, {1, 62, 0}, {1, 63, 1}, {0, 63, 0},
+      {42, 62, 41}, {42, 32, 21}, {42, 1, 0},   {42, 63, 42}, {42, 0, 0}, {63, 1, 1},
+      {62, 1, 0},   {63, 63, 63}, {63, 32, 32}, {1, 62, 0},   {1, 63, 1}, {0, 63, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "saved " << int{c.saved} << " level " << int{c.level});
@@ -151,7 +151,8 @@ TEST_F(PaletteTest, SecondFadeOutSavesBlack) {
   palette_.FadeOut(20);
   for (const Rgb6& v : palette_.saved()) EXPECT_EQ(v, Rgb6{});
   palette_.FadeIn(20);
-  for (int i = 0; i < kFadeRegisters; ++i) EXPECT_EQ(Register(static_cast<std::uint8_t>(i)), Rgb6{});
+  for (int i = 0; i < kFadeRegisters; ++i)
+    EXPECT_EQ(Register(static_cast<std::uint8_t>(i)), Rgb6{});
 }
 
 TEST_F(PaletteTest, ZeroStepTimeStillRunsAllSteps) {

@@ -505,7 +505,7 @@ TEST_F(WayOut, TerminationEndsAWriteTheTerminalDoesNotTake) {
       if (ended) continue;
       process.Signal(signo);
       const int code = process.Wait(kLongWait);
-      process.Send("\x11");  // Ctrl+Q
+      process.Send("\x11");     // Ctrl+Q
       if (code == 0) continue;  // the banner got out after all
       conclusive = true;
       ASSERT_EQ(code, 255) << Report(process);

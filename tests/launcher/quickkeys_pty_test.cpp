@@ -116,9 +116,10 @@ class QuickkeysTest : public ::testing::Test {
       }
       return MenuShown(s);
     };
-    ASSERT_TRUE(process.WaitFor(
-        [&](const VtermScreen&, const std::string& out) { return replay.FeedUntil(out, pass_done); },
-        kFadeWait))
+    ASSERT_TRUE(
+        process.WaitFor([&](const VtermScreen&,
+                            const std::string& out) { return replay.FeedUntil(out, pass_done); },
+                        kFadeWait))
         << (fading ? "the menu's fade-in did not complete" : "no fade-in of the menu");
     ASSERT_TRUE(process.WaitFor(
         [](const VtermScreen& s, const std::string&) {

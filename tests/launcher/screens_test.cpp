@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/clocks.h"
+#include "console/console.h"
 #include "console/keyboard.h"
 #include "console/program_exit.h"
 #include "console/signals.h"
@@ -185,8 +185,8 @@ TEST(ProgramRun, QuitShowsTheExitScreenAndEndsWithCodeZero) {
   launcher.terminal.Type("q");
   // The normal end is a return, not an exception.
   int code = -1;
-  EXPECT_NO_THROW(code = quickkeys::launcher::RunQuickkeys(launcher.console, launcher.palette, launcher.menu,
-                                                launcher.writer));
+  EXPECT_NO_THROW(code = quickkeys::launcher::RunQuickkeys(launcher.console, launcher.palette,
+                                                           launcher.menu, launcher.writer));
   EXPECT_EQ(code, 0);
   // Fade-out, the menu's fade-in, fade-out, the exit screen's fade-in.
   EXPECT_EQ(launcher.clock.waits(), std::vector<std::uint16_t>(256, 20));

@@ -43,9 +43,8 @@ struct NamedSignal {
   int number;
   const char* name;
 };
-constexpr NamedSignal kSignals[] = {
-    {SIGINT, "INT"}, {SIGQUIT, "QUIT"}, {SIGTERM, "TERM"}, {SIGHUP, "HUP"}, {SIGWINCH, "WINCH"},
-    {SIGPIPE, "PIPE"}};
+constexpr NamedSignal kSignals[] = {{SIGINT, "INT"}, {SIGQUIT, "QUIT"},   {SIGTERM, "TERM"},
+                                    {SIGHUP, "HUP"}, {SIGWINCH, "WINCH"}, {SIGPIPE, "PIPE"}};
 
 void WriteRecord(FILE* out, int argc, char** argv) {
   std::fprintf(out, "start\nargc=%d\n", argc);

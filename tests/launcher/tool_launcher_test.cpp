@@ -3,8 +3,8 @@
 // console's error number and the failure message on the screen model.
 #include "quickkeys/launcher/tool_launcher.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,8 +78,9 @@ TEST_F(ToolLauncherTest, EachToolCommandReachesTheInterpreterAfterSlashC) {
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGUSR1);
   sigprocmask(SIG_BLOCK, &blocked, &saved);
-  for (std::string_view command : {quickkeys::launcher::kUserEditorCommand, quickkeys::launcher::kStringEditorCommand,
-                                   quickkeys::launcher::kModemConfigCommand, quickkeys::launcher::kSystemConfigCommand}) {
+  for (std::string_view command :
+       {quickkeys::launcher::kUserEditorCommand, quickkeys::launcher::kStringEditorCommand,
+        quickkeys::launcher::kModemConfigCommand, quickkeys::launcher::kSystemConfigCommand}) {
     SCOPED_TRACE(std::string(command));
     unlink(Record().c_str());
     EXPECT_EQ(Run(Interpreter().c_str(), command), quickkeys::launcher::kStartSucceeded);
@@ -168,7 +169,8 @@ TEST_F(ToolLauncherTest, ALongComspecIsCutTo79Characters) {
   symlink(STAND_IN_INTERPRETER, path.c_str());
 
   const std::string comspec = path + "-and-what-follows-is-not-part-of-the-path";
-  EXPECT_EQ(Run(comspec.c_str(), quickkeys::launcher::kUserEditorCommand), quickkeys::launcher::kStartSucceeded);
+  EXPECT_EQ(Run(comspec.c_str(), quickkeys::launcher::kUserEditorCommand),
+            quickkeys::launcher::kStartSucceeded);
   const auto records = Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].at("argv[0]"), path);
@@ -202,7 +204,8 @@ TEST_F(ToolLauncherTest, ToolCommandKeepsAtMost127Characters) {
 
 TEST_F(ToolLauncherTest, ABreakWhileTheChildRunsIsNotTheProgramsAndHandlingComesBack) {
   // The stand-in sends SIGINT to this process before it ends.
-  EXPECT_EQ(Run(Interpreter().c_str(), quickkeys::launcher::kUserEditorCommand, {"STAND_IN_KILL_PARENT=1"}),
+  EXPECT_EQ(Run(Interpreter().c_str(), quickkeys::launcher::kUserEditorCommand,
+                {"STAND_IN_KILL_PARENT=1"}),
             quickkeys::launcher::kStartSucceeded);
   EXPECT_FALSE(console::BreakPending());
   struct sigaction now {};

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -189,11 +189,10 @@ ReachableCopy::ReachableCopy(const std::string& program) : dir_("program.") {
   const std::filesystem::path source(program);
   path_ = dir_.PathOf(source.filename().string());
   std::filesystem::copy_file(source, path_);
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all |
-                                          std::filesystem::perms::group_read |
-                                          std::filesystem::perms::group_exec |
-                                          std::filesystem::perms::others_read |
-                                          std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                 std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                 std::filesystem::perms::others_exec);
 }
 
 PtyProcess::PtyProcess(ProcessOptions options)
@@ -317,11 +316,9 @@ bool PtyProcess::WaitFor(
 }
 
 bool PtyProcess::WaitForOutput(std::string_view text, std::chrono::milliseconds timeout) {
-  return WaitFor(
-      [text](const VtermScreen&, const std::string& raw) {
-        return raw.find(text) != std::string::npos;
-      },
-      timeout);
+  return WaitFor([text](const VtermScreen&,
+                        const std::string& raw) { return raw.find(text) != std::string::npos; },
+                 timeout);
 }
 
 bool PtyProcess::Reap(bool block) {
@@ -396,8 +393,8 @@ std::string PtyProcess::Describe() {
     std::snprintf(number, sizeof number, "%2d|", row);
     text.append(number).append(line).append("\n");
   }
-  text += std::to_string(raw_.size()) + " bytes written; the last ones: " +
-          EscapedTail(raw_, kDescribedTailBytes) + "\n";
+  text += std::to_string(raw_.size()) +
+          " bytes written; the last ones: " + EscapedTail(raw_, kDescribedTailBytes) + "\n";
   return text;
 }
 
@@ -444,7 +441,8 @@ RunResult RunWithoutTerminal(ProcessOptions options, std::chrono::milliseconds t
   int open_count = 2;
   bool timed_out = false;
   while (open_count > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
       timed_out = true;
       break;

@@ -41,6 +41,7 @@ struct Redirect {
 struct ProcessOptions {
   ProcessOptions(std::vector<std::string> argv_in) : argv(std::move(argv_in)) {}  // NOLINT
 
+  // clang-format off
   ProcessOptions& Env(std::string entry) { env.push_back(std::move(entry)); return *this; }
   ProcessOptions& Unset(std::string name) { unset.push_back(std::move(name)); return *this; }
   ProcessOptions& Directory(std::string dir) { working_directory = std::move(dir); return *this; }
@@ -63,6 +64,7 @@ struct ProcessOptions {
   Redirect in;
   Redirect out;
   Redirect err;
+  // clang-format on
 };
 
 // Exit code of a child: its status, or 128 + the signal that ended it.

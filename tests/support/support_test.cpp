@@ -62,8 +62,9 @@ TEST(PtyProcess, ControllingTerminalAndRedirectedStdout) {
 }
 
 TEST(PtyProcess, SignalsResizeAndTimeout) {
-  PtyProcess p(ProcessOptions({"/bin/sh", "-c", "trap 'stty size; exit 7' WINCH; echo ready; "
-                                          "while :; do sleep 0.05; done"}));
+  PtyProcess p(ProcessOptions({"/bin/sh", "-c",
+                               "trap 'stty size; exit 7' WINCH; echo ready; "
+                               "while :; do sleep 0.05; done"}));
   ASSERT_TRUE(p.WaitForOutput("ready"));
   p.Resize(100, 30);
   EXPECT_EQ(p.Wait(), 7);
@@ -92,8 +93,7 @@ TEST(PtyProcess, DescribeGivesStateScreenAndLastBytes) {
   EXPECT_NE(running.Describe().find("running (pid"), std::string::npos) << running.Describe();
   running.Signal(SIGTERM);
   ASSERT_EQ(running.Wait(), 128 + SIGTERM);
-  EXPECT_NE(running.Describe().find("ended by signal 15"), std::string::npos)
-      << running.Describe();
+  EXPECT_NE(running.Describe().find("ended by signal 15"), std::string::npos) << running.Describe();
 
   PtyProcess stuck(ProcessOptions({"/bin/sh", "-c", "sleep 30"}));
   ASSERT_EQ(stuck.Wait(std::chrono::milliseconds(1)), kStillRunning);
@@ -120,9 +120,10 @@ TEST(PtyProcess, Unprivileged) {
 }
 
 TEST(RunWithoutTerminal, NoControllingTerminal) {
-  const RunResult r = RunWithoutTerminal(
-      ProcessOptions({"/bin/sh", "-c", "cat; if (exec 3</dev/tty) 2>/dev/null; then echo tty; "
-                                       "else echo none; fi; echo err >&2; exit 4"}));
+  const RunResult r =
+      RunWithoutTerminal(ProcessOptions({"/bin/sh", "-c",
+                                         "cat; if (exec 3</dev/tty) 2>/dev/null; then echo tty; "
+                                         "else echo none; fi; echo err >&2; exit 4"}));
   EXPECT_EQ(r.exit_code, 4);
   EXPECT_EQ(r.out, "none\n");
   EXPECT_EQ(r.err, "err\n");

@@ -58,12 +58,14 @@ void TrimRight(std::string& s) {
 
 }  // namespace
 
+// clang-format off
 const std::array<Rgb, 16> kVgaColoursAnsiOrder = {{
     {0, 0, 0}, {170, 0, 0}, {0, 170, 0}, {170, 85, 0},
     {0, 0, 170}, {170, 0, 170}, {0, 170, 170}, {170, 170, 170},
     {85, 85, 85}, {255, 85, 85}, {85, 255, 85}, {255, 255, 85},
     {85, 85, 255}, {255, 85, 255}, {85, 255, 255}, {255, 255, 255},
 }};
+// clang-format on
 
 Rgb XtermColour(int index) {
   static constexpr std::array<std::uint8_t, 6> kLevels = {0, 95, 135, 175, 215, 255};
@@ -128,10 +130,18 @@ int VtermScreen::OnSetTermProp(int prop, void* value, void* user) {
       break;
     case VTERM_PROP_CURSORSHAPE:
       switch (v->number) {
-        case VTERM_PROP_CURSORSHAPE_BLOCK: self->cursor_shape_ = CursorShape::kBlock; break;
-        case VTERM_PROP_CURSORSHAPE_UNDERLINE: self->cursor_shape_ = CursorShape::kUnderline; break;
-        case VTERM_PROP_CURSORSHAPE_BAR_LEFT: self->cursor_shape_ = CursorShape::kBarLeft; break;
-        default: self->cursor_shape_ = CursorShape::kUnknown; break;
+        case VTERM_PROP_CURSORSHAPE_BLOCK:
+          self->cursor_shape_ = CursorShape::kBlock;
+          break;
+        case VTERM_PROP_CURSORSHAPE_UNDERLINE:
+          self->cursor_shape_ = CursorShape::kUnderline;
+          break;
+        case VTERM_PROP_CURSORSHAPE_BAR_LEFT:
+          self->cursor_shape_ = CursorShape::kBarLeft;
+          break;
+        default:
+          self->cursor_shape_ = CursorShape::kUnknown;
+          break;
       }
       break;
     default:

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "console/clocks.h"
 #include "console/colour_order.h"
 #include "console/console.h"
-#include "console/clocks.h"
 #include "console/keyboard.h"
 #include "console/signals.h"
 #include "quickkeys/effects/palette.h"
@@ -41,8 +41,10 @@ using PictureRow = std::vector<PictureCell>;
 std::string Sgr(int foreground, int background) {
   std::string sgr = "\x1b[0;";
   if (foreground >= 8) sgr += "1;";
-  sgr += std::to_string(30 + console::SwapColourOrder(static_cast<std::uint8_t>(foreground % 8))) + ";" +
-         std::to_string(40 + console::SwapColourOrder(static_cast<std::uint8_t>(background % 8))) + "m";
+  sgr += std::to_string(30 + console::SwapColourOrder(static_cast<std::uint8_t>(foreground % 8))) +
+         ";" +
+         std::to_string(40 + console::SwapColourOrder(static_cast<std::uint8_t>(background % 8))) +
+         "m";
   return sgr;
 }
 
