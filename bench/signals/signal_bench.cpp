@@ -177,7 +177,7 @@ Measure SignalAt(PtyProcess& process, int signo, const std::function<bool(PtyPro
   close(pidfd);
   m.exit_code = process.Wait(kLongWait);
   m.bytes = process.output().size() - before;
-  m.modes_back = SameModes(process.SlaveModes(), process.InitialModes());
+  m.modes_back = SameModes(process.SlaveModes(), process.initial_modes());
   return m;
 }
 
@@ -337,7 +337,7 @@ std::string Trial(Fixture& fixture, std::mt19937& random) {
   const int code = p.Wait(kLongWait);
   close(pidfd);
   std::string wrong;
-  if (!SameModes(p.SlaveModes(), p.InitialModes())) wrong += " modes changed;";
+  if (!SameModes(p.SlaveModes(), p.initial_modes())) wrong += " modes changed;";
   // A second for what the run started to end.
   const auto give_up = Clock::now() + 1s;
   std::vector<int> left = SessionProcesses(session);

@@ -190,10 +190,10 @@ struct Run {
         if (got.bold) Fail("bold", column, row);
       }
     }
-    if (visibility_set && terminal.CursorVisible() != visible) {
+    if (visibility_set && terminal.cursor_visible() != visible) {
       Fail("cursor visibility", terminal.CursorColumn(), terminal.CursorRow());
     }
-    if (!terminal.CursorVisible() && !placed) return;  // a hidden cursor is not seen
+    if (!terminal.cursor_visible() && !placed) return;  // a hidden cursor is not seen
     const int cursor_column = std::min<int>(screen.CursorColumn(), columns);
     const int cursor_row = std::min<int>(screen.CursorRow(), rows);
     if (terminal.CursorColumn() != cursor_column || terminal.CursorRow() != cursor_row) {

@@ -47,7 +47,7 @@ std::size_t Count(const std::string& haystack, const std::string& needle) {
 
 TEST(PosixTerminal, OutputModeWhileRunningAndRestoredAfter) {
   PtyProcess p(Probe("output", "wait"));
-  const termios start = p.InitialModes();
+  const termios start = p.initial_modes();
   ASSERT_TRUE(p.WaitForOutput("waiting"));
   const termios running = p.SlaveModes();
   EXPECT_EQ(running.c_lflag & ECHOCTL, 0u);
@@ -61,7 +61,7 @@ TEST(PosixTerminal, OutputModeWhileRunningAndRestoredAfter) {
 
 TEST(PosixTerminal, RawKeyModeDeliversControlKeysAsCharacters) {
   PtyProcess p(Probe("raw", "keys"));
-  const termios start = p.InitialModes();
+  const termios start = p.initial_modes();
   ASSERT_TRUE(p.WaitForOutput("keys:"));
   const termios running = p.SlaveModes();
   EXPECT_EQ(running.c_lflag & (ECHO | ICANON), 0u);
@@ -86,7 +86,7 @@ TEST(PosixTerminal, BreakShowsCaretCOnceAndEndsWith255) {
   };
   for (const Case& c : cases) {
     PtyProcess p(Probe(c.mode, c.action));
-    const termios start = p.InitialModes();
+    const termios start = p.initial_modes();
     ASSERT_TRUE(p.WaitFor([](const auto& screen, const auto&) {
       return screen.RowText(1) == "waiting" || screen.RowText(1) == "keys:";
     }));
@@ -121,7 +121,7 @@ TEST(PosixTerminal, TerminationEndsAMillisecondWait) {
     p.Signal(signo);
     EXPECT_EQ(p.Wait(30s), 255) << test_support::Report(p);
     EXPECT_EQ(p.output().substr(before), "\x1b[0m") << test_support::Report(p);
-    ExpectSameModes(p.SlaveModes(), p.InitialModes());
+    ExpectSameModes(p.SlaveModes(), p.initial_modes());
   }
 }
 
@@ -132,7 +132,7 @@ TEST(PosixTerminal, AnyExceptionEndsWith255SilentlyWithTheModesBack) {
   for (const char* mode : {"output", "raw"}) {
     SCOPED_TRACE(mode);
     PtyProcess p(Probe(mode, "throw"));
-    const termios start = p.InitialModes();
+    const termios start = p.initial_modes();
     EXPECT_EQ(p.Wait(), 255) << p.screen().Text();
     EXPECT_EQ(p.screen().Text(), "thrown");
     ExpectSameModes(p.SlaveModes(), start);
@@ -141,7 +141,7 @@ TEST(PosixTerminal, AnyExceptionEndsWith255SilentlyWithTheModesBack) {
 
 TEST(PosixTerminal, FatalErrorReportAtTheCursor) {
   PtyProcess p(Probe("output", "fatal"));
-  const termios start = p.InitialModes();
+  const termios start = p.initial_modes();
   EXPECT_EQ(p.Wait(), 2);
   EXPECT_EQ(p.screen().RowText(1), "xRuntime error 002 at 0001:0003.");
   EXPECT_EQ(p.screen().CursorRow(), 2);

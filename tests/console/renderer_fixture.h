@@ -107,7 +107,7 @@ struct RendererFixture {
         }
       }
     }
-    if (!terminal.CursorVisible()) return;  // a hidden cursor is not seen
+    if (!terminal.cursor_visible()) return;  // a hidden cursor is not seen
     EXPECT_EQ(terminal.CursorColumn(), std::min<int>(screen.CursorColumn(), columns));
     EXPECT_EQ(terminal.CursorRow(), std::min<int>(screen.CursorRow(), rows));
   }

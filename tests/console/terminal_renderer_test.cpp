@@ -144,7 +144,7 @@ TEST(TerminalRenderer, ExactBytesOfSmallSteps) {
   f.screen.PutChar(kBell);
   EXPECT_EQ(f.Render(), "\a");
   f.ExpectShowsModel();
-  EXPECT_EQ(f.terminal.Bells(), 1);
+  EXPECT_EQ(f.terminal.bells(), 1);
 }
 
 // A blank cell (space, 0 or 0xFF) looks the same whatever its foreground
@@ -205,7 +205,7 @@ TEST(TerminalRenderer, StreamScrollsWithTheTerminal) {
   f.Render();
   EXPECT_EQ(f.terminal.RowText(24), "line 29");
   EXPECT_EQ(f.terminal.RowText(1), "line 6");
-  EXPECT_EQ(f.terminal.Scrollback().size(), 6u);
+  EXPECT_EQ(f.terminal.scrollback().size(), 6u);
 }
 
 TEST(TerminalRenderer, StreamMovesAreRelativeToTheOutput) {
@@ -251,7 +251,7 @@ TEST(TerminalRenderer, LastCellOfTheScreenScrollsOnceExactly) {
   f.ExpectShowsModel();
   EXPECT_EQ(f.terminal.RowText(23), "row 24");
   EXPECT_EQ(f.terminal.RowText(24), std::string(79, 'y') + "Z");
-  EXPECT_EQ(f.terminal.Scrollback().size(), 0u) << "the terminal itself never scrolls";
+  EXPECT_EQ(f.terminal.scrollback().size(), 0u) << "the terminal itself never scrolls";
 }
 
 TEST(TerminalRenderer, WritingColumn80LeavesNoPendingWrap) {
@@ -277,7 +277,7 @@ TEST(TerminalRenderer, SmallerTerminalShowsWhatFits) {
   DrawSample(f.screen);
   f.Render();
   f.ExpectShowsModel();
-  EXPECT_EQ(f.terminal.Scrollback().size(), 0u);
+  EXPECT_EQ(f.terminal.scrollback().size(), 0u);
   // Bottom-right cell of the small terminal, then more beyond it.
   f.screen.MoveCursor(59, 20);
   f.Put("PQRS");
@@ -286,7 +286,7 @@ TEST(TerminalRenderer, SmallerTerminalShowsWhatFits) {
   f.screen.MoveCursor(70, 24);
   f.Render();
   f.ExpectShowsModel();
-  EXPECT_EQ(f.terminal.Scrollback().size(), 0u);
+  EXPECT_EQ(f.terminal.scrollback().size(), 0u);
 }
 
 TEST(TerminalRenderer, LargerTerminalShowsTheCorner) {
@@ -320,7 +320,7 @@ TEST(TerminalRenderer, InvalidateRepaintsFromScratch) {
   f.renderer.Invalidate();
   f.Render();
   f.ExpectShowsModel();
-  EXPECT_TRUE(f.terminal.CursorVisible());
+  EXPECT_TRUE(f.terminal.cursor_visible());
   // Later changes keep working in the reset modes.
   f.screen.MoveCursor(80, 25);
   f.Render();
@@ -361,12 +361,12 @@ TEST(TerminalRenderer, CursorVisibilityAndShape) {
   f.Render();
   f.renderer.SetCursorVisible(false);
   EXPECT_EQ(f.Render(), "\x1b[?25l");
-  EXPECT_FALSE(f.terminal.CursorVisible());
+  EXPECT_FALSE(f.terminal.cursor_visible());
   EXPECT_EQ(f.Render(), "");
   f.renderer.SetCursorVisible(true);
   EXPECT_EQ(f.Render(), "\x1b[?25h\x1b[3 q");
-  EXPECT_TRUE(f.terminal.CursorVisible());
-  EXPECT_EQ(f.terminal.Shape(), CursorShape::kUnderline);
+  EXPECT_TRUE(f.terminal.cursor_visible());
+  EXPECT_EQ(f.terminal.cursor_shape(), CursorShape::kUnderline);
 }
 
 // Over cells already shown in the pen in force, writing their glyphs

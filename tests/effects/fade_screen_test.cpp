@@ -122,7 +122,7 @@ class FadeScreenTest : public ::testing::Test {
     if (Expected(1, level) != Expected(0, level)) {
       EXPECT_EQ(screen_.RowText(6), std::string(31, ' ') + "(U)ser Editor");
     }
-    if (screen_.CursorVisible()) {  // a hidden cursor is not seen
+    if (screen_.cursor_visible()) {  // a hidden cursor is not seen
       EXPECT_EQ(screen_.CursorRow(), 14);
       EXPECT_EQ(screen_.CursorColumn(), 1);
     }
@@ -192,17 +192,17 @@ TEST_F(FadeScreenTest, CursorHiddenAndShownAsUnderline) {
   DrawScreen();
   HideCursor(console_);
   screen_.Feed(terminal_.Take());
-  EXPECT_FALSE(screen_.CursorVisible());
+  EXPECT_FALSE(screen_.cursor_visible());
   ShowCursor(console_);
   screen_.Feed(terminal_.Take());
-  EXPECT_TRUE(screen_.CursorVisible());
-  EXPECT_EQ(screen_.Shape(), test_support::CursorShape::kUnderline);
+  EXPECT_TRUE(screen_.cursor_visible());
+  EXPECT_EQ(screen_.cursor_shape(), test_support::CursorShape::kUnderline);
   // Hidden again and shown again: the underline once more, at the cursor.
   HideCursor(console_);
   ShowCursor(console_);
   screen_.Feed(terminal_.Take());
-  EXPECT_TRUE(screen_.CursorVisible());
-  EXPECT_EQ(screen_.Shape(), test_support::CursorShape::kUnderline);
+  EXPECT_TRUE(screen_.cursor_visible());
+  EXPECT_EQ(screen_.cursor_shape(), test_support::CursorShape::kUnderline);
   EXPECT_EQ(screen_.CursorRow(), 14);
 }
 

@@ -84,7 +84,7 @@ class WayOut : public ::testing::Test {
 // shown in the terminal's default shape where the program left it.
 void ExpectTerminalAsTheUserHadIt(PtyProcess& process) {
   SCOPED_TRACE(Report(process));
-  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
   VtermScreen& screen = process.screen();
   const int column = screen.CursorColumn();
   const int row = screen.CursorRow();
@@ -93,8 +93,8 @@ void ExpectTerminalAsTheUserHadIt(PtyProcess& process) {
   EXPECT_TRUE(shell_text.default_foreground);
   EXPECT_TRUE(shell_text.default_background);
   EXPECT_FALSE(shell_text.blink);
-  EXPECT_TRUE(screen.CursorVisible());
-  EXPECT_EQ(screen.Shape(), CursorShape::kBlock);
+  EXPECT_TRUE(screen.cursor_visible());
+  EXPECT_EQ(screen.cursor_shape(), CursorShape::kBlock);
 }
 
 bool EndsWith(const std::string& text, std::string_view tail) {
@@ -317,7 +317,7 @@ TEST_F(WayOut, TerminationWhileAToolRunsEndsTheToolsProcessGroupToo) {
     }
     EXPECT_TRUE(ProcessGone(tool)) << Report(process);
     EXPECT_TRUE(ProcessGone(tools_child)) << Report(process);
-    test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+    test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
     EXPECT_EQ(Escaped(process.output().substr(before)),
               Escaped(std::string(kRenditionBack) + std::string(kCursorBack)))
         << Report(process);
@@ -394,7 +394,7 @@ TEST_F(WayOut, ABreakOrTerminationEndsAFileOperationThatWaits) {
       } else {
         EXPECT_EQ(Escaped(process.output()), "") << Report(process);
       }
-      test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+      test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
     }
   }
 }
@@ -509,7 +509,7 @@ TEST_F(WayOut, TerminationEndsAWriteTheTerminalDoesNotTake) {
       if (code == 0) continue;  // the banner got out after all
       conclusive = true;
       ASSERT_EQ(code, 255) << Report(process);
-      test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+      test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
     }
     EXPECT_TRUE(conclusive) << "the output was not stopped in time in any attempt";
   }
@@ -563,7 +563,7 @@ TEST_F(WayOut, CtrlZStopsBbslistcWithTheStartModesAndFgContinuesIt) {
       << Report(process);
   process.Send("\x1a");  // Ctrl+Z
   ASSERT_TRUE(process.WaitForOutput("STOPPED 148", kLongWait)) << Report(process);
-  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
   process.Send("\r");
   ASSERT_TRUE(process.WaitFor(
       [&](const VtermScreen&, const std::string&) { return OutputModes(process.SlaveModes()); },
@@ -578,7 +578,7 @@ TEST_F(WayOut, CtrlZStopsBbslistcWithTheStartModesAndFgContinuesIt) {
   ASSERT_EQ(process.Wait(kLongWait), 0) << Report(process);
   EXPECT_NE(process.output().find("ENDED 0"), std::string::npos) << Report(process);
   EXPECT_EQ(board.Read("HS-BBSL.ANS").rfind("HEADER\r\n", 0), 0u);
-  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
 }
 
 // SIGTSTP stops quickkeys with the terminal as the user had it (start
@@ -593,20 +593,20 @@ TEST_F(WayOut, SigtstpStopsQuickkeysAndFgRepaintsTheMenu) {
   ASSERT_GT(quickkeys, 0) << Report(process);
   kill(quickkeys, SIGTSTP);
   ASSERT_TRUE(process.WaitForOutput("STOPPED 148", kLongWait)) << Report(process);
-  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
-  EXPECT_TRUE(process.screen().CursorVisible()) << Report(process);
+  test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
+  EXPECT_TRUE(process.screen().cursor_visible()) << Report(process);
   process.Send("\r");
   ASSERT_TRUE(process.WaitFor(
       [&](const VtermScreen& s, const std::string&) {
         return RawKeyModes(process.SlaveModes()) && MenuShown(s) &&
-               s.Text().find("STOPPED") == std::string::npos && !s.CursorVisible();
+               s.Text().find("STOPPED") == std::string::npos && !s.cursor_visible();
       },
       kLongWait))
       << Report(process);
   process.Send("q");
   ASSERT_EQ(process.Wait(kLongWait), 0) << Report(process);
   EXPECT_NE(process.output().find("ENDED 0"), std::string::npos) << Report(process);
-  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
 }
 
 // quickkeys started in the background is stopped at its first access to
@@ -619,14 +619,14 @@ TEST_F(WayOut, QuickkeysInTheBackgroundStopsUntilItIsInTheForeground) {
                                        " & until jobs -s | grep -q .; do sleep 0.05; done; "
                                        "echo BACKGROUND STOPPED; read line; fg; echo ENDED $?"));
   ASSERT_TRUE(process.WaitForOutput("BACKGROUND STOPPED", kLongWait)) << Report(process);
-  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
   process.Send("\r");
   AwaitMenu(process);
   EXPECT_TRUE(RawKeyModes(process.SlaveModes()));
   process.Send("q");
   ASSERT_EQ(process.Wait(kLongWait), 0) << Report(process);
   EXPECT_NE(process.output().find("ENDED 0"), std::string::npos) << Report(process);
-  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
 }
 
 // bbslistc started in the background leaves the terminal's modes alone
@@ -640,7 +640,7 @@ TEST_F(WayOut, BbslistcInTheBackgroundRunsToItsEnd) {
   EXPECT_NE(process.output().find("ENDED 0"), std::string::npos) << Report(process);
   EXPECT_NE(process.screen().Text().find("bbslist compiler v1.4"), std::string::npos)
       << Report(process);
-  test_support::ExpectSameModes(process.SlaveModes(), process.InitialModes());
+  test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
 }
 
 }  // namespace

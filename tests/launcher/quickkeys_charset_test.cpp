@@ -35,7 +35,7 @@ bool MenuShown(const VtermScreen& s) {
   return s.RowText(13) == kPrompt && s.Cell(6, 13).foreground == kBlue;
 }
 bool ExitScreenShown(const VtermScreen& s) {
-  return s.RowText(7).find("Comments and suggestions") != std::string::npos && s.CursorVisible();
+  return s.RowText(7).find("Comments and suggestions") != std::string::npos && s.cursor_visible();
 }
 
 // What the terminal shows in every cell: its text and background.

@@ -188,7 +188,7 @@ TEST_F(QuickkeysTest, TheMenuAfterTheFirstFadeInThenQuitShowsTheExitScreen) {
   EXPECT_EQ(screen.Cell(33, 6).foreground, kLightBlue);
   EXPECT_EQ(screen.Cell(34, 6).foreground, kBlue);
   EXPECT_EQ(screen.Cell(32, 6).background, kBlack);
-  EXPECT_FALSE(screen.CursorVisible());
+  EXPECT_FALSE(screen.cursor_visible());
   EXPECT_EQ(screen.CursorRow(), 14);
   EXPECT_EQ(screen.CursorColumn(), 1);
 
@@ -218,7 +218,7 @@ TEST_F(QuickkeysTest, TheMenuAfterTheFirstFadeInThenQuitShowsTheExitScreen) {
   EXPECT_EQ(screen.Cell(19, 3).foreground, kLightGrey);
   EXPECT_EQ(screen.Cell(20, 3).foreground, kDarkGrey);
   EXPECT_EQ(screen.Cell(30, 3).foreground, kLightGrey);
-  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(screen.CursorRow(), 10);
   EXPECT_EQ(screen.CursorColumn(), 1);
   EXPECT_EQ(process.SlaveModes().c_lflag & kCookedLocalModes, kCookedLocalModes);
@@ -234,7 +234,7 @@ TEST_F(QuickkeysTest, EachHotKeyStartsItsToolInTheStartModesAndTheMenuComesBack)
     // What the tool wrote is gone: the menu was drawn anew.
     EXPECT_EQ(process.screen().Text().find("STAND-IN"), std::string::npos);
     EXPECT_EQ(process.screen().RowText(1), "");
-    EXPECT_FALSE(process.screen().CursorVisible());
+    EXPECT_FALSE(process.screen().cursor_visible());
   }
   process.Send("q");
   ASSERT_EQ(process.Wait(kFadeWait), 0);
@@ -288,7 +288,7 @@ TEST_F(QuickkeysTest, ABreakWhileTheToolRunsReachesTheToolAlone) {
   process.Send("u");
   ASSERT_TRUE(process.WaitForOutput("AWAITING BREAK", kFadeWait));
   // The tool finds the cursor shown and the default colours.
-  EXPECT_TRUE(process.screen().CursorVisible());
+  EXPECT_TRUE(process.screen().cursor_visible());
   EXPECT_TRUE(process.screen().Cell(1, 14).default_foreground);
   const std::size_t since = process.output().size();
   process.Send("\x03");  // Ctrl+C in the start modes: SIGINT to the foreground

@@ -385,7 +385,7 @@ std::string PtyProcess::Describe() {
   text += "\nscreen " + std::to_string(screen_.columns()) + "x" + std::to_string(screen_.rows()) +
           ", cursor at row " + std::to_string(screen_.CursorRow()) + " column " +
           std::to_string(screen_.CursorColumn()) +
-          (screen_.CursorVisible() ? " (shown)" : " (hidden)") + ":\n";
+          (screen_.cursor_visible() ? " (shown)" : " (hidden)") + ":\n";
   for (int row = 1; row <= screen_.rows(); ++row) {
     const std::string line = screen_.RowText(row);
     if (line.empty()) continue;

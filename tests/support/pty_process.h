@@ -117,7 +117,7 @@ class PtyProcess {
   // The terminal's modes as the program's side of the pty has them now,
   // and as they were before the program started.
   termios SlaveModes() const;
-  const termios& InitialModes() const { return initial_modes_; }
+  const termios& initial_modes() const { return initial_modes_; }
   int slave_fd() const { return slave_fd_; }
   pid_t pid() const { return pid_; }
 

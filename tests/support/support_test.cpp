@@ -24,10 +24,10 @@ TEST(VtermScreen, ShowsTextColoursAndCursor) {
   EXPECT_FALSE(a.default_foreground);
   EXPECT_EQ(screen.CursorColumn(), 1);
   EXPECT_EQ(screen.CursorRow(), 2);
-  EXPECT_FALSE(screen.CursorVisible());
+  EXPECT_FALSE(screen.cursor_visible());
   screen.Feed("\x1b[?25h\x1b[3 q");
-  EXPECT_TRUE(screen.CursorVisible());
-  EXPECT_EQ(screen.Shape(), CursorShape::kUnderline);
+  EXPECT_TRUE(screen.cursor_visible());
+  EXPECT_EQ(screen.cursor_shape(), CursorShape::kUnderline);
 }
 
 TEST(VtermScreen, AnsiPaletteAndScrollback) {
@@ -35,8 +35,8 @@ TEST(VtermScreen, AnsiPaletteAndScrollback) {
   screen.SetAnsiPalette(kVgaColoursAnsiOrder);
   screen.Feed("\x1b[34mone\r\ntwo\r\nthree\r\nfour");
   EXPECT_EQ(screen.Cell(1, 1).foreground, (Rgb{0, 0, 170}));
-  ASSERT_EQ(screen.Scrollback().size(), 1u);
-  EXPECT_EQ(screen.Scrollback()[0], "one");
+  ASSERT_EQ(screen.scrollback().size(), 1u);
+  EXPECT_EQ(screen.scrollback()[0], "one");
   EXPECT_EQ(screen.Text(), "two\nthree\nfour");
 }
 

@@ -70,11 +70,11 @@ class VtermScreen {
 
   int CursorColumn() const;
   int CursorRow() const;
-  bool CursorVisible() const { return cursor_visible_; }
-  CursorShape Shape() const { return cursor_shape_; }
-  int Bells() const { return bells_; }
+  bool cursor_visible() const { return cursor_visible_; }
+  CursorShape cursor_shape() const { return cursor_shape_; }
+  int bells() const { return bells_; }
   // Lines scrolled off the top, oldest first, trailing blanks trimmed.
-  const std::vector<std::string>& Scrollback() const { return scrollback_; }
+  const std::vector<std::string>& scrollback() const { return scrollback_; }
 
   // The terminal's default colours (a light theme, for instance) and the
   // sixteen ANSI colours of its palette.
