@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "console/control_chars.h"
 #include "console/cp437.h"
 
 namespace bbslist {
@@ -13,12 +14,12 @@ namespace bbslist {
 namespace {
 
 constexpr char kBackslash = '\\';
-constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kTab = 0x09;
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
+using console::kCarriageReturn;
+using console::kDelete;
+using console::kLineFeed;
+using console::kTab;
+constexpr std::uint8_t kEsc = console::kEscape;
 constexpr std::uint8_t kFirstPrintable = 0x20;
-constexpr std::uint8_t kDelete = 0x7F;
 constexpr std::uint8_t kFirstHigh = 0x80;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/control_chars.h"
+
 namespace console {
 
 // The Unicode code point of the glyph byte b shows.
@@ -29,7 +31,6 @@ inline constexpr std::string_view kHighStandIns =
     "aBGpSsutFOOd8fen=+><()/~o..vn2# ";  // 0xE0-0xFF
 
 inline constexpr std::uint8_t kFirstPrintable = 0x20;
-inline constexpr std::uint8_t kDelete = 0x7F;
 inline constexpr std::uint8_t kFirstHigh = 0x80;
 inline constexpr std::uint8_t kLastC1 = 0x9F;
 
