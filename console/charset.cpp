@@ -66,7 +66,7 @@ bool OneOf(std::string_view key, const std::string_view (&names)[N]) {
 }
 
 bool Printable(std::uint8_t b) {
-  return b >= detail::kFirstPrintable && b != detail::kDelete &&
+  return b >= detail::kFirstPrintable && b != kDelete &&
          !(b >= detail::kFirstHigh && b <= detail::kLastC1);
 }
 

@@ -40,7 +40,7 @@ inline constexpr std::uint8_t kLastC1 = 0x9F;
 // printable ASCII, else its stand-in.
 constexpr std::uint8_t Cp437AsciiLookAlike(std::uint8_t b) {
   if (b < detail::kFirstPrintable) return static_cast<std::uint8_t>(detail::kControlStandIns[b]);
-  if (b == detail::kDelete) return static_cast<std::uint8_t>(detail::kDeleteStandIn);
+  if (b == kDelete) return static_cast<std::uint8_t>(detail::kDeleteStandIn);
   if (b >= detail::kFirstHigh) {
     return static_cast<std::uint8_t>(detail::kHighStandIns[b - detail::kFirstHigh]);
   }
@@ -52,7 +52,7 @@ constexpr std::uint8_t Cp437AsciiLookAlike(std::uint8_t b) {
 // the C1 range 0x80-0x9F that 8-bit terminals obey); there a printable
 // ASCII stand-in of similar look.
 constexpr std::uint8_t Cp437SafeByte(std::uint8_t b) {
-  const bool control = b < detail::kFirstPrintable || b == detail::kDelete ||
+  const bool control = b < detail::kFirstPrintable || b == kDelete ||
                        (b >= detail::kFirstHigh && b <= detail::kLastC1);
   return control ? Cp437AsciiLookAlike(b) : b;
 }
