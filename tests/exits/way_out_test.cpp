@@ -401,10 +401,13 @@ TEST_F(WayOut, ABreakOrTerminationEndsAFileOperationThatWaits) {
 
 // With regular files the break keeps its examination points: a long run
 // still writes the whole listing and shows the banner, whose first write
-// then takes the break. A
-// break that came after the last examination point proves nothing, and
-// the run is made again on a list twice as long (a loaded machine may
-// let the whole of a short run pass before the test looks).
+// then takes the break. The break is sent while the listing is being
+// written (the last run's listing, longer than the new one, has been
+// emptied and the new one is not whole yet). A run the test did not catch
+// in that window, or a break that came after the last examination point,
+// proves nothing, and the run is made again on a list twice as long (a
+// loaded machine may let the whole of a short run pass before the test
+// looks).
 TEST_F(WayOut, ABreakInARunOnRegularFilesWaitsForTheConsole) {
   const bbslistc_test::BoardDir board;
   const std::string record = bbslistc_test::Record({"board", "", "555-0100", "", ""});
@@ -417,19 +420,20 @@ TEST_F(WayOut, ABreakInARunOnRegularFilesWaitsForTheConsole) {
     board.WriteInputs(records, true);
     ASSERT_EQ(bbslistc_test::RunCompiler(board).exit_code, 0);
     const std::string whole = board.Read("HS-BBSL.ANS");
-    board.Write("HS-BBSL.ANS", "the last run's listing");
+    board.Write("HS-BBSL.ANS", std::string(whole.size() + 1, 'x'));
     PtyProcess process(Bbslistc().Directory(board.path()));
-    // Watched closely, the whole run takes a few milliseconds: the listing
-    // created anew (after the console's start, which clears a break) is
-    // the point.
     const std::string listing = board.PathOf("HS-BBSL.ANS");
+    const auto whole_size = static_cast<off_t>(whole.size());
     const auto give_up = std::chrono::steady_clock::now() + kLongWait;
     struct stat st {};
-    while (!(stat(listing.c_str(), &st) == 0 && st.st_size < 22) &&
+    bool ended = false;
+    while (!(stat(listing.c_str(), &st) == 0 && st.st_size < whole_size) &&
            std::chrono::steady_clock::now() < give_up) {
+      if ((ended = !process.Running())) break;  // the whole run passed unseen
       sched_yield();
     }
-    // Held still while the break is sent, so that it lands early in the run.
+    if (ended) continue;
+    // Held still while the break is sent, so that it lands in the run.
     process.Signal(SIGSTOP);
     process.Signal(SIGINT);
     process.Signal(SIGCONT);
