@@ -55,9 +55,8 @@ bool MenuShown(const VtermScreen& s) {
   return s.RowText(13) == "     Any key!! [U] :" &&
          s.Cell(6, 13).foreground == test_support::kVgaColoursAnsiOrder[4];
 }
-bool MenuDrawn(const VtermScreen& s) {
-  return s.RowText(13) == "     Any key!! [U] :" && s.CursorRow() == 14;
-}
+// The menu's last row drawn (a hidden cursor is not placed during a fade).
+bool MenuDrawn(const VtermScreen& s) { return s.RowText(13) == "     Any key!! [U] :"; }
 bool Fading(const VtermScreen& s) {
   const test_support::Rgb c = s.Cell(6, 13).foreground;
   return MenuDrawn(s) && !(c == test_support::kVgaColoursAnsiOrder[0]) &&
@@ -65,7 +64,7 @@ bool Fading(const VtermScreen& s) {
 }
 bool CreditsFading(const VtermScreen& s) {
   const test_support::Rgb c = s.Cell(18, 3).foreground;
-  return s.RowText(7).find("Comments") != std::string::npos && s.CursorRow() == 10 &&
+  return s.RowText(7).find("Comments") != std::string::npos &&
          !(c == test_support::kVgaColoursAnsiOrder[0]) &&
          !(c == test_support::kVgaColoursAnsiOrder[15]);
 }
