@@ -6,10 +6,11 @@
 // Checked after every call: the cursor is on the screen; the capture holds
 // either nothing, a sequence opened by "[", or (when it is off) a sequence
 // cut short by a carriage return; and a text without codes, tabs, form
-// feeds or escape characters shows exactly what the console's PutText
-// shows, compared with a second console that takes such texts that way.
+// feeds or escape characters shows exactly what the screen model's writing
+// rules make of its characters, compared with a copy of the screen taken
+// before the call that is given them one by one.
 //
-// Only the screen models are compared: both consoles render as plain text
+// Only the screen models are compared: the console renders as plain text
 // (no escapes), so a character costs no comparison of the whole screen
 // with what a terminal shows. The terminal renderer has its own target.
 #include <array>
@@ -67,18 +68,18 @@ void Reset(console::Console& c) {
   c.MoveCursor(1, 1);
 }
 
-// The consoles are built once (their renderers' arrays are large to build
-// for every input) and reset for each input; the interpreter and the
-// writer, which hold the rest of the state, are new for each input.
-console::Console& ReusedConsole(int which) {
+// The console is built once (its renderer's arrays are large to build for
+// every input) and reset for each input; the interpreter and the writer,
+// which hold the rest of the state, are new for each input.
+console::Console& ReusedConsole() {
   static console::NullTerminal terminal;
-  static console::Console consoles[2] = {{terminal, PlainText()}, {terminal, PlainText()}};
-  Reset(consoles[which]);
-  return consoles[which];
+  static console::Console console{terminal, PlainText()};
+  Reset(console);
+  return console;
 }
 
 struct Renderer {
-  explicit Renderer(int which) : console(ReusedConsole(which)) {}
+  Renderer() : console(ReusedConsole()) {}
   console::Console& console;
   quickkeys::render::AnsiInterpreter interpreter{console};
   quickkeys::render::CodedWriter writer{console, interpreter};
@@ -108,21 +109,20 @@ void CheckCapture(const quickkeys::render::CodedWriter& w) {
   if (!w.esc_active()) Check(buffer[buffer.size() - 1] == kCarriageReturn);
 }
 
-void CheckSame(const Renderer& a, const Renderer& b) {
-  Check(a.console.CursorColumn() == b.console.CursorColumn());
-  Check(a.console.CursorRow() == b.console.CursorRow());
-  Check(a.console.attribute() == b.console.attribute());
+void CheckSame(const console::Screen& a, const console::Screen& b) {
+  Check(a.CursorColumn() == b.CursorColumn());
+  Check(a.CursorRow() == b.CursorRow());
+  Check(a.attribute() == b.attribute());
   // The cells lie in one array, row after row: compared as bytes in one go.
   static_assert(std::has_unique_object_representations_v<console::Cell>);
-  Check(std::memcmp(&a.console.screen().cell(1, 1), &b.console.screen().cell(1, 1),
+  Check(std::memcmp(&a.cell(1, 1), &b.cell(1, 1),
                     sizeof(console::Cell) * console::kColumns * console::kRows) == 0);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Renderer subject(0);
-  Renderer shadow(1);  // takes plain texts through PutText
+  Renderer subject;
   std::size_t i = 0;
   while (i < size) {
     const std::uint8_t header = data[i++];
@@ -142,33 +142,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     switch (mode) {
       case kWrite:
-        subject.writer.WriteCoded(text);
         if (IsPlain(bytes)) {
-          shadow.interpreter.ResetRendition();
-          shadow.console.PutText(text);
+          console::Screen expected = subject.console.screen();
+          for (std::size_t k = 0; k < text.size(); ++k) expected.PutChar(text[k]);
+          subject.writer.WriteCoded(text);
+          CheckSame(subject.console.screen(), expected);
         } else {
-          shadow.writer.WriteCoded(text);
+          subject.writer.WriteCoded(text);
         }
         break;
       case kWriteLn:
         subject.writer.WriteCodedLn(text);
-        shadow.writer.WriteCodedLn(text);
         break;
       case kExec:
         subject.interpreter.ExecAnsi(text);
-        shadow.interpreter.ExecAnsi(text);
         break;
       case kCentre: {
         const console::ShortString centred = quickkeys::render::CenterCoded(text, width);
         Check(quickkeys::render::StripCodes(text).size() <= text.size());
         subject.writer.WriteCoded(centred);
-        shadow.writer.WriteCoded(centred);
         break;
       }
     }
     CheckConsole(subject.console);
     CheckCapture(subject.writer);
-    CheckSame(subject, shadow);
   }
   return 0;
 }
