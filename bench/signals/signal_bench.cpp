@@ -27,16 +27,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/bbslistc/board_dir.h"
 #include "tests/launcher/launcher_test_support.h"
+#include "tests/support/proc_stat.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/vterm_screen.h"
@@ -92,17 +91,8 @@ bool Ended(int pidfd, int timeout_ms) {
 // it started that has not left the session), zombies left out.
 std::vector<int> SessionProcesses(int session) {
   std::vector<int> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = test_support::ReadFile(entry.path().string() + "/stat");
-    const std::size_t after_name = stat.rfind(')');
-    if (after_name == std::string::npos) continue;
-    std::istringstream fields(stat.substr(after_name + 2));
-    char state = 0;
-    int parent = 0, group = 0, sid = 0;
-    fields >> state >> parent >> group >> sid;
-    if (sid == session && state != 'Z') found.push_back(std::stoi(name));
+  for (const test_support::ProcStat& p : test_support::AllProcesses()) {
+    if (p.session == session && p.state != 'Z') found.push_back(p.pid);
   }
   return found;
 }

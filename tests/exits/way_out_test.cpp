@@ -13,10 +13,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +22,7 @@
 #include "tests/bbslistc/board_dir.h"
 #include "tests/launcher/launcher_test_support.h"
 #include "tests/support/mode_expectations.h"
+#include "tests/support/proc_stat.h"
 #include "tests/support/process_report.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"
@@ -260,10 +259,8 @@ TEST_F(WayOut, TerminationEndsQuickkeysWhereverItStands) {
 // adopted it reaps, if anyone).
 bool ProcessGone(int pid) {
   if (kill(pid, 0) != 0) return errno == ESRCH;
-  const std::string stat = test_support::ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t after_name = stat.rfind(')');
-  return after_name != std::string::npos && after_name + 2 < stat.size() &&
-         stat[after_name + 2] == 'Z';
+  const std::optional<test_support::ProcStat> stat = test_support::ReadProcStat(pid);
+  return stat && stat->state == 'Z';
 }
 
 // A termination request while a tool runs: passed on to the tool's whole
@@ -452,10 +449,8 @@ TEST_F(WayOut, ABreakInARunOnRegularFilesWaitsForTheConsole) {
 
 // The process's state letter (R, S, Z...) as /proc gives it.
 char ProcessState(int pid) {
-  const std::string stat = test_support::ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t after_name = stat.rfind(')');
-  return after_name != std::string::npos && after_name + 2 < stat.size() ? stat[after_name + 2]
-                                                                         : '?';
+  const std::optional<test_support::ProcStat> stat = test_support::ReadProcStat(pid);
+  return stat ? stat->state : '?';
 }
 
 // A write that the terminal does not take (its output stopped with Ctrl+S)
@@ -528,18 +523,8 @@ ProcessOptions UnderJobControl(ProcessOptions program, const std::string& script
 
 // A child process of pid (the shell's job), or -1.
 int ChildOf(int pid) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = test_support::ReadFile(entry.path().string() + "/stat");
-    const std::size_t after_name = stat.rfind(')');
-    if (after_name == std::string::npos) continue;
-    // After the name: the state, then the parent's process id.
-    std::istringstream fields(stat.substr(after_name + 2));
-    char state = 0;
-    int parent = 0;
-    fields >> state >> parent;
-    if (parent == pid) return std::stoi(name);
+  for (const test_support::ProcStat& p : test_support::AllProcesses()) {
+    if (p.parent == pid) return p.pid;
   }
   return -1;
 }
