@@ -85,18 +85,7 @@ TEST(ListText, EveryByteValueSurvives) {
   // they fill; after each field's characters, stale bytes.
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-  std::vector<Fields> records;
-  std::size_t at = 0;
-  while (at < all.size()) {
-    Fields f;
-    std::string* values[5] = {&f.board_name, &f.plus_o, &f.number, &f.info, &f.added_by};
-    for (std::size_t i = 0; i < 5; ++i) {
-      const std::size_t n = std::min(board_list::kFieldLayouts[i].capacity(), all.size() - at);
-      *values[i] = all.substr(at, n);
-      at += n;
-    }
-    records.push_back(f);
-  }
+  const std::vector<Fields> records = bbslistc_test::FieldsHolding(all);
   ASSERT_EQ(records.size(), 2u);
   const std::string text = Export(List(records, '\xAA'));
   const auto parsed = ParseListText(text);

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "board_list/bbs_record.h"
 #include "tests/bbslistc/board_dir.h"
 
 namespace {
@@ -70,17 +69,7 @@ std::string EveryByteList(char stale) {
   std::string all;
   for (int b = 255; b >= 0; --b) all += static_cast<char>(b);
   std::string list;
-  std::size_t at = 0;
-  while (at < all.size()) {
-    Fields f;
-    std::string* values[5] = {&f.board_name, &f.plus_o, &f.number, &f.info, &f.added_by};
-    for (std::size_t i = 0; i < 5; ++i) {
-      const std::size_t n = std::min(board_list::kFieldLayouts[i].capacity(), all.size() - at);
-      *values[i] = all.substr(at, n);
-      at += n;
-    }
-    list += Record(f, stale);
-  }
+  for (const Fields& f : bbslistc_test::FieldsHolding(all)) list += Record(f, stale);
   return list;
 }
 

@@ -38,6 +38,22 @@ std::string Record(const Fields& f, char stale) {
   return r;
 }
 
+std::vector<Fields> FieldsHolding(std::string_view bytes) {
+  std::vector<Fields> records;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    Fields f;
+    std::string* values[5] = {&f.board_name, &f.plus_o, &f.number, &f.info, &f.added_by};
+    for (int i = 0; i < 5; ++i) {
+      const std::size_t n = std::min(kRooms[i] - 1, bytes.size() - at);
+      values[i]->assign(bytes.substr(at, n));
+      at += n;
+    }
+    records.push_back(f);
+  }
+  return records;
+}
+
 std::string RecordWithLengths(const unsigned char (&lengths)[5], char filler) {
   std::string r(kRecordSize, filler);
   for (int i = 0; i < 5; ++i) r[kOffsets[i]] = static_cast<char>(lengths[i]);

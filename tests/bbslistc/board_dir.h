@@ -29,6 +29,10 @@ struct Fields {
   std::string board_name, plus_o, number, info, added_by;
 };
 std::string Record(const Fields& fields, char stale = '#');
+// bytes in order, spread over the fields of as many records as they need,
+// each field filled to its capacity (the last record's fields as far as
+// the bytes go).
+std::vector<Fields> FieldsHolding(std::string_view bytes);
 // A record with the given raw length bytes and every other byte filler.
 std::string RecordWithLengths(const unsigned char (&lengths)[5], char filler);
 
