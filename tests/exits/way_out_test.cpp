@@ -343,6 +343,20 @@ TEST_F(WayOut, TheToolFindsTheSignalDispositionsOfQuickkeysStart) {
   EXPECT_EQ(process.Wait(kLongWait), 0) << Report(process);
 }
 
+// A board of one record whose HEADER.TXT is a FIFO without a writer, so
+// that a run waits at the header, and the last run's listing in place.
+void MakeFifoHeaderBoard(const bbslistc_test::BoardDir& board, const std::string& record) {
+  board.WriteInputs(record, false);
+  unlink(board.PathOf("HEADER.TXT").c_str());
+  ASSERT_EQ(mkfifo(board.PathOf("HEADER.TXT").c_str(), 0644), 0);
+  board.Write("HS-BBSL.ANS", "the last run's listing");
+}
+
+// The run has created the listing anew (just before it reads the header).
+bool ListingCreated(const bbslistc_test::BoardDir& board) {
+  return board.Exists("HS-BBSL.ANS") && board.Read("HS-BBSL.ANS").empty();
+}
+
 // bbslistc in a file operation that never ends by itself: a header that
 // is a FIFO without a writer (the read waits for ever) or a link to
 // /dev/zero (the line never ends). A break ends it exactly as at a console
@@ -376,10 +390,7 @@ TEST_F(WayOut, ABreakOrTerminationEndsAFileOperationThatWaits) {
       PtyProcess process(Bbslistc().Directory(board.path()));
       // The listing is created anew just before the header is read.
       ASSERT_TRUE(process.WaitFor(
-          [&](const VtermScreen&, const std::string&) {
-            return board.Exists("HS-BBSL.ANS") && board.Read("HS-BBSL.ANS").empty();
-          },
-          kLongWait))
+          [&](const VtermScreen&, const std::string&) { return ListingCreated(board); }, kLongWait))
           << Report(process);
       process.Signal(request.signo);
       ASSERT_EQ(process.Wait(kLongWait), 255) << Report(process);
@@ -473,16 +484,10 @@ TEST_F(WayOut, TerminationEndsAWriteTheTerminalDoesNotTake) {
     bool conclusive = false;
     for (int attempt = 1; attempt <= 5 && !conclusive; ++attempt) {
       const bbslistc_test::BoardDir board;
-      board.WriteInputs(record, false);
-      unlink(board.PathOf("HEADER.TXT").c_str());
-      ASSERT_EQ(mkfifo(board.PathOf("HEADER.TXT").c_str(), 0644), 0);
-      board.Write("HS-BBSL.ANS", "the last run's listing");
+      ASSERT_NO_FATAL_FAILURE(MakeFifoHeaderBoard(board, record));
       PtyProcess process(Bbslistc().Directory(board.path()));
       ASSERT_TRUE(process.WaitFor(
-          [&](const VtermScreen&, const std::string&) {
-            return board.Exists("HS-BBSL.ANS") && board.Read("HS-BBSL.ANS").empty();
-          },
-          kLongWait))
+          [&](const VtermScreen&, const std::string&) { return ListingCreated(board); }, kLongWait))
           << Report(process);
       process.Send("\x13");  // Ctrl+S: the terminal's output stops
       {
@@ -537,16 +542,14 @@ bool OutputModes(const termios& modes) { return (modes.c_oflag & OPOST) == 0; }
 // run ends normally.
 TEST_F(WayOut, CtrlZStopsBbslistcWithTheStartModesAndFgContinuesIt) {
   const bbslistc_test::BoardDir board;
-  board.WriteInputs(bbslistc_test::Record({"board", "", "", "", ""}), false);
-  unlink(board.PathOf("HEADER.TXT").c_str());
-  ASSERT_EQ(mkfifo(board.PathOf("HEADER.TXT").c_str(), 0644), 0);
-  board.Write("HS-BBSL.ANS", "the last run's listing");
+  ASSERT_NO_FATAL_FAILURE(
+      MakeFifoHeaderBoard(board, bbslistc_test::Record({"board", "", "", "", ""})));
   PtyProcess process(UnderJobControl(
       Bbslistc().Directory(board.path()),
       std::string(BBSLISTC_PATH) + "; echo STOPPED $?; read line; fg; echo ENDED $?"));
   ASSERT_TRUE(process.WaitFor(
       [&](const VtermScreen&, const std::string&) {
-        return board.Read("HS-BBSL.ANS").empty() && OutputModes(process.SlaveModes());
+        return ListingCreated(board) && OutputModes(process.SlaveModes());
       },
       kLongWait))
       << Report(process);
