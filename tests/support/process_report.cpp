@@ -8,14 +8,12 @@ std::string Escaped(std::string_view bytes) {
   std::string out;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0x1B) {
-      out += "\\e";
-    } else if (byte < 0x20 || byte >= 0x7F || byte == '\\') {
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      out.push_back(c);
+    } else {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", byte);
       out += hex;
-    } else {
-      out.push_back(c);
     }
   }
   return out;

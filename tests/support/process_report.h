@@ -12,7 +12,7 @@ namespace test_support {
 
 std::string Report(PtyProcess& process);
 
-// bytes with controls and bytes beyond ASCII as \xHH (ESC as \e).
+// bytes with controls, backslashes and bytes beyond ASCII as \xHH.
 std::string Escaped(std::string_view bytes);
 
 }  // namespace test_support

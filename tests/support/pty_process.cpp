@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "tests/support/process_report.h"
 #include "tests/support/pty_failure_report.h"
 
 extern char** environ;
@@ -151,19 +152,7 @@ constexpr std::size_t kDescribedTailBytes = 240;
 // written as \xHH.
 std::string EscapedTail(const std::string& bytes, std::size_t count) {
   const std::size_t from = bytes.size() > count ? bytes.size() - count : 0;
-  std::string text = from > 0 ? "..." : "";
-  for (std::size_t i = from; i < bytes.size(); ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      text += static_cast<char>(c);
-    } else {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      text += "\\x";
-      text += kHex[c >> 4];
-      text += kHex[c & 0xF];
-    }
-  }
-  return text;
+  return (from > 0 ? "..." : "") + Escaped(std::string_view(bytes).substr(from));
 }
 
 void KillAndReap(pid_t pid) {
