@@ -336,12 +336,13 @@ TEST_F(QuickkeysTest, TheBreakKeyAtThePromptEndsWithCode255) {
 TEST_F(QuickkeysTest, AResizeWhileTheMenuWaitsRepaintsIt) {
   PtyProcess process(Options());
   ExpectMenuPass(process);
-  const std::size_t before = process.output().size();
+  // The terminal loses its picture, as some do when resized: only a
+  // repaint of the whole screen can bring the menu back.
+  process.screen().Feed("\x1b[0m\x1b[H\x1b[2J");
+  ASSERT_FALSE(MenuShown(process.screen()));
   process.Resize(100, 30);
   ASSERT_TRUE(
-      process.WaitFor([&](const VtermScreen& s,
-                          const std::string& out) { return out.size() > before && MenuShown(s); },
-                      10s));
+      process.WaitFor([&](const VtermScreen& s, const std::string&) { return MenuShown(s); }, 10s));
   EXPECT_EQ(process.screen().RowText(3), std::string(30, ' ') + "cOrV DErI Revaz Idar");
   EXPECT_TRUE(process.Running());
   process.Send("q");

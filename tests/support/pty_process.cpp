@@ -352,7 +352,10 @@ void PtyProcess::Resize(int columns, int rows) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
-  ioctl(master_fd_, TIOCSWINSZ, &size);
+  if (ioctl(master_fd_, TIOCSWINSZ, &size) != 0) {
+    throw std::runtime_error(std::string("cannot resize the pseudo-terminal: ") +
+                             std::strerror(errno));
+  }
   screen_.Resize(columns, rows);
 }
 
