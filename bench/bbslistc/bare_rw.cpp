@@ -3,14 +3,19 @@
 // bbslistc writes, into a file created anew (emptying the one of the run
 // before, as bbslistc empties its listing), doing nothing else. The writes
 // are spread over the reads in proportion, as bbslistc's are.
-//   bare_rw LIST OUTPUT OUTPUT_BYTES [READ_BLOCK WRITE_BLOCK]
-// The blocks default to bbslistc's own.
+//   bare_rw [--touch] LIST OUTPUT OUTPUT_BYTES [READ_BLOCK WRITE_BLOCK]
+// The blocks default to bbslistc's own. With --touch it also looks at
+// every cache line of each block read and fills each block before writing
+// it (memset), as any program that makes its output must: the floor for a
+// writer that does the least possible work on the bytes.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "bbslistc/bbs_list_reader.h"
@@ -18,6 +23,8 @@
 #include "board_list/bbs_record.h"
 
 namespace {
+
+constexpr ssize_t kCacheLine = 64;
 
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
   while (count > 0) {
@@ -32,8 +39,13 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool touch = argc > 1 && std::string_view(argv[1]) == "--touch";
+  if (touch) {
+    --argc;
+    ++argv;
+  }
   if (argc != 4 && argc != 6) {
-    std::fprintf(stderr, "usage: %s LIST OUTPUT OUTPUT_BYTES [READ_BLOCK WRITE_BLOCK]\n", argv[0]);
+    std::fprintf(stderr, "usage: bare_rw [--touch] LIST OUTPUT OUTPUT_BYTES [READ_BLOCK WRITE_BLOCK]\n");
     return 2;
   }
   const std::uint64_t out_total = std::strtoull(argv[3], nullptr, 10);
@@ -58,6 +70,7 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> out_buffer(write_block, 'x');
   std::uint64_t read_so_far = 0;
   std::uint64_t written = 0;
+  std::uint8_t seen = 0;  // kept, so that the reads of the input are not left out
   for (;;) {
     const ssize_t n = ::read(in, in_buffer.data(), in_buffer.size());
     if (n < 0) {
@@ -66,9 +79,13 @@ int main(int argc, char** argv) {
     }
     if (n == 0) break;
     read_so_far += static_cast<std::uint64_t>(n);
+    if (touch) {
+      for (ssize_t i = 0; i < n; i += kCacheLine) seen = static_cast<std::uint8_t>(seen ^ in_buffer[i]);
+    }
     // The output owed for the input read so far, in whole blocks.
     const std::uint64_t owed = in_total > 0 ? out_total * read_so_far / in_total : 0;
     while (written + write_block <= owed) {
+      if (touch) std::memset(out_buffer.data(), 'x' ^ (seen & 1), write_block);
       if (!WriteAll(out, out_buffer.data(), write_block)) {
         std::perror(argv[2]);
         return 1;

@@ -9,6 +9,10 @@
 # ratio of the best times and the median of the ratios round by round, the
 # best CPU times (user and system; steadier than wall-clock time on a
 # shared machine) with their ratio, and bbslistc's peak resident set size.
+# bare_rw --touch, which also reads every cache line it reads and fills
+# every block before writing it, is shown beside it ("touched", and
+# bbslistc's best time over its best): the floor for a program that makes
+# its output in user space at all.
 # GNU cat copies a regular file to a regular file inside the kernel
 # (copy_file_range), never touching the bytes: it is shown for scale only.
 # Then, on 100,000 records in each form, the record block writer alone is
@@ -52,8 +56,8 @@ set_form() {  # DIR FORM
   if [ "$2" = ansi ]; then : > "$1/ANSI.FLG"; fi
 }
 
-printf '%-9s %-6s %10s %9s %9s %6s %6s %9s %9s %6s %9s %8s\n' records form listing_MB \
-  bbslistc bare ratio median cpu cpu_bare ratio cat rss_KiB
+printf '%-9s %-6s %10s %9s %9s %6s %6s %9s %9s %6s %9s %6s %9s %8s\n' records form listing_MB \
+  bbslistc bare ratio median cpu cpu_bare ratio touched ratio cat rss_KiB
 for count in 100000 400000 1600000; do
   dir=$work/$count
   make_board "$dir" "$count"
@@ -63,24 +67,27 @@ for count in 100000 400000 1600000; do
     "$measure" 1 "$dir" - -- "$program" >/dev/null
     size=$(stat -c %s "$dir/HS-BBSL.ANS")
     "$measure" 1 "$dir" - -- "$bare" BBSLIST.DAT bare.out "$size" >/dev/null
-    t_progs="" t_bares="" t_cats="" c_progs="" c_bares="" ratios="" rss=0
+    t_progs="" t_bares="" t_touches="" t_cats="" c_progs="" c_bares="" ratios="" rss=0
     for ((round = 0; round < rounds; ++round)); do
       read -r t_prog rss_prog c_prog < <("$measure" 1 "$dir" - -- "$program")
       read -r t_bare _ c_bare < <("$measure" 1 "$dir" - -- "$bare" BBSLIST.DAT bare.out "$size")
+      read -r t_touch _ _ < <("$measure" 1 "$dir" - -- "$bare" --touch BBSLIST.DAT bare.out "$size")
       read -r t_cat _ _ < <("$measure" 1 "$dir" "$dir/copy.ans" -- cat HS-BBSL.ANS)
-      t_progs+=" $t_prog" t_bares+=" $t_bare" t_cats+=" $t_cat" c_progs+=" $c_prog" c_bares+=" $c_bare"
+      t_progs+=" $t_prog" t_bares+=" $t_bare" t_touches+=" $t_touch" t_cats+=" $t_cat"
+      c_progs+=" $c_prog" c_bares+=" $c_bare"
       ratios+=" $(awk -v a="$t_prog" -v b="$t_bare" 'BEGIN { print a / b }')"
       if [ "$rss_prog" -gt "$rss" ]; then rss=$rss_prog; fi
     done
     cmp -s "$dir/HS-BBSL.ANS" "$dir/copy.ans" || { echo "copy differs" >&2; exit 1; }
     [ "$(stat -c %s "$dir/bare.out")" = "$size" ] || { echo "bare_rw wrote a different size" >&2; exit 1; }
     b_prog=$(best <<<"${t_progs# }") b_bare=$(best <<<"${t_bares# }") b_cat=$(best <<<"${t_cats# }")
+    b_touch=$(best <<<"${t_touches# }")
     bc_prog=$(best <<<"${c_progs# }") bc_bare=$(best <<<"${c_bares# }")
-    printf '%-9s %-6s %10.1f %8.3fs %8.3fs %6.2f %6.2f %8.4fs %8.4fs %6.2f %8.3fs %8s\n' \
+    printf '%-9s %-6s %10.1f %8.3fs %8.3fs %6.2f %6.2f %8.4fs %8.4fs %6.2f %8.3fs %6.2f %8.3fs %8s\n' \
       "$count" "$form" "$(awk -v s="$size" 'BEGIN { print s / 1048576 }')" "$b_prog" "$b_bare" \
       "$(awk -v a="$b_prog" -v b="$b_bare" 'BEGIN { print a / b }')" "$(median <<<"${ratios# }")" \
       "$bc_prog" "$bc_bare" "$(awk -v a="$bc_prog" -v b="$bc_bare" 'BEGIN { print a / b }')" \
-      "$b_cat" "$rss"
+      "$b_touch" "$(awk -v a="$b_prog" -v b="$b_touch" 'BEGIN { print a / b }')" "$b_cat" "$rss"
   done
   rm -rf "$dir"
 done
