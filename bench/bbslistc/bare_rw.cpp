@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     ++argv;
   }
   if (argc != 4 && argc != 6) {
-    std::fprintf(stderr, "usage: bare_rw [--touch] LIST OUTPUT OUTPUT_BYTES [READ_BLOCK WRITE_BLOCK]\n");
+    std::fprintf(stderr,
+                 "usage: bare_rw [--touch] LIST OUTPUT OUTPUT_BYTES [READ_BLOCK WRITE_BLOCK]\n");
     return 2;
   }
   const std::uint64_t out_total = std::strtoull(argv[3], nullptr, 10);
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
     if (n == 0) break;
     read_so_far += static_cast<std::uint64_t>(n);
     if (touch) {
-      for (ssize_t i = 0; i < n; i += kCacheLine) seen = static_cast<std::uint8_t>(seen ^ in_buffer[i]);
+      for (ssize_t i = 0; i < n; i += kCacheLine)
+        seen = static_cast<std::uint8_t>(seen ^ in_buffer[i]);
     }
     // The output owed for the input read so far, in whole blocks.
     const std::uint64_t owed = in_total > 0 ? out_total * read_so_far / in_total : 0;
