@@ -79,6 +79,9 @@ void Console::ExamineJobControl() {
 }
 
 void Console::ExamineBreak() {
+  // Nearly always nothing is pending: one look at the flags then, in place
+  // of taking the stop and the continue one after the other.
+  if (!SignalFlagsSet()) return;
   ExamineJobControl();
   if (TerminationPending()) throw ProgramExit{kExitBreak};
   if (!BreakPending()) return;
@@ -125,7 +128,10 @@ void Console::Present() {
   if (TerminationPending()) throw ProgramExit{kExitBreak};
   out_.clear();
   screen_.TakeEvents(events_);
-  renderer_.Render(screen_, events_, colours_, display_.Size(), out_);
+  // Plain text goes wherever the terminal's cursor is: only escapes need
+  // the terminal's size (a query of the device).
+  const TerminalSize size = renderer_.options().escapes ? display_.Size() : TerminalSize{};
+  renderer_.Render(screen_, events_, colours_, size, out_);
   if (!out_.empty()) display_.Write(out_);
 }
 

@@ -1,6 +1,8 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace console {
 
@@ -21,7 +23,13 @@ void Screen::SetBackground(std::uint8_t colour) {
 }
 
 void Screen::ClearScreen() {
-  cells_.fill(Cell{kSpace, attribute_});
+  // One blank cell, copied onto the cells after it in blocks of doubling
+  // size: eleven block copies in place of 2,000 single stores, each of
+  // which AddressSanitizer checks on its own.
+  cells_[0] = Cell{kSpace, attribute_};
+  for (std::size_t blank = 1; blank < cells_.size(); blank *= 2) {
+    std::memcpy(&cells_[blank], &cells_[0], sizeof(Cell) * std::min(blank, cells_.size() - blank));
+  }
   column_ = 1;
   row_ = 1;
   Note(ScreenEvent::Kind::kClearScreen);
@@ -44,7 +52,12 @@ bool Screen::LineFeed() {
     ++row_;
     return false;
   }
-  std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
+  // Row by row, each a copy between cells that do not overlap:
+  // AddressSanitizer copies those at full speed, where it would move the
+  // overlapping block of all rows byte by byte.
+  for (int row = 1; row < kRows; ++row) {
+    std::memcpy(&at(1, row), &at(1, row + 1), sizeof(Cell) * kColumns);
+  }
   std::fill(cells_.end() - kColumns, cells_.end(), Cell{kSpace, attribute_});
   return true;
 }
