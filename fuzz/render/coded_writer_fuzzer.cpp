@@ -13,7 +13,6 @@
 // Only the screen models are compared: the console renders as plain text
 // (no escapes), so a character costs no comparison of the whole screen
 // with what a terminal shows. The terminal renderer has its own target.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -50,22 +49,10 @@ console::RenderOptions PlainText() {
 }
 
 // Brings a console back to the state every input starts from: attribute
-// 0x07, every cell a blank in it, the cursor home. Rows that are blank
-// already are left alone: clearing all 2,000 cells for every input would
-// cost more than most inputs.
+// 0x07, every cell a blank in it, the cursor home.
 void Reset(console::Console& c) {
-  static const auto kBlankRow = [] {
-    std::array<console::Cell, console::kColumns> row;
-    row.fill(console::Cell{console::kSpace, console::kLightGreyOnBlack});
-    return row;
-  }();
   c.StartConsole();
-  for (int row = 1; row <= console::kRows; ++row) {
-    if (std::memcmp(&c.screen().cell(1, row), kBlankRow.data(), sizeof kBlankRow) == 0) continue;
-    c.MoveCursor(1, static_cast<std::uint8_t>(row));
-    c.ClearToLineEnd();
-  }
-  c.MoveCursor(1, 1);
+  c.ClearScreen();
 }
 
 // The console is built once (its renderer's arrays are large to build for
@@ -143,7 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (mode) {
       case kWrite:
         if (IsPlain(bytes)) {
-          console::Screen expected = subject.console.screen();
+          // Kept from call to call, so that its journal's storage is too.
+          static console::Screen expected;
+          expected = subject.console.screen();
           for (std::size_t k = 0; k < text.size(); ++k) expected.PutChar(text[k]);
           subject.writer.WriteCoded(text);
           CheckSame(subject.console.screen(), expected);
