@@ -65,7 +65,7 @@ std::optional<std::uint8_t> Compiler::CheckInputs() {
   }
   listing_.Close();
 
-  PosixFile ansi_flag(kLocAnsiFlag, &console_);
+  PosixFile ansi_flag(kLocAnsiFlag, &console_.wait_points());
   if (ansi_flag.Open(FindEntry(directory_, kAnsiFlagName), kReadAccess) == 0) {
     mode_ = ListingMode::kAnsi;
   }

@@ -51,10 +51,10 @@ class Compiler {
   std::string header_path_;
   std::string footer_path_;
   // A signal that comes while one of them waits is examined by the console.
-  PosixFile bbs_list_{kLocBbsList, &console_};
-  PosixFile listing_{kLocListing, &console_};
-  PosixFile header_{kLocHeader, &console_};
-  PosixFile footer_{kLocFooter, &console_};
+  PosixFile bbs_list_{kLocBbsList, &console_.wait_points()};
+  PosixFile listing_{kLocListing, &console_.wait_points()};
+  PosixFile header_{kLocHeader, &console_.wait_points()};
+  PosixFile footer_{kLocFooter, &console_.wait_points()};
 };
 
 }  // namespace bbslistc

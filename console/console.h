@@ -17,7 +17,11 @@
 
 namespace console {
 
-class Console final : public WaitPoints {
+// Not itself a WaitPoints (its examinations are lent to waits elsewhere
+// as wait_points()): a class without virtual functions, whose member
+// accesses UndefinedBehaviorSanitizer does not check for their dynamic
+// type, on a path taken for every character.
+class Console final {
  public:
   // The real terminal: display, keys and modes.
   Console(Terminal& terminal, const RenderOptions& options);
@@ -28,7 +32,7 @@ class Console final : public WaitPoints {
           TerminalModes* modes = nullptr);
   // The program's last output: what the renderer changed on the terminal
   // is put back (RestoreSequence), whichever way the program ends.
-  ~Console() override;
+  ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -60,9 +64,12 @@ class Console final : public WaitPoints {
   // (it was stopped at a terminal access from the background, or from
   // outside): the modes taken and the screen repainted likewise.
   void ExamineJobControl();
-  // WaitPoints: the examinations of a wait outside the console.
-  void ExamineTermination() override;
-  void ExamineBreakAndTermination() override { ExamineBreak(); }
+  // A pending termination request: exit 255, nothing written (after
+  // ExamineJobControl). A pending break stays pending.
+  void ExamineTermination();
+  // The console's examinations for a wait outside it (a file, a clock):
+  // ExamineTermination, and ExamineBreak as at the end of a write.
+  WaitPoints& wait_points() { return wait_points_; }
   // The end of a run: everything shown; returns code, which the run
   // returns to main as its exit code.
   [[nodiscard]] std::uint8_t ExitProgram(std::uint8_t code);
@@ -94,6 +101,16 @@ class Console final : public WaitPoints {
 
  private:
   friend class StartModes;
+  class Waits final : public WaitPoints {
+   public:
+    explicit Waits(Console& console) : console_(console) {}
+    void ExamineTermination() override { console_.ExamineTermination(); }
+    void ExamineBreakAndTermination() override { console_.ExamineBreak(); }
+
+   private:
+    Console& console_;
+  };
+
   // The terminal as at the program's start (restore sequence, start
   // modes), and the program's again (its modes, a repaint from scratch).
   void HandOverTerminal();
@@ -107,6 +124,7 @@ class Console final : public WaitPoints {
   TerminalRenderer renderer_;
   std::vector<ScreenEvent> events_;  // taken from the screen for the render under way
   std::string out_;
+  Waits wait_points_{*this};
 };
 
 // While it lives the terminal is as at the program's start, for a child

@@ -32,7 +32,7 @@ int main() {
     quickkeys::render::AnsiInterpreter interpreter(console);
     quickkeys::render::CodedWriter writer(console, interpreter);
     console::Keyboard keyboard(console, terminal);
-    console::MonotonicClock clock(&console);
+    console::MonotonicClock clock(&console.wait_points());
     quickkeys::effects::Palette palette(console, clock);
     quickkeys::launcher::ToolLauncher tools(console, writer, handlers, environ);
     quickkeys::launcher::MainMenu menu(console, writer, keyboard, palette, tools);

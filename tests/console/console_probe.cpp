@@ -75,7 +75,7 @@ int Run(console::TerminalMode mode, std::string_view action) {
     throw std::runtime_error("not the program's own");
   }
   if (action == "delay") {
-    console::MonotonicClock clock(&console);
+    console::MonotonicClock clock(&console.wait_points());
     console.PutText("waiting");
     console.NewLine();
     clock.DelayMs(65535);
