@@ -23,20 +23,14 @@ void Screen::SetBackground(std::uint8_t colour) {
 }
 
 void Screen::ClearScreen() {
-  // One blank cell, copied onto the cells after it in blocks of doubling
-  // size: eleven block copies in place of 2,000 single stores, each of
-  // which AddressSanitizer checks on its own.
-  cells_[0] = Cell{kSpace, attribute_};
-  for (std::size_t blank = 1; blank < cells_.size(); blank *= 2) {
-    std::memcpy(&cells_[blank], &cells_[0], sizeof(Cell) * std::min(blank, cells_.size() - blank));
-  }
+  Blank(0, cells_.size());
   column_ = 1;
   row_ = 1;
   Note(ScreenEvent::Kind::kClearScreen);
 }
 
 void Screen::ClearToLineEnd() {
-  for (int c = column_; c <= kColumns; ++c) at(c, row_) = Cell{kSpace, attribute_};
+  Blank(Index(column_, row_), kColumns + 1 - column_);
   Note(ScreenEvent::Kind::kClearToLineEnd);
 }
 
@@ -52,13 +46,13 @@ bool Screen::LineFeed() {
     ++row_;
     return false;
   }
-  // Row by row, each a copy between cells that do not overlap:
-  // AddressSanitizer copies those at full speed, where it would move the
-  // overlapping block of all rows byte by byte.
-  for (int row = 1; row < kRows; ++row) {
-    std::memcpy(&at(1, row), &at(1, row + 1), sizeof(Cell) * kColumns);
-  }
-  std::fill(cells_.end() - kColumns, cells_.end(), Cell{kSpace, attribute_});
+  // The rows below the first move up by way of a buffer: two block copies
+  // between cells that do not overlap, which AddressSanitizer makes at
+  // full speed (an overlapping block it moves byte by byte).
+  alignas(Cell) unsigned char moved[sizeof(Cell) * kColumns * (kRows - 1)];
+  std::memcpy(moved, &cells_[kColumns], sizeof moved);
+  std::memcpy(cells_.data(), moved, sizeof moved);
+  Blank(Index(1, kRows), kColumns);
   return true;
 }
 
@@ -103,6 +97,17 @@ void Screen::TakeEvents(std::vector<ScreenEvent>& taken) {
 
 void Screen::Note(ScreenEvent::Kind kind, bool scrolled) {
   events_.push_back({kind, column_, row_, 0, attribute_, scrolled});
+}
+
+void Screen::Blank(std::size_t first, std::size_t count) {
+  // One blank cell, copied onto the cells after it in blocks of doubling
+  // size: AddressSanitizer checks a block copy once, each single store on
+  // its own.
+  Cell* const cells = &cells_[first];
+  cells[0] = Cell{kSpace, attribute_};
+  for (std::size_t blank = 1; blank < count; blank *= 2) {
+    std::memcpy(cells + blank, cells, sizeof(Cell) * std::min(blank, count - blank));
+  }
 }
 
 }  // namespace console

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -76,6 +77,8 @@ class Screen {
   // Line feed at the cursor; returns whether the screen scrolled.
   bool LineFeed();
   void Note(ScreenEvent::Kind kind, bool scrolled = false);
+  // Blanks count (at least 1) cells in the attribute, from the index first on.
+  void Blank(std::size_t first, std::size_t count);
 
   std::array<Cell, kColumns * kRows> cells_{};
   Attribute attribute_ = kLightGreyOnBlack;
