@@ -76,21 +76,29 @@ void CodedWriter::WriteCoded(const console::ShortString& text) {
 
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::uint8_t c = text[i];
-    if (c == kFormFeed) {
-      console_.ClearScreen();
-    } else if (c == kTab) {
-      Tab();
-    } else if (c == kEscape) {
-      // The buffer keeps what it holds: a second ESC[ continues it.
-      esc_active_ = true;
-      esc_just_seen_ = true;
-    } else if (c == kBacktick) {
-      // A backtick in the last position is dropped.
-      if (i + 1 < text.size()) ApplyCode(text, ++i);
-    } else if (!esc_active_) {
-      console_.PutChar(c);
-    } else {
-      Capture(c);
+    switch (c) {
+      case kFormFeed:
+        console_.ClearScreen();
+        break;
+      case kTab:
+        Tab();
+        break;
+      case kEscape:
+        // The buffer keeps what it holds: a second ESC[ continues it.
+        esc_active_ = true;
+        esc_just_seen_ = true;
+        break;
+      case kBacktick:
+        // A backtick in the last position is dropped.
+        if (i + 1 < text.size()) ApplyCode(text, ++i);
+        break;
+      default:
+        if (!esc_active_) {
+          console_.PutChar(c);
+        } else {
+          Capture(c);
+        }
+        break;
     }
   }
 }
