@@ -74,8 +74,15 @@ struct Renderer {
 
 bool IsPlain(std::string_view text) {
   for (char ch : text) {
-    const auto c = static_cast<std::uint8_t>(ch);
-    if (c == kTab || c == kFormFeed || c == kEscape || c == kBacktick) return false;
+    switch (static_cast<std::uint8_t>(ch)) {
+      case kTab:
+      case kFormFeed:
+      case kEscape:
+      case kBacktick:
+        return false;
+      default:
+        break;
+    }
   }
   return true;
 }
