@@ -17,10 +17,10 @@
 
 namespace console {
 
-// Not itself a WaitPoints (its examinations are lent to waits elsewhere
-// as wait_points()): a class without virtual functions, whose member
-// accesses UndefinedBehaviorSanitizer does not check for their dynamic
-// type, on a path taken for every character.
+// The console lends its examinations to waits elsewhere through
+// wait_points() rather than being a WaitPoints itself: a class without
+// virtual functions, whose member accesses UndefinedBehaviorSanitizer has
+// no dynamic type to check for, on a path taken for every character.
 class Console final {
  public:
   // The real terminal: display, keys and modes.
