@@ -24,15 +24,41 @@ namespace {
 
 using test_support::Rgb;
 
-// A terminal of 80 x 25 that keeps what is written to it, write by write.
-class CapturingTerminal final : public console::Display {
+// A terminal on a link of a given speed, on the recording clock. With a
+// blocking write the write returns when the link has sent the bytes (the
+// clock moves on by that time), as on a terminal whose buffer is full;
+// with an output queue the write returns at once and the bytes wait in
+// the device's queue, which the link empties as the clock goes on, as on
+// a serial line. Infinitely fast when bytes_per_second is 0. It keeps
+// what is written to it, write by write.
+class LinkTerminal final : public console::Display {
  public:
+  enum class Kind { kBlockingWrite, kOutputQueue };
+  LinkTerminal(console::RecordingClock& clock, Kind kind, int bytes_per_second)
+      : clock_(clock), kind_(kind), bytes_per_second_(bytes_per_second) {}
+
   bool IsTerminal() const override { return true; }
   void Write(std::string_view bytes) override {
     written_.append(bytes);
     ++writes_;
+    if (bytes_per_second_ == 0) return;
+    const std::chrono::microseconds send_time(static_cast<long long>(bytes.size()) * 1'000'000 /
+                                              bytes_per_second_);
+    if (kind_ == Kind::kBlockingWrite) {
+      clock_.Advance(send_time);
+    } else {
+      queue_empty_at_ = std::max(queue_empty_at_, clock_.Now()) + send_time;
+    }
   }
   console::TerminalSize Size() const override { return {80, 25}; }
+  std::size_t OutputQueued() const override {
+    if (clock_.Now() >= queue_empty_at_) return 0;
+    return static_cast<std::size_t>((queue_empty_at_ - clock_.Now()).count() * bytes_per_second_ /
+                                    1'000'000) +
+           1;
+  }
+  bool StandardOutputIsConsole() const override { return true; }
+  void WriteStandardOutput(std::string_view bytes) override { Write(bytes); }
 
   // What was written since the last call.
   std::string Take() {
@@ -43,8 +69,12 @@ class CapturingTerminal final : public console::Display {
   int writes() const { return writes_; }
 
  private:
+  console::RecordingClock& clock_;
+  Kind kind_;
+  int bytes_per_second_;
   std::string written_;
   int writes_ = 0;
+  std::chrono::microseconds queue_empty_at_{0};
 };
 
 constexpr console::RenderOptions kTrueColour{true, true, console::ColourDepth::kTrueColour};
@@ -82,7 +112,10 @@ void DrawSmallMenu(console::Console& console) {
 
 class FadeScreenTest : public ::testing::Test {
  protected:
-  FadeScreenTest() : console_(terminal_, kTrueColour), palette_(console_, clock_) {
+  FadeScreenTest()
+      : terminal_(clock_, LinkTerminal::Kind::kBlockingWrite, 0),
+        console_(terminal_, kTrueColour),
+        palette_(console_, clock_) {
     console_.StartConsole();
   }
 
@@ -128,9 +161,9 @@ class FadeScreenTest : public ::testing::Test {
     }
   }
 
-  CapturingTerminal terminal_;
-  console::Console console_;
   console::RecordingClock clock_;
+  LinkTerminal terminal_;  // infinitely fast
+  console::Console console_;
   Palette palette_;
   test_support::VtermScreen screen_;
 };
@@ -205,57 +238,6 @@ TEST_F(FadeScreenTest, CursorHiddenAndShownAsUnderline) {
   EXPECT_EQ(screen_.cursor_shape(), test_support::CursorShape::kUnderline);
   EXPECT_EQ(screen_.CursorRow(), 14);
 }
-
-// A terminal on a link of a given speed, on the recording clock. With a
-// blocking write the write returns when the link has sent the bytes (the
-// clock moves on by that time), as on a terminal whose buffer is full;
-// with an output queue the write returns at once and the bytes wait in
-// the device's queue, which the link empties as the clock goes on, as on
-// a serial line. Infinitely fast when bytes_per_second is 0.
-class LinkTerminal final : public console::Display {
- public:
-  enum class Kind { kBlockingWrite, kOutputQueue };
-  LinkTerminal(console::RecordingClock& clock, Kind kind, int bytes_per_second)
-      : clock_(clock), kind_(kind), bytes_per_second_(bytes_per_second) {}
-
-  bool IsTerminal() const override { return true; }
-  void Write(std::string_view bytes) override {
-    written_.append(bytes);
-    ++writes_;
-    if (bytes_per_second_ == 0) return;
-    const std::chrono::microseconds send_time(static_cast<long long>(bytes.size()) * 1'000'000 /
-                                              bytes_per_second_);
-    if (kind_ == Kind::kBlockingWrite) {
-      clock_.Advance(send_time);
-    } else {
-      queue_empty_at_ = std::max(queue_empty_at_, clock_.Now()) + send_time;
-    }
-  }
-  console::TerminalSize Size() const override { return {80, 25}; }
-  std::size_t OutputQueued() const override {
-    if (clock_.Now() >= queue_empty_at_) return 0;
-    return static_cast<std::size_t>((queue_empty_at_ - clock_.Now()).count() * bytes_per_second_ /
-                                    1'000'000) +
-           1;
-  }
-  bool StandardOutputIsConsole() const override { return true; }
-  void WriteStandardOutput(std::string_view bytes) override { Write(bytes); }
-
-  std::string Take() {
-    std::string taken;
-    taken.swap(written_);
-    return taken;
-  }
-  int writes() const { return writes_; }
-
- private:
-  console::RecordingClock& clock_;
-  Kind kind_;
-  int bytes_per_second_;
-  std::string written_;
-  int writes_ = 0;
-  std::chrono::microseconds queue_empty_at_{0};
-};
 
 struct LinkCase {
   const char* name;
