@@ -46,12 +46,7 @@ bool Screen::LineFeed() {
     ++row_;
     return false;
   }
-  // The rows below the first move up by way of a buffer: two block copies
-  // between cells that do not overlap, which AddressSanitizer makes at
-  // full speed (an overlapping block it moves byte by byte).
-  alignas(Cell) unsigned char moved[sizeof(Cell) * kColumns * (kRows - 1)];
-  std::memcpy(moved, &cells_[kColumns], sizeof moved);
-  std::memcpy(cells_.data(), moved, sizeof moved);
+  std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
   Blank(Index(1, kRows), kColumns);
   return true;
 }
