@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -136,6 +137,61 @@ TEST(PosixTerminal, AnyExceptionEndsWith255SilentlyWithTheModesBack) {
     EXPECT_EQ(p.Wait(), 255) << p.screen().Text();
     EXPECT_EQ(p.screen().Text(), "thrown");
     ExpectSameModes(p.SlaveModes(), start);
+  }
+}
+
+// Whether this build runs under AddressSanitizer, whose handler reports a
+// fault and exits with 1 once the program's own handler has put the
+// terminal back and handed the fault on to it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// A fault of the program itself (a stack overflow, abort() as a failed
+// assertion calls it) puts the terminal back from the signal's handler:
+// the start modes and the restore sequence after the last output, and
+// the program ends by the signal, so that its exit status and a core dump
+// say what happened.
+TEST(PosixTerminal, AFaultPutsTheTerminalBackAndEndsByItsSignal) {
+  const rlimit no_core{0, 0};
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+  struct Case {
+    const char* action;
+    int signo;
+    bool sanitizer_reports;  // under AddressSanitizer its report ends the program
+  };
+  const Case cases[] = {{"overflow", SIGSEGV, true}, {"abort", SIGABRT, false}};
+  for (const char* mode : {"output", "raw"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(mode) + " " + c.action);
+      PtyProcess p(Probe(mode, c.action));
+      const int code = p.Wait();
+      const bool reported = kAddressSanitizer && c.sanitizer_reports;
+      if (reported) {
+        EXPECT_EQ(code, 1) << test_support::Report(p);
+      } else {
+        EXPECT_EQ(code, 128 + c.signo) << test_support::Report(p);
+      }
+      const std::string output = p.output();
+      const std::string restore = "crashing\x1b[0m\x1b[?25h";
+      if (reported) {
+        EXPECT_NE(output.find(restore), std::string::npos) << test_support::Report(p);
+      } else {
+        ASSERT_GE(output.size(), restore.size()) << test_support::Report(p);
+        EXPECT_EQ(test_support::Escaped(output.substr(output.size() - restore.size())),
+                  test_support::Escaped(restore))
+            << test_support::Report(p);
+      }
+      ExpectSameModes(p.SlaveModes(), p.initial_modes());
+    }
   }
 }
 
