@@ -62,14 +62,16 @@ struct TerminalRescue {
 // The signal flag word: set by the handlers, taken by the program.
 std::atomic<unsigned> g_signal_flags{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free);
-// The signal of the last termination request.
+// The signal of the first termination request.
 std::atomic<int> g_termination_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
 TerminalRescue g_rescue;
 
+// The first request names the signal: the program is ending by it.
 void RequestTermination(int signo) {
-  g_termination_signal.store(signo);
+  int none = 0;
+  g_termination_signal.compare_exchange_strong(none, signo);
   g_signal_flags.fetch_or(kTerminateBit);
 }
 

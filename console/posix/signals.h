@@ -105,7 +105,7 @@ void DisarmModeRestore();
 bool BreakPending();
 void ClearBreak();
 bool TerminationPending();
-// The signal of the last termination request (SIGTERM or SIGHUP, or an
+// The signal of the first termination request (SIGTERM or SIGHUP, or an
 // ending signal sent while a child ran), 0 if none.
 int TerminationSignal();
 // True once per resize.

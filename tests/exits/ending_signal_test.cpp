@@ -48,16 +48,18 @@ struct EndingSignal {
 
 // Every catchable signal whose default action ends the process, less the
 // handled ones, as Linux has them (SIGRTMIN and SIGRTMAX are known only at
-// run time). The PrintTo gives each test its signal's name.
+// run time). PrintTo names the signal in the test output.
 std::vector<EndingSignal> EndingSignals() {
   return {
-      {SIGUSR1, "USR1"},   {SIGUSR2, "USR2"},     {SIGALRM, "ALRM"},          {SIGVTALRM, "VTALRM"},
-      {SIGPROF, "PROF"},   {SIGXCPU, "XCPU"},     {SIGSYS, "SYS"},            {SIGTRAP, "TRAP"},
+      {SIGUSR1, "USR1"},         {SIGUSR2, "USR2"},   {SIGALRM, "ALRM"},
+      {SIGVTALRM, "VTALRM"},     {SIGPROF, "PROF"},   {SIGXCPU, "XCPU"},
+      {SIGSYS, "SYS"},           {SIGTRAP, "TRAP"},
 #ifdef __linux__
-      {SIGSTKFLT, "STKFLT"}, {SIGPWR, "PWR"},     {SIGIO, "IO"},
+      {SIGSTKFLT, "STKFLT"},     {SIGPWR, "PWR"},     {SIGIO, "IO"},
 #endif
-      {SIGSEGV, "SEGV"},   {SIGBUS, "BUS"},       {SIGFPE, "FPE"},            {SIGILL, "ILL"},
-      {SIGABRT, "ABRT"},   {SIGRTMIN, "RTMIN"},   {SIGRTMIN + 1, "RTMIN_1"},  {SIGRTMAX, "RTMAX"},
+      {SIGSEGV, "SEGV"},         {SIGBUS, "BUS"},     {SIGFPE, "FPE"},
+      {SIGILL, "ILL"},           {SIGABRT, "ABRT"},   {SIGRTMIN, "RTMIN"},
+      {SIGRTMIN + 1, "RTMIN_1"}, {SIGRTMAX, "RTMAX"},
   };
 }
 
