@@ -265,7 +265,7 @@ void PrepareRestore(int fd, std::string_view bytes) {
   const int next = 1 - g_rescue.slot.load();
   RestoreSlot& slot = g_rescue.slots[next];
   slot.size = std::min(bytes.size(), kRestoreCapacity);
-  std::memcpy(slot.bytes, bytes.data(), slot.size);
+  if (slot.size > 0) std::memcpy(slot.bytes, bytes.data(), slot.size);
   g_rescue.slot.store(next);
   g_rescue.fd.store(fd);
 }

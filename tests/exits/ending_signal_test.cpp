@@ -24,6 +24,7 @@
 #include "tests/support/proc_stat.h"
 #include "tests/support/process_report.h"
 #include "tests/support/pty_process.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/vterm_screen.h"
 
 namespace {
@@ -77,6 +78,21 @@ bool ProcessGone(int pid) {
   return stat && stat->state == 'Z';
 }
 
+// The program wrote nothing but restore from before on. Where the
+// sanitizer's reports end the programs (quickkeys', and its tool's when
+// it got the signal too) they come with it, and restore must be among
+// what was written.
+::testing::AssertionResult WroteOnly(const PtyProcess& process, std::size_t before,
+                                     std::string_view restore, int signo) {
+  const std::string after = process.output().substr(before);
+  const bool right = test_support::SanitizerReports(signo)
+                         ? after.find(restore) != std::string::npos
+                         : after == restore;
+  if (right) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "wrote " << Escaped(after) << ", expected " << Escaped(restore);
+}
+
 class EndingSignalTest : public ::testing::TestWithParam<EndingSignal> {
  protected:
   // Some of these signals dump a core: none is written by the tests.
@@ -114,8 +130,8 @@ TEST_P(EndingSignalTest, AtTheMenuQuickkeysPutsTheTerminalBackAndDiesOfIt) {
   AwaitMenu(process);
   const std::size_t before = process.output().size();
   process.Signal(GetParam().signo);
-  ASSERT_EQ(process.Wait(kLongWait), 128 + GetParam().signo) << Report(process);
-  EXPECT_EQ(Escaped(process.output().substr(before)), Escaped(kMenuRestore)) << Report(process);
+  ASSERT_EQ(process.Wait(kLongWait), test_support::DeathBy(GetParam().signo)) << Report(process);
+  EXPECT_TRUE(WroteOnly(process, before, kMenuRestore, GetParam().signo)) << Report(process);
   test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
 }
 
@@ -136,8 +152,8 @@ TEST_P(EndingSignalTest, BbslistcWaitingForItsHeaderPutsTheModesBackAndDiesOfIt)
       kLongWait))
       << Report(process);
   process.Signal(GetParam().signo);
-  ASSERT_EQ(process.Wait(kLongWait), 128 + GetParam().signo) << Report(process);
-  EXPECT_EQ(Escaped(process.output()), "") << Report(process);
+  ASSERT_EQ(process.Wait(kLongWait), test_support::DeathBy(GetParam().signo)) << Report(process);
+  EXPECT_TRUE(WroteOnly(process, 0, "", GetParam().signo)) << Report(process);
   test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
 }
 
@@ -164,7 +180,7 @@ TEST_P(EndingSignalTest, WhileAToolRunsTheToolsGroupGetsItFirst) {
   const int tools_child = std::stoi(record.at("grandchild"));
   const std::size_t before = process.output().size();
   process.Signal(GetParam().signo);
-  ASSERT_EQ(process.Wait(kLongWait), 128 + GetParam().signo) << Report(process);
+  ASSERT_EQ(process.Wait(kLongWait), test_support::DeathBy(GetParam().signo)) << Report(process);
   const auto give_up = std::chrono::steady_clock::now() + kLongWait;
   while (!(ProcessGone(tool) && ProcessGone(tools_child)) &&
          std::chrono::steady_clock::now() < give_up) {
@@ -175,7 +191,7 @@ TEST_P(EndingSignalTest, WhileAToolRunsTheToolsGroupGetsItFirst) {
   kill(tool, SIGKILL);
   kill(tools_child, SIGKILL);
   test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
-  EXPECT_EQ(Escaped(process.output().substr(before)), Escaped(kMenuRestore)) << Report(process);
+  EXPECT_TRUE(WroteOnly(process, before, kMenuRestore, GetParam().signo)) << Report(process);
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySignal, EndingSignalTest, ::testing::ValuesIn(EndingSignals()),

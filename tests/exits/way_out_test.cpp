@@ -323,12 +323,12 @@ TEST_F(WayOut, TerminationWhileAToolRunsEndsTheToolsProcessGroupToo) {
 
 // The tool finds the dispositions quickkeys found at its start, for every
 // signal: one ignored then (nohup, trap '') stays ignored in the tool, one
-// that quickkeys catches or ignores itself (SIGPIPE, SIGXFSZ) is at its
-// default there.
+// that quickkeys catches or ignores itself (SIGPIPE, SIGXFSZ) is not
+// ignored there (no handler outlives an exec).
 TEST_F(WayOut, TheToolFindsTheSignalDispositionsOfQuickkeysStart) {
   struct Case {
     const char* traps;  // ignored at quickkeys' start
-    const char* not_default;
+    const char* ignored;
   };
   const Case cases[] = {
       {"", ""},
@@ -350,7 +350,7 @@ TEST_F(WayOut, TheToolFindsTheSignalDispositionsOfQuickkeysStart) {
         kLongWait))
         << Report(process);
     const auto records = launcher_test::ReadStandInRecords(tools_.Record());
-    EXPECT_EQ(records[0].at("not_default"), c.not_default);
+    EXPECT_EQ(records[0].at("ignored"), c.ignored);
     EXPECT_EQ(records[0].at("blocked"), "0");
     process.Send("q");
     EXPECT_EQ(process.Wait(kLongWait), 0) << Report(process);

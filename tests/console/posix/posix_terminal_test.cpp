@@ -15,6 +15,7 @@
 #include "tests/support/mode_expectations.h"
 #include "tests/support/process_report.h"
 #include "tests/support/pty_process.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/scratch_dir.h"
 
 namespace console {
@@ -140,21 +141,6 @@ TEST(PosixTerminal, AnyExceptionEndsWith255SilentlyWithTheModesBack) {
   }
 }
 
-// Whether this build runs under AddressSanitizer, whose handler reports a
-// fault and exits with 1 once the program's own handler has put the
-// terminal back and handed the fault on to it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 // A fault of the program itself (a stack overflow, abort() as a failed
 // assertion calls it) puts the terminal back from the signal's handler:
 // the start modes and the restore sequence after the last output, and
@@ -166,20 +152,15 @@ TEST(PosixTerminal, AFaultPutsTheTerminalBackAndEndsByItsSignal) {
   struct Case {
     const char* action;
     int signo;
-    bool sanitizer_reports;  // under AddressSanitizer its report ends the program
   };
-  const Case cases[] = {{"overflow", SIGSEGV, true}, {"abort", SIGABRT, false}};
+  const Case cases[] = {{"overflow", SIGSEGV}, {"abort", SIGABRT}};
   for (const char* mode : {"output", "raw"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(mode) + " " + c.action);
       PtyProcess p(Probe(mode, c.action));
-      const int code = p.Wait();
-      const bool reported = kAddressSanitizer && c.sanitizer_reports;
-      if (reported) {
-        EXPECT_EQ(code, 1) << test_support::Report(p);
-      } else {
-        EXPECT_EQ(code, 128 + c.signo) << test_support::Report(p);
-      }
+      EXPECT_EQ(p.Wait(), test_support::DeathBy(c.signo)) << test_support::Report(p);
+      // The sanitizer's report, where it ends the program, follows the restore.
+      const bool reported = test_support::SanitizerReports(c.signo);
       const std::string output = p.output();
       const std::string restore = "crashing\x1b[0m\x1b[?25h";
       if (reported) {

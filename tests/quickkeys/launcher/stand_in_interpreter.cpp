@@ -1,7 +1,7 @@
 // A stand-in for the command interpreter named by COMSPEC in the tests. It
 // appends to the file named by STAND_IN_RECORD what it found at its start:
 // its arguments, the terminal modes of its standard input, the signals
-// not at their default disposition and the signals blocked.
+// it finds ignored and the signals blocked.
 //
 // Further behaviour, asked for through the environment:
 //   STAND_IN_EXIT=n          exit with code n (default 0)
@@ -74,15 +74,17 @@ void WriteRecord(FILE* out, int argc, char** argv) {
   } else {
     std::fprintf(out, "tty=0\n");
   }
-  std::string not_default;
+  // Ignored dispositions are what an exec keeps (handlers go back to the
+  // default); a runtime's own handlers, a sanitizer's, are left out.
+  std::string ignored;
   for (int signo = 1; signo < NSIG; ++signo) {
     struct sigaction action {};
     if (signo == SIGKILL || signo == SIGSTOP || sigaction(signo, nullptr, &action) != 0) continue;
-    if (action.sa_handler == SIG_DFL) continue;
-    if (!not_default.empty()) not_default += ',';
-    not_default += SignalName(signo);
+    if ((action.sa_flags & SA_SIGINFO) != 0 || action.sa_handler != SIG_IGN) continue;
+    if (!ignored.empty()) ignored += ',';
+    ignored += SignalName(signo);
   }
-  std::fprintf(out, "not_default=%s\n", not_default.c_str());
+  std::fprintf(out, "ignored=%s\n", ignored.c_str());
   sigset_t mask;
   sigprocmask(SIG_BLOCK, nullptr, &mask);
   int blocked = 0;
