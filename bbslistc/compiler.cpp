@@ -10,8 +10,8 @@
 #include "bbslistc/file_error.h"
 #include "bbslistc/file_names.h"
 #include "bbslistc/line_reader.h"
-#include "console/program_exit.h"
-#include "console/signals.h"
+#include "console/posix/program_exit.h"
+#include "console/posix/signals.h"
 
 namespace bbslistc {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/error_number.h"
+#include "console/posix/error_number.h"
 
 namespace bbslistc {
 

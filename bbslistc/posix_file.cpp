@@ -9,7 +9,7 @@
 
 #include "bbslistc/file_error.h"
 #include "bbslistc/permission_bits.h"
-#include "console/signals.h"
+#include "console/posix/signals.h"
 
 namespace bbslistc {
 

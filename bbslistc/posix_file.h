@@ -18,8 +18,8 @@
 
 #include "bbslistc/byte_stream.h"
 #include "bbslistc/report_location.h"
-#include "console/error_number.h"
-#include "console/wait_points.h"
+#include "console/posix/error_number.h"
+#include "console/posix/wait_points.h"
 
 namespace bbslistc {
 
