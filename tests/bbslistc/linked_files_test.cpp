@@ -56,9 +56,8 @@ const std::vector<std::string>& Records() {
 std::map<std::string, std::string> InputContents() {
   std::string list;
   for (const std::string& r : Records()) list += r;
-  return {{"BBSLIST.DAT", list},
-          {"HEADER.TXT", "== Boards ==\r\n"},
-          {"FOOTER.TXT", "-- end --\r\n"}};
+  return {
+      {"BBSLIST.DAT", list}, {"HEADER.TXT", "== Boards ==\r\n"}, {"FOOTER.TXT", "-- end --\r\n"}};
 }
 
 std::string ExpectedListing() {
@@ -141,9 +140,9 @@ TEST(LinkedFiles, ListingThatIsAnInputIsNotWritten) {
       EXPECT_EQ(ConsoleText(result.out), kListingIsAnInput);
       for (const char* name : kInputNames) {
         const std::string after = dir.Read(name);
-        EXPECT_TRUE(after == expected.at(name)) << name << " changed: " << after.size()
-                                                << " bytes, " << expected.at(name).size()
-                                                << " before";
+        EXPECT_TRUE(after == expected.at(name))
+            << name << " changed: " << after.size() << " bytes, " << expected.at(name).size()
+            << " before";
       }
     }
   }
