@@ -30,6 +30,8 @@ inline bool SanitizerReports(int signo) {
 }
 
 // The exit code (as PtyProcess gives it) of a program that ends by signo.
-inline int DeathBy(int signo) { return SanitizerReports(signo) ? kSanitizerReportExit : 128 + signo; }
+inline int DeathBy(int signo) {
+  return SanitizerReports(signo) ? kSanitizerReportExit : 128 + signo;
+}
 
 }  // namespace test_support
