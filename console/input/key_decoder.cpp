@@ -11,7 +11,6 @@ namespace console {
 
 namespace {
 
-inline constexpr std::uint8_t kBackspaceKey = 0x08;
 inline constexpr std::uint8_t kCsiIntroducer = '[';  // ESC [
 inline constexpr std::uint8_t kSs3Introducer = 'O';  // ESC O
 inline constexpr std::uint8_t kFirstPrintable = 0x20;
@@ -356,7 +355,7 @@ void KeyDecoder::Ground(std::uint8_t byte, std::vector<Key>& out) {
       state_ = State::kEscape;
       break;
     case kDelete:  // what terminals send for Backspace
-      out.push_back(CharKey(kBackspaceKey));
+      out.push_back(CharKey(kBackspace));
       break;
     case kNul:
       out.push_back(ScanKey(kCtrlAtScan));
