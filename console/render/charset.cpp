@@ -19,6 +19,7 @@ constexpr std::string_view kC1GlyphTerminals[] = {"syncterm", "ansi-bbs", "pcans
 constexpr std::string_view kGenericAnsiTerminal = "ansi";
 constexpr char kVariantSeparator = '-';
 constexpr std::string_view kDumbTerminal = "dumb";
+constexpr std::string_view kLinuxConsole = "linux";
 
 // Codeset names after upper-casing and dropping '-' and '_'.
 constexpr std::string_view kUtf8Names[] = {"UTF8"};
@@ -169,6 +170,10 @@ ByteCharset ByteCharsetOf(const CharsetChoice& choice) {
       break;
   }
   return RawCp437Charset();
+}
+
+bool KeypadTransmitFor(std::string_view term) {
+  return !IsPlainTerminal(term) && !IsPcTerminal(term) && !NamesTerminal(term, kLinuxConsole);
 }
 
 bool IsPlainTerminal(std::string_view term) { return term.empty() || term == kDumbTerminal; }

@@ -65,6 +65,13 @@ bool IsPcTerminal(std::string_view term);
 // 8-bit terminal that calls itself that may obey C1 controls.
 bool ShowsC1AsGlyphs(std::string_view term);
 
+// TERM names a terminal on which a program that reads keys switches the
+// keypad transmit mode on (what smkx does): every one but the dumb ones,
+// the PC/BBS terminals, which have no such mode and send their own codes,
+// and the Linux console (linux, linux-16color), whose keypad would then
+// send the same codes whatever Num Lock says.
+bool KeypadTransmitFor(std::string_view term);
+
 // TERM is dumb, empty or unset: no escape sequences at all, plain text as
 // without a terminal.
 bool IsPlainTerminal(std::string_view term);

@@ -12,6 +12,7 @@ RenderOptions RenderOptionsFromEnvironment(bool is_terminal) {
   const CharsetChoice charset = ChooseCharset(locale);
   options.utf8 = charset.encoding == CharsetKind::kUtf8;
   options.charset = ByteCharsetOf(charset);
+  options.keypad_transmit = KeypadTransmitFor(locale.term);
   const char* colorterm = std::getenv("COLORTERM");
   const char* term = std::getenv("TERM");
   const std::string_view ct = colorterm ? colorterm : "";

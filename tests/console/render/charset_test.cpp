@@ -107,6 +107,29 @@ TEST(Charset, PlainAndPcTerminals) {
   }
 }
 
+TEST(Charset, KeypadTransmitModeWhereTheTerminalHasIt) {
+  struct Case {
+    const char* term;
+    bool keypad;
+  } cases[] = {
+      {"xterm-256color", true},
+      {"st-256color", true},
+      {"rxvt-unicode", true},
+      {"screen", true},
+      {"tmux-256color", true},
+      {"vt220", true},
+      {"linux", false},
+      {"linux-16color", false},
+      {"syncterm", false},
+      {"ansi", false},
+      {"pcansi-25", false},
+      {"dumb", false},
+      {"", false},
+      {"linuxish", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeypadTransmitFor(c.term), c.keypad) << c.term;
+}
+
 // In the C locale every cell becomes one printable ASCII byte: the
 // character itself for ASCII, else a look-alike.
 TEST(Charset, CLocaleGivesOneAsciiBytePerCell) {

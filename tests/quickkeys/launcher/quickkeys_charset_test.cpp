@@ -212,8 +212,8 @@ TEST_F(QuickkeysCharsetTest, PcTerminalsGetTheHighBytesTheyShowAsGlyphs) {
 }
 
 // TERM=dumb, or no TERM: the menu as plain lines, keys from the line
-// the user types, a tool started and the menu again, the exit screen;
-// never an escape sequence.
+// the user types, a tool started and the menu again, Enter alone choosing
+// the default, the exit screen; never an escape sequence.
 TEST_F(QuickkeysCharsetTest, ADumbTerminalGetsALineModeMenuWithoutEscapes) {
   struct Case {
     const char* name;
@@ -252,6 +252,15 @@ TEST_F(QuickkeysCharsetTest, ADumbTerminalGetsALineModeMenuWithoutEscapes) {
         << process.output();
     EXPECT_EQ(ReadStandInRecords(dir_.Record()).back().at("argv[2]"), "corvance user local");
     ASSERT_TRUE(prompts(2)) << process.output();
+    // Enter alone (LF through the tty's ICRNL) is an empty line: the
+    // default, U.
+    process.Send("\r");
+    ASSERT_TRUE(process.WaitFor(
+        [&](const VtermScreen&, const std::string&) { return RecordCount() == starts_before + 2; },
+        kFadeWait))
+        << process.output();
+    EXPECT_EQ(ReadStandInRecords(dir_.Record()).back().at("argv[2]"), "corvance user local");
+    ASSERT_TRUE(prompts(3)) << process.output();
     process.Send("q\r");
     EXPECT_EQ(process.Wait(kFadeWait), 0) << process.output();
     EXPECT_NE(process.output().find("Coded by"), std::string::npos) << process.output();

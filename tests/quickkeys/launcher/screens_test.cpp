@@ -197,7 +197,7 @@ TEST(ProgramRun, QuitShowsTheExitScreenAndEndsWithCodeZero) {
   EXPECT_EQ(launcher.console.CursorColumn(), 1);
   EXPECT_EQ(launcher.console.CursorRow(), 10);
   // The palette is back where it was after the menu's fade-in.
-  EXPECT_EQ(launcher.console.colours().Read(7), console::ColourTable::DefaultValue(7));
+  EXPECT_EQ(launcher.console.ReadColour(7), console::ColourTable::DefaultValue(7));
 }
 
 }  // namespace
