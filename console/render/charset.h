@@ -19,6 +19,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -93,7 +94,7 @@ inline constexpr std::uint8_t kNoKey = 0;
 // The raw code page 437 bytes; keys as they stand.
 constexpr ByteCharset RawCp437Charset() {
   ByteCharset c;
-  for (int b = 0; b < 256; ++b) {
+  for (std::size_t b = 0; b < c.glyph.size(); ++b) {
     c.glyph[b] = Cp437SafeByte(static_cast<std::uint8_t>(b));
     c.key[b] = static_cast<std::uint8_t>(b);
   }
@@ -104,7 +105,7 @@ constexpr ByteCharset RawCp437Charset() {
 // 0x80-0xFF as they stand, C0 and DEL still stood in; keys as they stand.
 constexpr ByteCharset PcTerminalCharset() {
   ByteCharset c = RawCp437Charset();
-  for (int b = detail::kFirstHigh; b <= detail::kLastC1; ++b) {
+  for (std::size_t b = detail::kFirstHigh; b <= detail::kLastC1; ++b) {
     c.glyph[b] = static_cast<std::uint8_t>(b);
   }
   return c;
