@@ -6,12 +6,19 @@
 
 #include "bbslistc/bbs_list_reader.h"
 #include "bbslistc/file_error.h"
-#include "bbslistc/file_names.h"
 #include "bbslistc/line_reader.h"
+#include "board_files/file_names.h"
 #include "console/program_exit.h"
 #include "console/signals.h"
 
 namespace bbslistc {
+
+using board_files::FindEntry;
+using board_files::kAnsiFlagName;
+using board_files::kBbsListName;
+using board_files::kFooterName;
+using board_files::kHeaderName;
+using board_files::kListingName;
 
 namespace {
 

@@ -8,10 +8,12 @@
 #include <cerrno>
 
 #include "bbslistc/file_error.h"
-#include "bbslistc/permission_bits.h"
+#include "board_files/permission_bits.h"
 #include "console/signals.h"
 
 namespace bbslistc {
+
+using board_files::RefusedByPermissionBits;
 
 PosixFile::~PosixFile() {
   if (fd_ >= 0) ::close(fd_);

@@ -33,7 +33,7 @@ class PosixFile final : public ByteSource, public ByteSink {
   // Opens path with open(2) flags (closing a file still open first); 0 or
   // the errno value. A directory never counts as opened (EISDIR); the
   // permission bits count for every user, root included
-  // (permission_bits.h).
+  // (board_files/permission_bits.h).
   int Open(const std::string& path, int flags);
   bool is_open() const { return fd_ >= 0; }
 
