@@ -84,15 +84,23 @@ std::size_t NameMax(const std::string& directory) {
   return static_cast<std::size_t>(name_max > 0 ? name_max : kUsualNameMax);
 }
 
+// A name longer than its file system takes is refused as such, before
+// any look-up fails on it with a bare "File name too long".
+void CheckNameLength(const std::string& path) {
+  const std::size_t name_max = NameMax(DirectoryOf(path));
+  const std::size_t length = BaseNameOf(path).size();
+  if (length > name_max) {
+    throw FileProblem(path + ": a file name of " + std::to_string(length) +
+                      " bytes; the file system takes at most " + std::to_string(name_max));
+  }
+}
+
 // The template of the temporary file beside target: ".NAME.XXXXXX", the
 // name shortened where the whole would be longer than a file name may be.
 std::string TemporaryTemplate(const std::string& directory, const std::string& target) {
+  CheckNameLength(target);
   const std::string base = BaseNameOf(target);
   const std::size_t name_max = NameMax(directory);
-  if (base.size() > name_max) {
-    throw FileProblem(target + ": a file name of " + std::to_string(base.size()) +
-                      " bytes; the file system takes at most " + std::to_string(name_max));
-  }
   const std::size_t added = kTemporaryPrefix.size() + kTemporarySuffix.size();
   const std::string kept = base.substr(0, std::min(base.size(), name_max - added));
   std::string name =
@@ -188,7 +196,9 @@ void BlockWriter::Flush() {
   block_.clear();
 }
 
-ListReplacement::ListReplacement(const std::string& path) : target_(FollowLinks(path)) {
+ListReplacement::ListReplacement(const std::string& path) {
+  CheckNameLength(path);
+  target_ = FollowLinks(path);
   directory_ = DirectoryOf(target_);
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
