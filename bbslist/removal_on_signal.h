@@ -14,9 +14,8 @@ namespace bbslist {
 // The signals whose default action ends the program and which can be
 // caught, apart from the crash signals (a fault is no time for file
 // work). A signal ignored at the start stays ignored (as under nohup).
-inline constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT,  SIGTERM,
-                                         SIGPIPE, SIGALRM,   SIGUSR1,  SIGUSR2,
-                                         SIGXCPU, SIGVTALRM, SIGPROF,  SIGXFSZ};
+inline constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM,
+                                         SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGXFSZ};
 
 // One instance at a time: installs the handlers at construction and puts
 // the dispositions found back at destruction. Arm and Disarm run with the

@@ -46,8 +46,8 @@ bool TextLines::Fill() {
 
 std::optional<std::string> TextLines::NotAUtf8Text() {
   // The start: up to the first line end, a full buffer or the end.
-  while (end_ < buffer_.size() &&
-         std::memchr(buffer_.data(), kLineEnd, end_) == nullptr && Fill()) {
+  while (end_ < buffer_.size() && std::memchr(buffer_.data(), kLineEnd, end_) == nullptr &&
+         Fill()) {
   }
   const std::string_view start(buffer_.data(), end_);
   if (start.starts_with(kUtf16LittleEndianMark) || start.starts_with(kUtf16BigEndianMark)) {
@@ -83,8 +83,9 @@ bool TextLines::Next(TextLine& line) {
     const char* start = buffer_.data() + begin_;
     const std::size_t available = end_ - begin_;
     const void* found = std::memchr(start, kLineEnd, available);
-    const std::size_t n =
-        found == nullptr ? available : static_cast<std::size_t>(static_cast<const char*>(found) - start);
+    const std::size_t n = found == nullptr
+                              ? available
+                              : static_cast<std::size_t>(static_cast<const char*>(found) - start);
     length += n;
     if (found != nullptr && carry_.empty() && length == n) {
       begin_ += n + 1;

@@ -55,7 +55,8 @@ TEST(BbsListBigInput, AtMostAHundredErrorLinesThenACount) {
             "list.tsv:2: 1 field, 5 expected (separated by tabs)\n");
   EXPECT_NE(r.err.find("list.tsv:101: 1 field"), std::string::npos);
   EXPECT_EQ(r.err.find("list.tsv:102:"), std::string::npos);
-  EXPECT_TRUE(r.err.ends_with("bbslist: 250 errors, the first 100 shown; BBSLIST.DAT not written\n"))
+  EXPECT_TRUE(
+      r.err.ends_with("bbslist: 250 errors, the first 100 shown; BBSLIST.DAT not written\n"))
       << r.err;
   EXPECT_EQ(dir.Read("BBSLIST.DAT"), kOld);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"BBSLIST.DAT", "list.tsv"}));
@@ -79,8 +80,9 @@ TEST(BbsListBigInput, MemoryStaysFlatUnderAnAddressSpaceLimit) {
   const std::string limit = "ulimit -v 65536; ";  // 64 MiB
   // 300,000 records: 73 MB of list.
   const RunResult valid = RunShell(
-      dir, limit + "{ printf 'BoardName\\tPlusO\\tNumber\\tInfo\\tAddedBy\\n'; yes 'b\tp\tn\ti\ta' "
-                   "| head -n 300000; } | \"$BBSLIST\" import -o BIG.DAT");
+      dir, limit +
+               "{ printf 'BoardName\\tPlusO\\tNumber\\tInfo\\tAddedBy\\n'; yes 'b\tp\tn\ti\ta' "
+               "| head -n 300000; } | \"$BBSLIST\" import -o BIG.DAT");
   EXPECT_EQ(valid.exit_code, 0) << Describe(valid);
   struct stat st {};
   ASSERT_EQ(::stat(dir.PathOf("BIG.DAT").c_str(), &st), 0);
@@ -88,18 +90,19 @@ TEST(BbsListBigInput, MemoryStaysFlatUnderAnAddressSpaceLimit) {
   const RunResult checked = RunShell(dir, limit + "\"$BBSLIST\" check BIG.DAT");
   EXPECT_EQ(checked.exit_code, 0) << Describe(checked);
   EXPECT_EQ(checked.out, "BIG.DAT: 300000 records\n");
-  const RunResult exported =
-      RunShell(dir, limit + "\"$BBSLIST\" export BIG.DAT > big.tsv && tail -n 1 big.tsv && rm big.tsv");
+  const RunResult exported = RunShell(
+      dir, limit + "\"$BBSLIST\" export BIG.DAT > big.tsv && tail -n 1 big.tsv && rm big.tsv");
   EXPECT_EQ(exported.exit_code, 0) << Describe(exported);
   EXPECT_EQ(exported.out, "b\tp\tn\ti\ta\n");
   // Three million blank lines: three million errors, a hundred shown.
   const RunResult invalid = RunShell(
-      dir, limit + "{ printf 'BoardName\\tPlusO\\tNumber\\tInfo\\tAddedBy\\n'; yes '' | head -n "
-                   "3000000; } | \"$BBSLIST\" import -o BIG.DAT");
+      dir, limit +
+               "{ printf 'BoardName\\tPlusO\\tNumber\\tInfo\\tAddedBy\\n'; yes '' | head -n "
+               "3000000; } | \"$BBSLIST\" import -o BIG.DAT");
   EXPECT_EQ(invalid.exit_code, 1) << Describe(invalid);
   EXPECT_EQ(LinesOf(invalid.err), 101u);
-  EXPECT_TRUE(invalid.err.ends_with(
-      "bbslist: 3000000 errors, the first 100 shown; BIG.DAT not written\n"))
+  EXPECT_TRUE(
+      invalid.err.ends_with("bbslist: 3000000 errors, the first 100 shown; BIG.DAT not written\n"))
       << invalid.err.substr(invalid.err.size() - std::min<std::size_t>(invalid.err.size(), 200));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"BIG.DAT"});
 }
@@ -125,7 +128,7 @@ TEST(BbsListOddInput, ListThatIsNoRegularFile) {
 }
 
 TEST(BbsListOddInput, WriteFailureOfStandardOutputIsTrouble) {
-  const std::vector<std::string> commands = {"--help",       "check",        "export",
+  const std::vector<std::string> commands = {"--help",       "check",         "export",
                                              "check --help", "export --help", "import --help"};
   for (const std::string& command : commands) {
     BoardDir dir;

@@ -121,7 +121,8 @@ TEST(ListText, LineEndsAndByteOrderMark) {
       {"quoted fields", kHeader + "\"b\"\t\"p\"\t\"n\"\t\"i\"\t\"a\"\n", one},
       {"quotes doubled inside", kHeader + "\"\"\"b\"\"\"\tp\tn\ti\ta\n",
        Record({"\"b\"", "p", "n", "i", "a"}, '\0')},
-      {"an empty quoted field", kHeader + "\"\"\tp\tn\ti\ta\n", Record({"", "p", "n", "i", "a"}, '\0')},
+      {"an empty quoted field", kHeader + "\"\"\tp\tn\ti\ta\n",
+       Record({"", "p", "n", "i", "a"}, '\0')},
       {"a quote inside an unquoted field stays", kHeader + "The \"B\" x\tp\tn\ti\ta\n",
        Record({"The \"B\" x", "p", "n", "i", "a"}, '\0')},
   };

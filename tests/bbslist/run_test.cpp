@@ -17,15 +17,15 @@
 
 namespace {
 
-using bbslistc_test::BoardDir;
-using bbslistc_test::Fields;
-using bbslistc_test::Record;
-using bbslistc_test::RecordWithLengths;
 using bbslist_test::Describe;
 using bbslist_test::kHeader;
 using bbslist_test::RunShell;
 using bbslist_test::RunTool;
 using bbslist_test::TenBoardsText;
+using bbslistc_test::BoardDir;
+using bbslistc_test::Fields;
+using bbslistc_test::Record;
+using bbslistc_test::RecordWithLengths;
 using test_support::RunResult;
 
 mode_t ModeOf(const std::string& path) {
@@ -285,6 +285,8 @@ TEST(BbsListRun, ImportThatFailsHalfwayLeavesTheOldList) {
     const RunResult r = RunShell(dir, "ulimit -f 1; exec \"$BBSLIST\" import list.tsv");
     EXPECT_EQ(r.exit_code, 128 + SIGXFSZ) << Describe(r);
     EXPECT_EQ(dir.Read("BBSLIST.DAT"), old);
+    // The temporary file was removed before the signal ended the import.
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"BBSLIST.DAT", "list.tsv"}));
   }
 }
 
