@@ -28,11 +28,16 @@ sigset_t EndingSignalSet() {
   return set;
 }
 
-// Installed with SA_RESETHAND: the disposition is the default again on
-// entry, and the signal raised here is delivered as the handler returns.
+// Removes the file, puts the signal's default action back and raises the
+// signal again: it is held while the handler runs and ends the program
+// as the handler returns.
 extern "C" void OnEndingSignal(int signo) {
   const int saved_errno = errno;
   if (g_removal_armed.load()) ::unlink(g_removal_path);
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  ::sigaction(signo, &default_action, nullptr);
   ::raise(signo);
   errno = saved_errno;
 }
@@ -48,7 +53,7 @@ RemovalOnSignal::RemovalOnSignal() {
   struct sigaction action {};
   action.sa_handler = OnEndingSignal;
   action.sa_mask = EndingSignalSet();
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  action.sa_flags = SA_RESTART;
   std::size_t i = 0;
   for (int signo : kEndingSignals) {
     struct sigaction& previous = previous_[i++];

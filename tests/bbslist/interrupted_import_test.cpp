@@ -89,8 +89,7 @@ TEST(BbsListInterruptedImport, SignalRemovesTheTemporaryFile) {
     EXPECT_EQ(import.Wait(), 128 + signo) << strsignal(signo);
     fifo.Close();
     EXPECT_EQ(dir.Read("BBSLIST.DAT"), kOld) << strsignal(signo);
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"BBSLIST.DAT", kFifo}))
-        << strsignal(signo);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"BBSLIST.DAT", kFifo})) << strsignal(signo);
   }
 }
 
@@ -98,8 +97,8 @@ TEST(BbsListInterruptedImport, SignalIgnoredAtStartStaysIgnored) {
   BoardDir dir;
   dir.Write("BBSLIST.DAT", kOld);
   ASSERT_EQ(::mkfifo(dir.PathOf(kFifo).c_str(), 0600), 0);
-  PtyProcess import(ProcessOptions({"/bin/sh", "-c", "trap '' HUP; exec \"$BBSLIST\" import " +
-                                                         std::string(kFifo)})
+  PtyProcess import(ProcessOptions({"/bin/sh", "-c",
+                                    "trap '' HUP; exec \"$BBSLIST\" import " + std::string(kFifo)})
                         .Directory(dir.path())
                         .Env(std::string("BBSLIST=") + BBSLIST_PATH));
   FifoWriter fifo(dir.PathOf(kFifo));
