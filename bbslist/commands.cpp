@@ -31,7 +31,7 @@ constexpr std::string_view kUsage =
     "  bbslist import [TSV] [-o FILE]   read the text back into a list\n"
     "  bbslist check [FILE]             count the records, look for damage\n"
     "\n"
-    "FILE is BBSLIST.DAT in the current directory unless given; TSV is\n"
+    "FILE is BBSLIST.DAT in the current directory (any case) unless given; TSV is\n"
     "standard input unless given. 'bbslist COMMAND --help' tells more.\n"
     "Exit status: 0 done, 1 the list or the text is not sound, 2 bad usage or\n"
     "a file that cannot be used.\n";
@@ -43,8 +43,9 @@ constexpr std::string_view kExportUsage =
     "AddedBy), then one line per record with its five fields separated by\n"
     "tabs, in UTF-8. Bytes 0x80-0xFF become their code page 437 characters;\n"
     "ESC, tab, CR, LF and backslash are written \\e \\t \\r \\n \\\\, other\n"
-    "control bytes \\xHH. A damaged list is written as far as it can be and\n"
-    "its damage reported (exit status 1).\n";
+    "control bytes \\xHH. A field holding a double quote is quoted as\n"
+    "spreadsheets quote it: \"The \"\"Best\"\" BBS\". A damaged list is written as\n"
+    "far as it can be and its damage reported (exit status 1).\n";
 
 constexpr std::string_view kImportUsage =
     "Usage: bbslist import [TSV] [-o FILE]\n"
@@ -53,9 +54,11 @@ constexpr std::string_view kImportUsage =
     "and field is checked first: five fields to a line, valid escapes,\n"
     "characters that code page 437 holds, and at most as many bytes as the\n"
     "field has room for (40, 36, 51, 75, 36). Each error names its line and\n"
-    "field; on any error nothing is written (exit status 1). The new list\n"
-    "replaces the old one only once it is complete, with the old one's\n"
-    "permission bits.\n";
+    "field (the first 100 are shown, then a count); on any error nothing is\n"
+    "written (exit status 1). The new list replaces the old one only once it\n"
+    "is complete, with the old one's permission bits; a symbolic link keeps\n"
+    "pointing at the replaced file, a read-only list or one with other hard\n"
+    "links is not replaced.\n";
 
 constexpr std::string_view kCheckUsage =
     "Usage: bbslist check [FILE]\n"
