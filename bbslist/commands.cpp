@@ -128,8 +128,15 @@ class ErrorLines {
   std::uint64_t total() const { return total_; }
   // ", the first 100 shown" when some were left out.
   std::string Shown() const {
-    return total_ > kMostErrorLines ? ", the first " + std::to_string(kMostErrorLines) + " shown"
-                                    : "";
+    std::string shown;
+    if (total_ > kMostErrorLines) {
+      // Built piece by piece: "literal" + std::string trips GCC 12's
+      // -Wrestrict on 32-bit targets (a false warning).
+      shown = ", the first ";
+      shown += std::to_string(kMostErrorLines);
+      shown += " shown";
+    }
+    return shown;
   }
 
  private:

@@ -24,8 +24,8 @@ struct Expected {
 
 Expected LineAt(std::string_view text, std::size_t& start) {
   const std::size_t end = text.find('\n', start);
-  std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos
-                                                                           : end - start);
+  std::string_view line =
+      text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
   start = end == std::string_view::npos ? text.size() : end + 1;
   const std::uint64_t length = line.size();
   if (line.size() > bbslist::kLongestLineKept) line = line.substr(0, bbslist::kLongestLineKept);

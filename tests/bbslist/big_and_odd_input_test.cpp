@@ -62,6 +62,29 @@ TEST(BbsListBigInput, AtMostAHundredErrorLinesThenACount) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"BBSLIST.DAT", "list.tsv"}));
 }
 
+// Export's findings on standard error are limited the same way; check
+// lists them all on standard output.
+TEST(BbsListBigInput, ExportShowsAHundredFindingsThenACount) {
+  const unsigned char damaged[5] = {0, 0, 0, 200, 0};
+  std::string list;
+  for (int i = 0; i < 150; ++i) list += bbslistc_test::RecordWithLengths(damaged, 'z');
+  BoardDir dir;
+  dir.Write("BBSLIST.DAT", list);
+  const RunResult exported = RunTool(dir, {"export"});
+  EXPECT_EQ(exported.exit_code, 1) << Describe(exported);
+  EXPECT_EQ(LinesOf(exported.out), 151u);
+  EXPECT_EQ(LinesOf(exported.err), 102u) << exported.err;
+  EXPECT_NE(exported.err.find("BBSLIST.DAT: record 100: Info: length byte 200"), std::string::npos);
+  EXPECT_EQ(exported.err.find("BBSLIST.DAT: record 101:"), std::string::npos);
+  EXPECT_TRUE(exported.err.ends_with(
+      "bbslist: BBSLIST.DAT: 150 findings, the first 100 shown (bbslist check lists them all)\n"
+      "bbslist: BBSLIST.DAT: damaged; the text holds what the list compiler would show\n"))
+      << exported.err;
+  const RunResult checked = RunTool(dir, {"check"});
+  EXPECT_EQ(checked.exit_code, 1) << Describe(checked);
+  EXPECT_EQ(LinesOf(checked.out), 151u);
+}
+
 TEST(BbsListBigInput, OverlongLineIsOneError) {
   BoardDir dir;
   dir.Write("list.tsv", kHeader + std::string(200000, 'x') + "\tp\tn\ti\ta\nok\t\t\t\t\n");
