@@ -12,6 +12,7 @@
 
 #include "board_files/file_names.h"
 #include "board_files/permission_bits.h"
+#include "board_list/bbs_record.h"
 
 namespace bbslist {
 
@@ -20,11 +21,11 @@ namespace {
 constexpr mode_t kPermissionBits = 07777;
 constexpr mode_t kNewFileMode = 0666;
 // Bytes gathered before a write: 256 records of the list.
-constexpr std::size_t kBlockBytes = 256 * 243;
+constexpr std::size_t kBlockBytes = 256 * board_list::kRecordSize;
 // The links followed from a list name to its file, as the kernel's limit.
 constexpr int kMostLinksFollowed = 40;
-// What mkstemp(3) adds to the list's name: a leading dot, a dot and six
-// characters.
+// The temporary file's name around the list's: a leading dot (hidden),
+// and a dot with the six characters mkstemp(3) fills in.
 constexpr std::string_view kTemporaryPrefix = ".";
 constexpr std::string_view kTemporarySuffix = ".XXXXXX";
 // For a file system that will not tell its longest file name.
