@@ -59,8 +59,7 @@ std::optional<std::uint8_t> Compiler::CheckInputs() {
   listing_path_ = FindEntry(directory_, kListingName);
   if (listing_.Open(listing_path_, kReadAccess) != 0) {
     if (const int err = listing_.Open(listing_path_, kEnsureListing)) {
-      throw FileError{console::ErrorNumberFor(err, console::FileOperation::kCreate),
-                      {kLocListing, kLocCreate}};
+      throw FailedOperation(err, kLocListing, console::FileOperation::kCreate);
     }
   }
   listing_.Close();
@@ -83,20 +82,14 @@ std::optional<std::uint8_t> Compiler::CheckInputs() {
 
 void Compiler::WriteListing() {
   const auto open_for_run = [](PosixFile& file, const std::string& path, int flags,
-                               std::uint16_t group, console::FileOperation operation,
-                               std::uint16_t where) {
-    if (const int err = file.Open(path, flags)) {
-      throw FileError{console::ErrorNumberFor(err, operation), {group, where}};
-    }
+                               std::uint16_t group, console::FileOperation operation) {
+    if (const int err = file.Open(path, flags)) throw FailedOperation(err, group, operation);
   };
   open_for_run(bbs_list_, bbs_list_path_, kBbsListAccess, kLocBbsList,
-               console::FileOperation::kOpen, kLocOpen);
-  open_for_run(footer_, footer_path_, kReadAccess, kLocFooter, console::FileOperation::kOpen,
-               kLocOpen);
-  open_for_run(header_, header_path_, kReadAccess, kLocHeader, console::FileOperation::kOpen,
-               kLocOpen);
-  open_for_run(listing_, listing_path_, kCreateAnew, kLocListing, console::FileOperation::kCreate,
-               kLocCreate);
+               console::FileOperation::kOpen);
+  open_for_run(footer_, footer_path_, kReadAccess, kLocFooter, console::FileOperation::kOpen);
+  open_for_run(header_, header_path_, kReadAccess, kLocHeader, console::FileOperation::kOpen);
+  open_for_run(listing_, listing_path_, kCreateAnew, kLocListing, console::FileOperation::kCreate);
 
   ListingWriter listing(listing_, mode_);
   try {
