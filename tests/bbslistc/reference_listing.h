@@ -19,9 +19,10 @@ namespace bbslistc_test {
 // The listing of the given header lines, records (243 bytes each) and
 // footer lines.
 inline std::string ReferenceListing(bool ansi, const std::vector<std::string>& records,
-                             const std::vector<std::string>& header,
-                             const std::vector<std::string>& footer) {
-  const bbslistc::ListingMode mode = ansi ? bbslistc::ListingMode::kAnsi : bbslistc::ListingMode::kPlain;
+                                    const std::vector<std::string>& header,
+                                    const std::vector<std::string>& footer) {
+  const bbslistc::ListingMode mode =
+      ansi ? bbslistc::ListingMode::kAnsi : bbslistc::ListingMode::kPlain;
   const auto lines = [](std::span<const std::string_view> text) {
     std::string joined;
     for (std::string_view line : text) joined += std::string(line) + "\r\n";
