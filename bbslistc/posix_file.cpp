@@ -85,7 +85,13 @@ int PosixFile::Open(const std::string& path, int flags) {
   }
   fd_ = fd;
   regular_ = S_ISREG(st.st_mode);
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
   return 0;
+}
+
+bool PosixFile::IsSameFileAs(const PosixFile& other) const {
+  return is_open() && other.is_open() && device_ == other.device_ && inode_ == other.inode_;
 }
 
 void PosixFile::Fail(int err, console::FileOperation operation) const {
@@ -123,6 +129,14 @@ void PosixFile::Write(std::span<const std::uint8_t> bytes) {
       throw FileError{console::kErrorDiskWrite,
                       ReportLocation(file_group_, console::FileOperation::kWrite)};
     bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+}
+
+void PosixFile::Truncate() {
+  if (fd_ < 0) Fail(EBADF, console::FileOperation::kCreate);
+  if (!regular_) return;
+  while (::ftruncate(fd_, 0) != 0) {
+    if (errno != EINTR) Fail(errno, console::FileOperation::kCreate);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/bbslistc/board_dir.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,15 @@ void BoardDir::WriteInputs(std::string_view records, bool ansi) const {
   Write("HEADER.TXT", "");
   Write("FOOTER.TXT", "");
   if (ansi) Write("ANSI.FLG", "");
+}
+
+void BoardDir::HardLink(std::string_view name, const std::string& existing_path) const {
+  if (::link(existing_path.c_str(), PathOf(name).c_str()) != 0)
+    throw std::runtime_error("link failed");
+}
+
+void BoardDir::MakeFifo(std::string_view name) const {
+  if (::mkfifo(PathOf(name).c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
 }
 
 namespace {
@@ -89,6 +99,14 @@ std::vector<std::string> VariedRecords(int count) {
     records.push_back(Record(f));
   }
   return records;
+}
+
+std::string ConsoleText(const std::string& out) {
+  std::string text;
+  for (char c : out) {
+    if (c != '\r') text += c;
+  }
+  return text;
 }
 
 test_support::RunResult RunCompiler(const BoardDir& dir, bool unprivileged) {
