@@ -56,7 +56,7 @@ class PosixFile final : public ByteSource, public ByteSink {
   void Close();
 
  private:
-  [[noreturn]] void Fail(int err, console::FileOperation operation, std::uint16_t where) const;
+  [[noreturn]] void Fail(int err, console::FileOperation operation) const;
   // The examination at a point where the file operation waits or reads on.
   void Examine() const;
   // Waits until the file is ready for events (POLLIN, POLLOUT), with the
