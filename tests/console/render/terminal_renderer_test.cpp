@@ -13,6 +13,7 @@
 #include "console/render/repaint_plan.h"
 #include "console/render/screen_diff.h"
 #include "tests/console/render/renderer_fixture.h"
+#include "tests/support/fade_level.h"
 
 namespace console::testing {
 namespace {
@@ -369,6 +370,40 @@ TEST(TerminalRenderer, CursorVisibilityAndShape) {
   EXPECT_EQ(f.terminal.cursor_shape(), CursorShape::kUnderline);
 }
 
+// Keypad transmit mode for a program that reads keys: on with the first
+// render (in the stream as on the screen) and after each invalidation,
+// off in the restore sequence; nowhere where the options forbid it, and
+// never for a program that reads no keys.
+TEST(TerminalRenderer, KeypadTransmitModeForAProgramThatReadsKeys) {
+  RenderOptions with_keypad;
+  with_keypad.keypad_transmit = true;
+  struct Case {
+    const char* name;
+    RenderOptions options;
+    bool reads_keys;
+    bool switched;
+  };
+  const Case cases[] = {
+      {"reads keys", with_keypad, true, true},
+      {"reads no keys", with_keypad, false, false},
+      {"a terminal without the mode", RenderOptions{}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RendererFixture f(c.options);
+    if (c.reads_keys) f.renderer.SwitchKeypadTransmitOn();
+    f.Put("a");
+    const std::string first = f.Render();
+    EXPECT_EQ(first.starts_with("\x1b[?1h\x1b="), c.switched) << first;
+    f.screen.ClearScreen();
+    f.Put("b");
+    EXPECT_EQ(f.Render().find("\x1b[?1h"), std::string::npos);
+    EXPECT_EQ(f.renderer.RestoreSequence().ends_with("\x1b[?1l\x1b>"), c.switched);
+    f.renderer.Invalidate();
+    EXPECT_EQ(f.Render().starts_with("\x1b[?1h\x1b="), c.switched);
+  }
+}
+
 // Over cells already shown in the pen in force, writing their glyphs
 // again (a byte each) is shorter than a cursor move (three bytes or
 // more), between changed cells and in the final placement of the
@@ -477,10 +512,7 @@ TEST(TerminalRenderer, PaletteChangeRepaintsOnlyCellsOfThatColour) {
 void ScalePalette(ColourTable& colours, int level) {
   for (int i = 0; i < 64; ++i) {
     const Rgb6 c = colours.Read(static_cast<std::uint8_t>(i));
-    colours.Write(static_cast<std::uint8_t>(i),
-                  Rgb6{static_cast<std::uint8_t>(level * c.red / 63),
-                       static_cast<std::uint8_t>(level * c.green / 63),
-                       static_cast<std::uint8_t>(level * c.blue / 63)});
+    colours.Write(static_cast<std::uint8_t>(i), test_support::AtFadeLevel(c, level));
   }
 }
 
@@ -511,9 +543,7 @@ TEST(TerminalRenderer, WhatCannotBeSeenIsNotSent) {
   // black, the rest stays black.
   for (int i = 0; i < 64; ++i) {
     const Rgb6 saved = ColourTable::DefaultValue(static_cast<std::uint8_t>(i));
-    f.colours.Write(static_cast<std::uint8_t>(i), Rgb6{static_cast<std::uint8_t>(saved.red / 63),
-                                                       static_cast<std::uint8_t>(saved.green / 63),
-                                                       static_cast<std::uint8_t>(saved.blue / 63)});
+    f.colours.Write(static_cast<std::uint8_t>(i), test_support::AtFadeLevel(saved, 1));
   }
   EXPECT_EQ(f.Render(), "\x1b[3;5H\x1b[38;2;4;4;4mHi\x1b[38;2;0;0;4mthere");
   f.ExpectShowsModel();
@@ -562,10 +592,7 @@ std::size_t LargestFadeStep(RendererFixture& f) {
     for (int step = 0; step < 64; ++step) {
       const int level = pass == 0 ? 63 - step : step;
       for (int i = 0; i < 64; ++i) {
-        f.colours.Write(static_cast<std::uint8_t>(i),
-                        Rgb6{static_cast<std::uint8_t>(level * saved[i].red / 63),
-                             static_cast<std::uint8_t>(level * saved[i].green / 63),
-                             static_cast<std::uint8_t>(level * saved[i].blue / 63)});
+        f.colours.Write(static_cast<std::uint8_t>(i), test_support::AtFadeLevel(saved[i], level));
       }
       largest = std::max(largest, f.Render().size());
     }
@@ -619,10 +646,7 @@ TEST(TerminalRenderer, EveryFadeStepOfAManyColouredScreenShowsTheModel) {
     for (int step = 0; step < 128; step += 3) {
       const int level = step < 64 ? 63 - step : step - 64;
       for (int i = 0; i < 64; ++i) {
-        f.colours.Write(static_cast<std::uint8_t>(i),
-                        Rgb6{static_cast<std::uint8_t>(level * saved[i].red / 63),
-                             static_cast<std::uint8_t>(level * saved[i].green / 63),
-                             static_cast<std::uint8_t>(level * saved[i].blue / 63)});
+        f.colours.Write(static_cast<std::uint8_t>(i), test_support::AtFadeLevel(saved[i], level));
       }
       f.Render();
       SCOPED_TRACE("level " + std::to_string(level));
