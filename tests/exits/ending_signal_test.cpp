@@ -39,8 +39,8 @@ using test_support::VtermScreen;
 constexpr auto kLongWait = 30s;
 
 // What quickkeys' restore puts back at its menu: the default rendition,
-// the cursor shown.
-constexpr std::string_view kMenuRestore = "\x1b[0m\x1b[?25h";
+// the cursor shown, keypad transmit mode off.
+constexpr std::string_view kMenuRestore = "\x1b[0m\x1b[?25h\x1b[?1l\x1b>";
 
 struct EndingSignal {
   int signo;
