@@ -157,7 +157,7 @@ ByteCharset ConvertedCharset(const std::string& codeset) {
   Converter exact(codeset);
   Converter transliterating(codeset + std::string(kTransliterate));
   std::array<bool, 256> exactly{};  // glyph[b] is b's own character
-  for (int b = 0; b < 256; ++b) {
+  for (std::size_t b = 0; b < c.glyph.size(); ++b) {
     const auto cell = static_cast<std::uint8_t>(b);
     const std::string_view utf8 = Cp437Utf8(cell);
     std::uint8_t out = 0;
@@ -170,12 +170,12 @@ ByteCharset ConvertedCharset(const std::string& codeset) {
     }
     c.glyph[b] = out;
   }
-  for (int k = 0; k < 256; ++k) {
+  for (std::size_t k = 0; k < c.key.size(); ++k) {
     c.key[k] = k < detail::kFirstHigh ? static_cast<std::uint8_t>(k) : kNoKey;
   }
   // A keyboard byte above 0x7F is the code page 437 character that is
   // sent as it; the lowest such byte where two share it.
-  for (int b = detail::kFirstHigh; b < 256; ++b) {
+  for (std::size_t b = detail::kFirstHigh; b < c.glyph.size(); ++b) {
     const std::uint8_t sent = c.glyph[b];
     if (exactly[b] && sent >= detail::kFirstHigh && c.key[sent] == kNoKey) {
       c.key[sent] = static_cast<std::uint8_t>(b);

@@ -76,7 +76,7 @@ inline constexpr std::uint8_t kNoKey = 0;
 // The raw code page 437 bytes; keys as they stand.
 constexpr ByteCharset RawCp437Charset() {
   ByteCharset c;
-  for (int b = 0; b < 256; ++b) {
+  for (std::size_t b = 0; b < c.glyph.size(); ++b) {
     c.glyph[b] = Cp437SafeByte(static_cast<std::uint8_t>(b));
     c.key[b] = static_cast<std::uint8_t>(b);
   }

@@ -128,7 +128,7 @@ TEST(BbsListReader, DamagedLengthsCutAtTheRoom) {
     // The last record of the file: nothing after it may be read.
     const ReadOutcome out = ReadAll(RecordWithLengths(c.lengths, 'z'));
     ASSERT_EQ(out.records.size(), 1u);
-    for (int i = 0; i < 5; ++i) {
+    for (std::size_t i = 0; i < 5; ++i) {
       EXPECT_EQ(out.records[0][i].size(), c.expected[i]) << "field " << i;
       EXPECT_EQ(out.records[0][i].find_first_not_of('z'), std::string::npos) << "field " << i;
     }
@@ -174,7 +174,7 @@ TEST(BbsListReader, RecordsInFileOrderAcrossBlocks) {
   for (Taking taking : {Taking::kOne, Taking::kBuffered}) {
     const ReadOutcome out = ReadAll(file, 7, taking);
     ASSERT_EQ(out.records.size(), 1000u);
-    for (int i = 0; i < 1000; ++i) EXPECT_EQ(out.records[i][0], std::to_string(i));
+    for (std::size_t i = 0; i < 1000; ++i) EXPECT_EQ(out.records[i][0], std::to_string(i));
   }
 }
 
@@ -220,7 +220,7 @@ TEST(BbsListReader, FileChangedWhileRead) {
     std::size_t records;
     int error;
   };
-  const auto cut_to = [](std::size_t bytes) {
+  const auto cut_to = [](off_t bytes) {
     return [bytes](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), bytes), 0); };
   };
   const std::string added = list(10, 3);

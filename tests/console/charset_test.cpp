@@ -104,7 +104,7 @@ TEST(Charset, PlainAndPcTerminals) {
 // character itself for ASCII, else a look-alike.
 TEST(Charset, CLocaleGivesOneAsciiBytePerCell) {
   const ByteCharset c = ConvertedCharset(kAsciiCodeset);
-  for (int b = 0; b < 256; ++b) {
+  for (std::size_t b = 0; b < 256; ++b) {
     const std::uint8_t sent = c.glyph[b];
     EXPECT_TRUE(sent >= 0x20 && sent <= 0x7E) << "byte " << b << " sent as " << int{sent};
     if (b >= 0x20 && b <= 0x7E) {
@@ -121,8 +121,8 @@ TEST(Charset, CLocaleGivesOneAsciiBytePerCell) {
   };
   for (const auto& l : look_alikes) EXPECT_EQ(c.glyph[l.cell], l.sent) << int{l.cell};
   // Nothing above ASCII can be typed in it.
-  for (int k = 0x80; k < 256; ++k) EXPECT_EQ(c.key[k], kNoKey) << k;
-  for (int k = 0; k < 0x80; ++k) EXPECT_EQ(c.key[k], k);
+  for (std::size_t k = 0x80; k < 256; ++k) EXPECT_EQ(c.key[k], kNoKey) << k;
+  for (std::size_t k = 0; k < 0x80; ++k) EXPECT_EQ(c.key[k], k);
 }
 
 TEST(Charset, Latin1KeepsItsLettersAndReadsThemBack) {
@@ -157,13 +157,13 @@ TEST(Charset, EveryCharacterSetGivesOnePrintableBytePerCell) {
                               "EUC-JP", "GB18030", "UTF-16", "no-such-codeset"}) {
     SCOPED_TRACE(codeset);
     const ByteCharset c = ConvertedCharset(codeset);
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < 256; ++b) {
       EXPECT_TRUE(PrintableByte(c.glyph[b])) << "byte " << b << " sent as " << int{c.glyph[b]};
       if (b >= 0x20 && b <= 0x7E) {
         EXPECT_EQ(c.glyph[b], b);
       }
     }
-    for (int k = 0x80; k < 256; ++k) {
+    for (std::size_t k = 0x80; k < 256; ++k) {
       if (c.key[k] == kNoKey) continue;
       EXPECT_GE(c.key[k], 0x80) << k;
       EXPECT_EQ(c.glyph[c.key[k]], k) << "key byte " << k << " reads back as " << int{c.key[k]};
@@ -171,13 +171,13 @@ TEST(Charset, EveryCharacterSetGivesOnePrintableBytePerCell) {
   }
   for (const char* codeset : {"EUC-JP", "GB18030", "UTF-16", "no-such-codeset"}) {
     const ByteCharset c = ConvertedCharset(codeset);
-    for (int b = 0; b < 256; ++b) EXPECT_LT(c.glyph[b], 0x80) << codeset << " byte " << b;
+    for (std::size_t b = 0; b < 256; ++b) EXPECT_LT(c.glyph[b], 0x80) << codeset << " byte " << b;
   }
 }
 
 TEST(Charset, RawCodePage437) {
   constexpr ByteCharset c = RawCp437Charset();
-  for (int b = 0; b < 256; ++b) {
+  for (std::size_t b = 0; b < 256; ++b) {
     EXPECT_EQ(c.glyph[b], Cp437SafeByte(static_cast<std::uint8_t>(b)));
     EXPECT_EQ(c.key[b], b);
   }
