@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     }
   }
   while (written < out_total) {
-    const std::size_t count = out_total - written < write_block ? out_total - written : write_block;
+    const std::uint64_t left = out_total - written;
+    const std::size_t count = left < write_block ? static_cast<std::size_t>(left) : write_block;
     if (!WriteAll(out, out_buffer.data(), count)) {
       std::perror(argv[2]);
       return 1;
