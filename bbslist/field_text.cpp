@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "console/control_chars.h"
-#include "console/cp437.h"
+#include "console/model/control_chars.h"
+#include "console/model/cp437.h"
 
 namespace bbslist {
 

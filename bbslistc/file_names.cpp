@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "console/ascii.h"
+#include "console/model/ascii.h"
 
 namespace bbslistc {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/control_chars.h"
+#include "console/model/control_chars.h"
 
 namespace bbslistc {
 

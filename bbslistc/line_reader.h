@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bbslistc/byte_stream.h"
-#include "console/short_string.h"
+#include "console/model/short_string.h"
 
 namespace bbslistc {
 

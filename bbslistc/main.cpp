@@ -1,12 +1,12 @@
 // bbslistc: compiles BBSLIST.DAT, HEADER.TXT and FOOTER.TXT of the working
 // directory into the listing HS-BBSL.ANS. Arguments are ignored.
 #include "bbslistc/compiler.h"
-#include "console/charset.h"
 #include "console/console.h"
-#include "console/posix_terminal.h"
-#include "console/program_exit.h"
-#include "console/render_options.h"
-#include "console/signals.h"
+#include "console/posix/posix_terminal.h"
+#include "console/posix/program_exit.h"
+#include "console/posix/signals.h"
+#include "console/render/charset.h"
+#include "console/render/render_options.h"
 
 int main() {
   // The handlers first and for the whole of main, so that a signal from

@@ -9,7 +9,7 @@
 
 #include "bbslistc/file_error.h"
 #include "bbslistc/permission_bits.h"
-#include "console/signals.h"
+#include "console/posix/signals.h"
 
 namespace bbslistc {
 
@@ -85,7 +85,13 @@ int PosixFile::Open(const std::string& path, int flags) {
   }
   fd_ = fd;
   regular_ = S_ISREG(st.st_mode);
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
   return 0;
+}
+
+bool PosixFile::IsSameFileAs(const PosixFile& other) const {
+  return is_open() && other.is_open() && device_ == other.device_ && inode_ == other.inode_;
 }
 
 void PosixFile::Fail(int err, console::FileOperation operation, std::uint16_t where) const {
@@ -121,6 +127,14 @@ void PosixFile::Write(std::span<const std::uint8_t> bytes) {
     }
     if (n == 0) throw FileError{console::kErrorDiskWrite, {file_group_, kLocWrite}};
     bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+}
+
+void PosixFile::Truncate() {
+  if (fd_ < 0) Fail(EBADF, console::FileOperation::kCreate, kLocCreate);
+  if (!regular_) return;
+  while (::ftruncate(fd_, 0) != 0) {
+    if (errno != EINTR) Fail(errno, console::FileOperation::kCreate, kLocCreate);
   }
 }
 

@@ -11,13 +11,15 @@
 // next examination point.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
 #include "bbslistc/byte_stream.h"
 #include "bbslistc/report_location.h"
-#include "console/error_number.h"
-#include "console/wait_points.h"
+#include "console/posix/error_number.h"
+#include "console/posix/wait_points.h"
 
 namespace bbslistc {
 
@@ -36,11 +38,20 @@ class PosixFile final : public ByteSource, public ByteSink {
   // (permission_bits.h).
   int Open(const std::string& path, int flags);
   bool is_open() const { return fd_ >= 0; }
+  // A regular file, as the open found it (not a FIFO, terminal or device).
+  bool is_regular() const { return regular_; }
+  // True when both are open on one file (its device and inode), whatever
+  // names or links they were opened by.
+  bool IsSameFileAs(const PosixFile& other) const;
 
   std::size_t Read(std::span<std::uint8_t> into) override;
   std::uint64_t Size() override;
   // A write that stores nothing at all counts as a full device (101).
   void Write(std::span<const std::uint8_t> bytes) override;
+  // Empties a regular file opened for writing (what O_TRUNC does at the
+  // open); other kinds of file have no length and are left alone. A
+  // failure throws, located at the creation.
+  void Truncate();
   // Closes the file; a failure throws.
   void Close();
 
@@ -59,6 +70,8 @@ class PosixFile final : public ByteSource, public ByteSink {
   console::WaitPoints* wait_points_;
   int fd_ = -1;
   bool regular_ = true;  // a regular file, which never makes a read or write wait
+  dev_t device_ = 0;     // the open file's identity
+  ino_t inode_ = 0;
 };
 
 // Mode bits of a created file: read and write for all, less the umask.

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "console/program_exit.h"
-#include "console/signals.h"
+#include "console/posix/program_exit.h"
+#include "console/posix/signals.h"
 
 namespace console {
 

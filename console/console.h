@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "console/colour_table.h"
-#include "console/error_number.h"
-#include "console/screen.h"
-#include "console/short_string.h"
+#include "console/model/colour_table.h"
+#include "console/model/screen.h"
+#include "console/model/short_string.h"
+#include "console/posix/error_number.h"
+#include "console/posix/wait_points.h"
+#include "console/render/terminal_renderer.h"
 #include "console/terminal.h"
-#include "console/terminal_renderer.h"
-#include "console/wait_points.h"
 
 namespace console {
 

@@ -1,7 +1,7 @@
 #include "console/keyboard.h"
 
-#include "console/program_exit.h"
-#include "console/signals.h"
+#include "console/posix/program_exit.h"
+#include "console/posix/signals.h"
 
 namespace console {
 

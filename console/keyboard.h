@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/key_decoder.h"
+#include "console/input/key_decoder.h"
 
 namespace console {
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/text_mode.h"
+#include "console/model/text_mode.h"
 
 namespace console {
 
@@ -69,13 +69,5 @@ class TerminalModes {
 
 // All three parts in one (the real terminal).
 class Terminal : public Display, public KeySource, public TerminalModes {};
-
-// A display that shows nothing: the screen model alone.
-class NullTerminal final : public Display {
- public:
-  bool IsTerminal() const override { return false; }
-  void Write(std::string_view) override {}
-  TerminalSize Size() const override { return {}; }
-};
 
 }  // namespace console

@@ -23,13 +23,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/clocks.h"
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "console/posix_terminal.h"
-#include "console/program_exit.h"
-#include "console/render_options.h"
-#include "console/signals.h"
+#include "console/posix/clocks.h"
+#include "console/posix/posix_terminal.h"
+#include "console/posix/program_exit.h"
+#include "console/posix/signals.h"
+#include "console/render/render_options.h"
 #include "quickkeys/effects/palette.h"
 #include "quickkeys/launcher/main_menu.h"
 #include "quickkeys/launcher/tool_launcher.h"

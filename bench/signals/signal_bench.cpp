@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "tests/bbslistc/board_dir.h"
-#include "tests/launcher/launcher_test_support.h"
+#include "tests/quickkeys/launcher/launcher_test_support.h"
 #include "tests/support/proc_stat.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"

@@ -22,14 +22,14 @@
 #include <string_view>
 #include <tuple>
 
-#include "console/attribute.h"
-#include "console/colour_table.h"
-#include "console/control_chars.h"
-#include "console/cp437.h"
-#include "console/render_options.h"
-#include "console/screen.h"
+#include "console/model/attribute.h"
+#include "console/model/colour_table.h"
+#include "console/model/control_chars.h"
+#include "console/model/cp437.h"
+#include "console/model/screen.h"
+#include "console/render/render_options.h"
+#include "console/render/terminal_renderer.h"
 #include "console/terminal.h"
-#include "console/terminal_renderer.h"
 #include "tests/support/vterm_screen.h"
 
 namespace {

@@ -21,12 +21,13 @@
 #include <type_traits>
 
 #include "console/console.h"
-#include "console/control_chars.h"
-#include "console/render_options.h"
+#include "console/model/control_chars.h"
+#include "console/render/render_options.h"
 #include "console/terminal.h"
 #include "quickkeys/render/ansi_interpreter.h"
 #include "quickkeys/render/centring.h"
 #include "quickkeys/render/coded_writer.h"
+#include "tests/doubles/null_terminal.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void Reset(console::Console& c) {
 // every input) and reset for each input; the interpreter and the writer,
 // which hold the rest of the state, are new for each input.
 console::Console& ReusedConsole() {
-  static console::NullTerminal terminal;
+  static test_doubles::NullTerminal terminal;
   static console::Console console{terminal, PlainText()};
   Reset(console);
   return console;

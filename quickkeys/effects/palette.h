@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstdint>
 
-#include "console/clocks.h"
-#include "console/colour_table.h"
 #include "console/console.h"
+#include "console/model/colour_table.h"
+#include "console/posix/clocks.h"
 
 namespace quickkeys::effects {
 

@@ -1,6 +1,6 @@
 #include "quickkeys/launcher/child_session.h"
 
-#include "console/signals.h"
+#include "console/posix/signals.h"
 
 namespace quickkeys::launcher {
 

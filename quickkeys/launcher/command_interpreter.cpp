@@ -14,8 +14,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "console/error_number.h"
-#include "console/signals.h"
+#include "console/posix/error_number.h"
+#include "console/posix/signals.h"
 
 namespace quickkeys::launcher {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/short_string.h"
+#include "console/model/short_string.h"
 
 namespace quickkeys::launcher {
 

@@ -1,6 +1,6 @@
 #include "quickkeys/launcher/exit_screen.h"
 
-#include "console/short_string.h"
+#include "console/model/short_string.h"
 #include "quickkeys/render/centring.h"
 
 namespace quickkeys::launcher {

@@ -1,6 +1,6 @@
 #include "quickkeys/launcher/hotkey_prompt.h"
 
-#include "console/ascii.h"
+#include "console/model/ascii.h"
 
 namespace quickkeys::launcher {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "console/keyboard.h"
-#include "console/short_string.h"
+#include "console/model/short_string.h"
 
 namespace quickkeys::launcher {
 

@@ -2,14 +2,14 @@
 // package. Arguments are ignored; the only outside value read is COMSPEC.
 #include <unistd.h>
 
-#include "console/charset.h"
-#include "console/clocks.h"
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "console/posix_terminal.h"
-#include "console/program_exit.h"
-#include "console/render_options.h"
-#include "console/signals.h"
+#include "console/posix/clocks.h"
+#include "console/posix/posix_terminal.h"
+#include "console/posix/program_exit.h"
+#include "console/posix/signals.h"
+#include "console/render/charset.h"
+#include "console/render/render_options.h"
 #include "quickkeys/effects/palette.h"
 #include "quickkeys/launcher/main_menu.h"
 #include "quickkeys/launcher/program_run.h"

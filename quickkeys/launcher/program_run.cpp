@@ -1,6 +1,6 @@
 #include "quickkeys/launcher/program_run.h"
 
-#include "console/program_exit.h"
+#include "console/posix/program_exit.h"
 #include "quickkeys/effects/cursor.h"
 #include "quickkeys/launcher/exit_screen.h"
 #include "quickkeys/launcher/fade_timing.h"

@@ -1,7 +1,7 @@
 #include "quickkeys/launcher/tool_launcher.h"
 
-#include "console/program_exit.h"
-#include "console/signals.h"
+#include "console/posix/program_exit.h"
+#include "console/posix/signals.h"
 #include "quickkeys/launcher/child_session.h"
 #include "quickkeys/launcher/command_interpreter.h"
 

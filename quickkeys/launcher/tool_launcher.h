@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/short_string.h"
-#include "console/signals.h"
+#include "console/model/short_string.h"
+#include "console/posix/signals.h"
 #include "quickkeys/render/coded_writer.h"
 
 namespace quickkeys::launcher {

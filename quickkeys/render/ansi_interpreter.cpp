@@ -1,7 +1,7 @@
 #include "quickkeys/render/ansi_interpreter.h"
 
-#include "console/colour_order.h"
-#include "console/text_mode.h"
+#include "console/model/colour_order.h"
+#include "console/model/text_mode.h"
 
 namespace quickkeys::render {
 

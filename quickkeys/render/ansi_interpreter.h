@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "console/short_string.h"
+#include "console/model/short_string.h"
 
 namespace quickkeys::render {
 

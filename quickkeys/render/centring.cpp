@@ -1,7 +1,7 @@
 #include "quickkeys/render/centring.h"
 
-#include "console/ascii.h"
-#include "console/control_chars.h"
+#include "console/model/ascii.h"
+#include "console/model/control_chars.h"
 
 namespace quickkeys::render {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/short_string.h"
+#include "console/model/short_string.h"
 
 namespace quickkeys::render {
 

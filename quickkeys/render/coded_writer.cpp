@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "console/control_chars.h"
+#include "console/model/control_chars.h"
 
 namespace quickkeys::render {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "console/short_string.h"
+#include "console/model/short_string.h"
 #include "quickkeys/render/ansi_interpreter.h"
 
 namespace quickkeys::render {

@@ -1,5 +1,6 @@
 #include "tests/bbslistc/board_dir.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,15 @@ void BoardDir::WriteInputs(std::string_view records, bool ansi) const {
   Write("HEADER.TXT", "");
   Write("FOOTER.TXT", "");
   if (ansi) Write("ANSI.FLG", "");
+}
+
+void BoardDir::HardLink(std::string_view name, const std::string& existing_path) const {
+  if (::link(existing_path.c_str(), PathOf(name).c_str()) != 0)
+    throw std::runtime_error("link failed");
+}
+
+void BoardDir::MakeFifo(std::string_view name) const {
+  if (::mkfifo(PathOf(name).c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
 }
 
 namespace {
@@ -102,6 +112,14 @@ std::string ReferenceListing(bool ansi, const std::vector<std::string>& records,
   }
   for (const std::string& line : footer) out += line + "\r\n";
   return out + (ansi ? lines(bbslistc::kAnsiCredit) : lines(bbslistc::kPlainCredit));
+}
+
+std::string ConsoleText(const std::string& out) {
+  std::string text;
+  for (char c : out) {
+    if (c != '\r') text += c;
+  }
+  return text;
 }
 
 test_support::RunResult RunCompiler(const BoardDir& dir, bool unprivileged) {

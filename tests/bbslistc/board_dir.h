@@ -21,6 +21,9 @@ class BoardDir : public test_support::ScratchDir {
   // The usual inputs: the records, an empty header and footer, ANSI.FLG
   // when ansi.
   void WriteInputs(std::string_view records, bool ansi) const;
+  // A second name for the file at existing_path (a hard link).
+  void HardLink(std::string_view name, const std::string& existing_path) const;
+  void MakeFifo(std::string_view name) const;
 };
 
 // One 243-byte record. Each field gets its length byte and characters;
@@ -46,6 +49,14 @@ std::vector<std::string> VariedRecords(int count);
 std::string ReferenceListing(bool ansi, const std::vector<std::string>& records,
                              const std::vector<std::string>& header,
                              const std::vector<std::string>& footer);
+
+// What a run without a terminal writes on the console.
+inline const std::string kBanner = "bbslist compiler v1.4\nby thornvale warden of kvn\n";
+inline const std::string kBbsListError = "terminal error : BBSLIST.DAT not in current directory\n";
+inline const std::string kHeaderError = "header file : HEADER.TXT not in current directory\n";
+inline const std::string kFooterError = "footer file : FOOTER.TXT not in current directory\n";
+// Console text with its line breaks as plain LFs.
+std::string ConsoleText(const std::string& out);
 
 // The built bbslistc, run without a terminal in the given directory.
 test_support::RunResult RunCompiler(const BoardDir& dir, bool unprivileged = false);

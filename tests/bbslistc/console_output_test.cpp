@@ -7,9 +7,10 @@
 
 #include "bbslistc/compiler.h"
 #include "console/console.h"
-#include "console/program_exit.h"
+#include "console/posix/program_exit.h"
 #include "console/terminal.h"
 #include "tests/bbslistc/board_dir.h"
+#include "tests/doubles/null_terminal.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class InProcessRun {
   int CursorRow() const { return console_.CursorRow(); }
 
  private:
-  console::NullTerminal terminal_;
+  test_doubles::NullTerminal terminal_;
   console::Console console_{terminal_, console::RenderOptions{}};
 };
 

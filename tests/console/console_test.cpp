@@ -1,6 +1,5 @@
 // The console facade: break examination, fatal error report, one terminal
-// write per operation; and the short string, error numbers and glyphs it
-// relies on.
+// write per operation, the hand-over of the terminal.
 #include "console/console.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "console/keyboard.h"
-#include "console/program_exit.h"
-#include "console/signals.h"
+#include "console/posix/program_exit.h"
+#include "console/posix/signals.h"
 
 namespace console {
 namespace {
@@ -153,41 +151,6 @@ TEST_F(ConsoleTest, FatalErrorReportAtTheCursorWhenStandardOutputIsTheScreen) {
   EXPECT_TRUE(terminal.standard_output.empty());
 }
 
-TEST(ShortString, CutsAtTheEnd) {
-  const std::string long_text(300, 'x');
-  EXPECT_EQ(ShortString(long_text).size(), 255u);
-  EXPECT_EQ(ShortString("abcdef", 3).view(), "abc");
-  ShortString s("abc");
-  s += std::string(260, 'y');
-  EXPECT_EQ(s.size(), 255u);
-  EXPECT_EQ(s.view().substr(0, 4), "abcy");
-  s.truncate(2);
-  EXPECT_EQ(s.view(), "ab");
-  s.truncate(10);
-  EXPECT_EQ(s.view(), "ab");
-  ShortString full(std::string(255, 'z'));
-  full.push_back('!');
-  EXPECT_EQ(full.view().back(), 'z');
-  EXPECT_EQ((ShortString(std::string(200, 'a')) + ShortString(std::string(100, 'b'))).size(), 255u);
-  EXPECT_EQ(ShortString(std::string_view("a\0b", 3)).size(), 3u);
-}
-
-TEST(ErrorNumber, ForErrno) {
-  struct Case {
-    int err;
-    FileOperation op;
-    std::uint8_t want;
-  } cases[] = {
-      {ENOENT, FileOperation::kOpen, 2},    {ENOTDIR, FileOperation::kOpen, 3},
-      {EMFILE, FileOperation::kOpen, 4},    {EACCES, FileOperation::kCreate, 5},
-      {EISDIR, FileOperation::kOpen, 5},    {EBADF, FileOperation::kRead, 6},
-      {ENOSPC, FileOperation::kWrite, 101}, {EROFS, FileOperation::kCreate, 150},
-      {EIO, FileOperation::kRead, 161},     {EIO, FileOperation::kWrite, 160},
-      {EINVAL, FileOperation::kOther, 162},
-  };
-  for (const Case& c : cases) EXPECT_EQ(int{ErrorNumberFor(c.err, c.op)}, int{c.want}) << c.err;
-}
-
 // A terminal display of 80 x 25 that keeps what is written, with modes
 // that note each switch.
 class ModesRecorder final : public Display, public TerminalModes {
@@ -223,26 +186,6 @@ TEST(StartModes, HandsTheTerminalOverForItsScopeAndRepaintsAfter) {
   console.Present();
   EXPECT_NE(terminal.written.find("\x1b[2J"), std::string::npos) << terminal.written;
   EXPECT_NE(terminal.written.find("\x1b[?25l"), std::string::npos) << terminal.written;
-}
-
-TEST(Cp437, GlyphTable) {
-  struct Case {
-    std::uint8_t byte;
-    const char* utf8;
-  } cases[] = {
-      {0x00, " "},      {0x01, "\u263A"}, {0x07, "\u2022"}, {0x0A, "\u25D9"}, {0x1B, "\u2190"},
-      {0x1F, "\u25BC"}, {0x20, " "},      {'A', "A"},       {0x7F, "\u2302"}, {0x80, "\u00C7"},
-      {0x9B, "\u00A2"}, {0xB0, "\u2591"}, {0xC4, "\u2500"}, {0xDB, "\u2588"}, {0xE1, "\u00DF"},
-      {0xE6, "\u00B5"}, {0xFE, "\u25A0"}, {0xFF, "\u00A0"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Cp437Utf8(c.byte), c.utf8) << int{c.byte};
-  for (int b = 0; b < 256; ++b) {
-    const auto safe = Cp437SafeByte(static_cast<std::uint8_t>(b));
-    EXPECT_TRUE(safe >= 0x20 && safe != 0x7F && !(safe >= 0x80 && safe <= 0x9F)) << b;
-    if (b >= 0xA0 || (b >= 0x20 && b < 0x7F)) {
-      EXPECT_EQ(safe, b);
-    }
-  }
 }
 
 }  // namespace

@@ -17,13 +17,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/clocks.h"
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "console/posix_terminal.h"
-#include "console/program_exit.h"
-#include "console/render_options.h"
-#include "console/signals.h"
+#include "console/posix/clocks.h"
+#include "console/posix/posix_terminal.h"
+#include "console/posix/program_exit.h"
+#include "console/posix/signals.h"
+#include "console/render/render_options.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "tests/bbslistc/board_dir.h"
-#include "tests/launcher/launcher_test_support.h"
+#include "tests/quickkeys/launcher/launcher_test_support.h"
 #include "tests/support/mode_expectations.h"
 #include "tests/support/proc_stat.h"
 #include "tests/support/process_report.h"

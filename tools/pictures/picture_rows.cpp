@@ -14,16 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "console/clocks.h"
-#include "console/colour_order.h"
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "console/signals.h"
+#include "console/model/colour_order.h"
+#include "console/posix/clocks.h"
+#include "console/posix/signals.h"
 #include "quickkeys/effects/palette.h"
 #include "quickkeys/launcher/main_menu.h"
 #include "quickkeys/launcher/tool_launcher.h"
 #include "quickkeys/render/ansi_interpreter.h"
 #include "quickkeys/render/coded_writer.h"
+#include "tests/doubles/null_terminal.h"
+#include "tests/doubles/recording_clock.h"
 #include "tests/support/vterm_screen.h"
 
 namespace {
@@ -75,13 +77,13 @@ class NoKeys final : public console::KeySource {
 };
 
 std::vector<PictureRow> MenuRows() {
-  console::NullTerminal terminal;
+  test_doubles::NullTerminal terminal;
   console::Console console(terminal, console::RenderOptions{});
   quickkeys::render::AnsiInterpreter interpreter(console);
   quickkeys::render::CodedWriter writer(console, interpreter);
   NoKeys keys;
   console::Keyboard keyboard(console, keys);
-  console::RecordingClock clock;
+  test_doubles::RecordingClock clock;
   quickkeys::effects::Palette palette(console, clock);
   console::SignalHandlers handlers;
   char* no_entries[] = {nullptr};

@@ -1,0 +1,245 @@
+#include "console/posix/posix_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/model/text_mode.h"
+#include "console/posix/signals.h"
+
+namespace console {
+
+namespace {
+
+constexpr const char* kControllingTerminal = "/dev/tty";
+constexpr cc_t kCtrlBackslash = 0x1C;  // the break key: VQUIT
+constexpr TerminalSize kFallbackSize{kColumns, kRows};
+
+// Waits until fd takes output, with the handled signals let in (mask);
+// false when a termination request came meanwhile.
+bool AwaitWritable(int fd, const sigset_t& mask) {
+  for (;;) {
+    if (TerminationPending()) return false;
+    pollfd p{fd, POLLOUT, 0};
+    if (ppoll(&p, 1, nullptr, &mask) > 0) return true;
+    if (errno != EINTR) return true;  // the write that follows reports it
+  }
+}
+
+// Writes all of bytes to fd, whose writes never wait (the program's own
+// open of the terminal). The signals are held while a write progresses, so
+// that none cuts an escape sequence in half, but not while the terminal
+// does not take the bytes (its output stopped, a reader that stopped
+// reading): that wait lets them in, and a termination request abandons the
+// rest. A terminal that has gone (EIO) or any other lasting failure drops
+// the rest too: console output never fails for the program, and a hang-up
+// ends the program through SIGHUP anyway.
+void WriteAllNonBlocking(int fd, std::string_view bytes) {
+  const SignalHold hold;
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if ((n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) || n == 0) {
+      if (!AwaitWritable(fd, hold.wait_mask())) return;
+    } else {
+      return;
+    }
+  }
+}
+
+// Writes all of bytes to fd, a descriptor shared with others (standard
+// output without a terminal: plain text, no escape sequence to keep
+// whole), whose writes may wait. Each write starts once the descriptor
+// takes output and runs with the signals let in, so a termination request
+// ends a wait inside it as well (the write returns early).
+void WriteAllBlocking(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    {
+      const SignalHold hold;
+      if (!AwaitWritable(fd, hold.wait_mask())) return;
+    }
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (!(n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))) {
+      return;
+    }
+  }
+}
+
+// True when fd is the terminal that tty (the program's open of /dev/tty)
+// stands for. /dev/tty's own device number says nothing about which
+// terminal it is; the terminal driver gives the real one (TIOCGDEV), and
+// where it cannot, the terminal whose session is the program's is the
+// controlling one.
+bool IsTheTerminal(int fd, int tty) {
+  if (!isatty(fd)) return false;
+#ifdef TIOCGDEV
+  unsigned int device = 0;
+  struct stat st {};
+  if (ioctl(tty, TIOCGDEV, &device) == 0 && fstat(fd, &st) == 0) {
+    return S_ISCHR(st.st_mode) && st.st_rdev == static_cast<dev_t>(device);
+  }
+#endif
+  const pid_t session = tcgetsid(tty);
+  return session >= 0 && tcgetsid(fd) == session;
+}
+
+// Sets the modes at once (TCSANOW): output already written has been
+// processed by the modes in force when it was written, and keys typed
+// ahead stay. Waiting for the output to drain could wait for ever on a
+// terminal whose output is stopped.
+void SetModes(int fd, const termios& modes) {
+  while (tcsetattr(fd, TCSANOW, &modes) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+termios PosixTerminal::ProgramModes(const termios& start, TerminalMode mode) {
+  termios t = start;
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);    // LF moves down only; the renderer sends CR itself
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);  // the program writes "^C" itself, once
+  t.c_lflag |= NOFLSH;                           // a break keeps output already written
+  if (mode == TerminalMode::kRawKeys) {
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);  // no echo, no line editing
+    t.c_lflag |= ISIG;                                            // Ctrl+\ still signals
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF |            // Ctrl+S, Ctrl+Q are keys
+                                        ICRNL | INLCR | IGNCR |   // Enter stays 13
+                                        ISTRIP | INPCK | BRKINT);
+    t.c_cflag |= CS8;
+    t.c_cc[VINTR] = _POSIX_VDISABLE;   // Ctrl+C arrives as 3
+    t.c_cc[VSUSP] = _POSIX_VDISABLE;   // Ctrl+Z arrives as 26
+    t.c_cc[VLNEXT] = _POSIX_VDISABLE;  // Ctrl+V arrives as 22
+#ifdef VDSUSP
+    t.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+#ifdef VDISCARD
+    t.c_cc[VDISCARD] = _POSIX_VDISABLE;  // Ctrl+O arrives as 15
+#endif
+    t.c_cc[VQUIT] = kCtrlBackslash;
+    t.c_cc[VMIN] = 1;  // reads wait in poll(), a read takes what is there
+    t.c_cc[VTIME] = 0;
+  }
+  return t;
+}
+
+PosixTerminal::PosixTerminal(TerminalMode mode)
+    : input_fd_(STDIN_FILENO), output_fd_(STDOUT_FILENO), mode_(mode) {
+  if (mode == TerminalMode::kStandardStreams) return;
+  const int fd = open(kControllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (!isatty(fd)) {
+    close(fd);
+    return;
+  }
+  // The program's own open of the terminal: non-blocking, so that no
+  // write waits unseen (the shell's descriptors are not affected).
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  tty_fd_ = fd;
+  input_fd_ = fd;
+  output_fd_ = fd;
+  if (tcgetattr(fd, &start_modes_) == 0) {
+    modes_saved_ = true;
+    program_modes_ = ProgramModes(start_modes_, mode);
+    TakeModes();
+  }
+}
+
+PosixTerminal::~PosixTerminal() {
+  if (tty_fd_ < 0) return;
+  SuspendModes();
+  close(tty_fd_);
+}
+
+void PosixTerminal::Write(std::string_view bytes) {
+  if (output_fd_ == tty_fd_) {
+    WriteAllNonBlocking(output_fd_, bytes);
+  } else {
+    WriteAllBlocking(output_fd_, bytes);
+  }
+}
+
+void PosixTerminal::WriteRestore(std::string_view bytes) {
+  if (tty_fd_ < 0 || bytes.empty()) return;
+  const SignalHold hold;
+  const ssize_t written = write(tty_fd_, bytes.data(), bytes.size());
+  (void)written;  // a terminal that does not take it is left as it is
+}
+
+TerminalSize PosixTerminal::Size() const {
+  winsize w{};
+  if (ioctl(output_fd_, TIOCGWINSZ, &w) != 0 || w.ws_col == 0 || w.ws_row == 0) {
+    return kFallbackSize;
+  }
+  return TerminalSize{w.ws_col, w.ws_row};
+}
+
+std::size_t PosixTerminal::OutputQueued() const {
+  int queued = 0;
+  if (ioctl(output_fd_, TIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+  return static_cast<std::size_t>(queued);
+}
+
+int PosixTerminal::ReadByte(int timeout_ms) {
+  // The handled signals are held off from the flag test until ppoll waits,
+  // so a break that comes just before the wait still ends it at once.
+  SignalHold hold;
+  if (SignalFlagsSet()) return kReadInterrupted;
+  pollfd p{input_fd_, POLLIN, 0};
+  timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+  const int ready = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &hold.wait_mask());
+  if (ready < 0) return errno == EINTR ? kReadInterrupted : kReadEndOfInput;
+  if (ready == 0) return kReadTimedOut;
+  // One byte at a time: keys typed ahead that the program has not yet
+  // asked for stay with the terminal, so a tool started now reads them.
+  unsigned char byte = 0;
+  const ssize_t n = read(input_fd_, &byte, 1);
+  if (n > 0) return byte;
+  if (n < 0 && errno == EINTR) return kReadInterrupted;
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kReadTimedOut;
+  return kReadEndOfInput;  // end of file, or the terminal has gone
+}
+
+void PosixTerminal::DiscardInput() {
+  if (tty_fd_ >= 0) tcflush(tty_fd_, TCIFLUSH);
+}
+
+bool PosixTerminal::StandardOutputIsConsole() const {
+  // Without a terminal the console's plain text also goes to standard
+  // output, but the report is written there unchanged, CR LF included.
+  return tty_fd_ >= 0 && IsTheTerminal(STDOUT_FILENO, tty_fd_);
+}
+
+void PosixTerminal::WriteStandardOutput(std::string_view bytes) {
+  WriteAllBlocking(STDOUT_FILENO, bytes);
+}
+
+void PosixTerminal::TakeModes() {
+  if (!modes_saved_ || program_modes_set_) return;
+  if (mode_ == TerminalMode::kOutput && tcgetpgrp(tty_fd_) != getpgrp()) return;
+  SetModes(tty_fd_, program_modes_);
+  program_modes_set_ = true;
+}
+
+void PosixTerminal::SuspendModes() {
+  if (!program_modes_set_) return;
+  SetModes(tty_fd_, start_modes_);
+  program_modes_set_ = false;
+}
+
+void PosixTerminal::ResumeModes() {
+  // Set again in any case: while the program stood still the shell may
+  // have changed them.
+  program_modes_set_ = false;
+  TakeModes();
+}
+
+}  // namespace console

@@ -1,0 +1,91 @@
+// The terminal's character set: how a cell's code page 437 byte is sent
+// and how the keyboard's bytes are read back, decided once at start from
+// the locale and TERM.
+//
+// - UTF-8 when the locale's codeset is UTF-8, or, where the locale the
+//   variables name is not installed, when the first set of LC_ALL,
+//   LC_CTYPE and LANG names a UTF-8 codeset ("en_US.UTF-8", "x.utf8").
+// - The raw code page 437 byte on a PC/BBS terminal (IsPcTerminal) or in
+//   a locale whose codeset is code page 437 itself.
+// - Otherwise the locale's character set through iconv(3) with
+//   transliteration, one byte per cell so that the layout holds; what has
+//   no single printable byte there becomes an ASCII look-alike.
+//
+// No byte of a cell is ever sent as a control (C0, DEL, C1).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/model/cp437.h"
+
+namespace console {
+
+enum class CharsetKind : std::uint8_t {
+  kUtf8,       // each glyph as its Unicode character in UTF-8
+  kCp437,      // the raw code page 437 byte (controls stood in)
+  kConverted,  // a byte of the locale's character set
+};
+
+// What the decision reads; a variable that is unset is empty.
+struct LocaleEnvironment {
+  bool locale_found = false;  // setlocale(LC_CTYPE, "") found the named locale
+  std::string codeset;        // nl_langinfo(CODESET) after it
+  std::string lc_all;
+  std::string lc_ctype;
+  std::string lang;
+  std::string term;
+};
+
+struct CharsetChoice {
+  CharsetKind encoding = CharsetKind::kUtf8;
+  std::string codeset;  // kConverted: the character set's name for iconv
+  friend bool operator==(const CharsetChoice&, const CharsetChoice&) = default;
+};
+
+// Sets LC_CTYPE from the environment and reads the values above.
+LocaleEnvironment ReadLocaleEnvironment();
+
+CharsetChoice ChooseCharset(const LocaleEnvironment& environment);
+
+// TERM names a terminal that shows code page 437 bytes as they are: one of
+// syncterm, ansi-bbs, pcansi, ansi, ansi.sys, or one of these followed by
+// "-" and a variant (pcansi-25, ansi-mono).
+bool IsPcTerminal(std::string_view term);
+
+// TERM is dumb, empty or unset: no escape sequences at all, plain text as
+// without a terminal.
+bool IsPlainTerminal(std::string_view term);
+// IsPlainTerminal for the TERM of the environment.
+bool PlainTerminalFromEnvironment();
+
+// A terminal that takes one byte per cell, and its keyboard.
+struct ByteCharset {
+  // The byte sent for each code page 437 byte; never a control.
+  std::array<std::uint8_t, 256> glyph{};
+  // The code page 437 byte that each keyboard byte stands for. Bytes
+  // below 0x80 stand for themselves; kNoKey marks a byte above that has
+  // no code page 437 character.
+  std::array<std::uint8_t, 256> key{};
+};
+
+inline constexpr std::uint8_t kNoKey = 0;
+
+// The raw code page 437 bytes; keys as they stand.
+constexpr ByteCharset RawCp437Charset() {
+  ByteCharset c;
+  for (std::size_t b = 0; b < c.glyph.size(); ++b) {
+    c.glyph[b] = Cp437SafeByte(static_cast<std::uint8_t>(b));
+    c.key[b] = static_cast<std::uint8_t>(b);
+  }
+  return c;
+}
+
+// The character set named codeset (an iconv name), made once through
+// iconv(3) with transliteration in the present LC_CTYPE locale. A name
+// iconv does not know gives the ASCII look-alikes.
+ByteCharset ConvertedCharset(const std::string& codeset);
+
+}  // namespace console

@@ -1,0 +1,24 @@
+// How the terminal renderer speaks to the display, decided once at start
+// from the environment (locale, COLORTERM, TERM) and the device.
+#pragma once
+
+#include "console/render/charset.h"
+
+namespace console {
+
+enum class ColourDepth { kTrueColour, k256, k16 };
+
+struct RenderOptions {
+  bool escapes = true;  // false: plain text, characters and line breaks only
+  bool utf8 = true;     // glyphs as UTF-8 (else one byte each, from charset)
+  ColourDepth depth = ColourDepth::kTrueColour;
+  // Where utf8 is false: the byte each glyph is sent as and the keyboard's
+  // bytes read back (default: the raw code page 437 byte).
+  ByteCharset charset = RawCp437Charset();
+};
+
+// Reads the locale's character set (charset.h), COLORTERM and TERM;
+// escapes as given, and never on a dumb terminal or without TERM.
+RenderOptions RenderOptionsFromEnvironment(bool is_terminal);
+
+}  // namespace console

@@ -1,0 +1,96 @@
+#include "console/render/stream_placement.h"
+
+#include <string_view>
+
+#include "console/render/control_sequences.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::string_view kStreamLineFeed = "\n";  // the tty passes it on unchanged
+constexpr std::string_view kStreamWrap = "\r\n";
+
+}  // namespace
+
+std::size_t StreamPlacement::Render(const std::vector<ScreenEvent>& events,
+                                    const TextColourCodes& codes, ViewPainter& painter) {
+  std::string& out = painter.out();
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const ScreenEvent& e = events[i];
+    switch (e.kind) {
+      case ScreenEvent::Kind::kGlyph:
+        painter.SetPen(codes.PenOf(e.attr));
+        painter.spelling().glyphs.Append(e.ch, out);
+        column_ = e.column + 1;  // from column 80 a wrap event follows
+        row_ = e.row;
+        break;
+      case ScreenEvent::Kind::kBell:
+        out.push_back(kBellChar);
+        break;
+      case ScreenEvent::Kind::kBackspace:
+        out.push_back(kBackspaceChar);
+        column_ = e.column;
+        break;
+      case ScreenEvent::Kind::kCarriageReturn:
+        out.push_back(kReturnChar);
+        column_ = 1;
+        break;
+      case ScreenEvent::Kind::kLineFeed:
+        out += kStreamLineFeed;
+        row_ = e.row;
+        break;
+      case ScreenEvent::Kind::kWrap:
+        out += kStreamWrap;
+        column_ = 1;
+        row_ = e.row;
+        break;
+      case ScreenEvent::Kind::kClearToLineEnd: {
+        Pen pen = codes.PenOf(e.attr);
+        pen.blink = false;  // erased cells do not keep blink
+        painter.SetPen(pen);
+        AppendCsi(kColumns + 1 - e.column, kEch, out);
+        break;
+      }
+      case ScreenEvent::Kind::kMoveCursor:
+        Move(e.column, e.row, out);
+        break;
+      case ScreenEvent::Kind::kClearScreen:
+        return i;
+    }
+  }
+  return events.size();
+}
+
+void StreamPlacement::Move(int column, int row, std::string& out) {
+  if (row < row_) AppendCsi(row_ - row, kCuu, out);
+  if (row > row_) AppendCsi(row - row_, kCud, out);
+  if (column == 1 && column_ != 1) {
+    out.push_back(kReturnChar);
+  } else if (column > column_) {
+    AppendCsi(column - column_, kCuf, out);
+  } else if (column < column_) {
+    AppendCsi(column_ - column, kCub, out);
+  }
+  column_ = column;
+  row_ = row;
+}
+
+void RenderPlainText(const std::vector<ScreenEvent>& events, const GlyphEncoding& glyphs,
+                     std::string& out) {
+  for (const ScreenEvent& e : events) {
+    switch (e.kind) {
+      case ScreenEvent::Kind::kGlyph:
+        glyphs.Append(e.ch, out);
+        break;
+      case ScreenEvent::Kind::kLineFeed:
+      case ScreenEvent::Kind::kWrap:
+        out.push_back(kLineFeedChar);
+        break;
+      default:
+        break;  // no bell, no cursor motion, no clearing in plain text
+    }
+  }
+}
+
+}  // namespace console

@@ -1,0 +1,149 @@
+#include "console/render/terminal_renderer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "console/render/control_sequences.h"
+#include "console/render/repaint_plan.h"
+#include "console/render/screen_diff.h"
+
+namespace console {
+
+TerminalRenderer::TerminalRenderer(const RenderOptions& options)
+    : options_(options),
+      spelling_{options.depth, GlyphEncoding(options.utf8, options.charset), {}} {}
+
+void TerminalRenderer::Invalidate() {
+  invalid_ = true;
+  view_.pen_known = false;
+  view_.cursor.known = false;
+  sent_visibility_ = Visibility::kUnset;
+}
+
+void TerminalRenderer::SetCursorVisible(bool visible) {
+  wanted_visibility_ = visible ? Visibility::kShown : Visibility::kHidden;
+}
+
+void TerminalRenderer::Render(const Screen& screen, const std::vector<ScreenEvent>& events,
+                              const ColourTable& colours, TerminalSize size, std::string& out) {
+  if (!options_.escapes) {
+    RenderPlainText(events, spelling_.glyphs, out);
+    return;
+  }
+  spelling_.size = size;
+  codes_.Update(colours, options_.depth);
+  ViewPainter painter(view_, out, spelling_);
+  SendVisibility(true, out);
+  std::size_t screen_events = 0;  // the first event drawn in screen mode
+  if (placement_ == Placement::kStream) {
+    screen_events = stream_.Render(events, codes_, painter);
+    if (screen_events < events.size()) {
+      placement_ = Placement::kScreen;
+      invalid_ = true;
+    }
+  }
+  if (placement_ == Placement::kScreen) {
+    const ScreenEvent* clear = nullptr;
+    int bells = 0;
+    for (std::size_t i = screen_events; i < events.size(); ++i) {
+      if (events[i].kind == ScreenEvent::Kind::kClearScreen) clear = &events[i];
+      if (events[i].kind == ScreenEvent::Kind::kBell) ++bells;
+    }
+    RenderScreen(screen, clear, painter);
+    out.append(static_cast<std::size_t>(bells), kBellChar);
+  }
+  SendVisibility(false, out);
+  // A pen in force was set by an SGR sequence of this render or an earlier one.
+  if (view_.pen_known) sent_rendition_ = true;
+}
+
+std::string TerminalRenderer::RestoreSequence() const {
+  std::string out;
+  if (sent_rendition_) out += kRenditionDefault;
+  if (hid_cursor_) out += kCursorShow;
+  if (set_shape_) out += kCursorShapeDefault;
+  return out;
+}
+
+void TerminalRenderer::RenderScreen(const Screen& screen, const ScreenEvent* clear,
+                                    ViewPainter& painter) {
+  const TerminalSize size = spelling_.size;
+  const bool resized = size.columns != screen_size_.columns || size.rows != screen_size_.rows;
+  const bool start = invalid_ || resized;
+  if (start) {
+    screen_size_ = size;
+    StartScreen(screen, painter);
+    invalid_ = false;
+  }
+  WantedCells(screen, codes_, wanted_);
+  RepaintPlan plan = PlanRepaint(view_, wanted_, spelling_);
+  if (clear != nullptr && !start) {
+    // The model was cleared: erasing the terminal first and drawing the
+    // rest may be shorter than the difference, and where the clear
+    // changes nothing that can be seen nothing is sent.
+    RepaintPlan erase{{}, view_};
+    ViewPainter eraser(erase.view, erase.bytes, spelling_);
+    eraser.EraseDisplay(codes_.PenOf(clear->attr));
+    RepaintPlan rest = PlanRepaint(erase.view, wanted_, spelling_);
+    if (erase.bytes.size() + rest.bytes.size() < plan.bytes.size()) {
+      plan.bytes = erase.bytes + rest.bytes;
+      plan.view = rest.view;
+    }
+  }
+  painter.out() += plan.bytes;
+  view_ = plan.view;
+  const int visible_columns = std::min(kColumns, size.columns);
+  const int visible_rows = std::min(kRows, size.rows);
+  const bool place = wanted_visibility_ != Visibility::kHidden || place_cursor_;
+  place_cursor_ = false;
+  if (!place || visible_columns < 1 || visible_rows < 1) return;
+  Approach(painter, std::min<int>(screen.CursorColumn(), visible_columns),
+           std::min<int>(screen.CursorRow(), visible_rows), nullptr);
+}
+
+void TerminalRenderer::StartScreen(const Screen& screen, ViewPainter& painter) {
+  std::string& out = painter.out();
+  out += kResetScrollRegion;
+  out += kOriginModeOff;
+  out += kAutowrapOn;
+  view_.cursor.known = false;
+  // Blank everything in the commonest background of the model's blank
+  // cells, so that only the rest needs drawing; the commonest foreground
+  // among them goes with it.
+  std::array<int, 8> by_background{};
+  std::array<int, 128> by_attribute{};
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& c = screen.cell(column, row);
+      if (!IsBlankGlyph(c.ch)) continue;
+      ++by_background[BackgroundOf(c.attr)];
+      ++by_attribute[MakeAttribute(ForegroundOf(c.attr), BackgroundOf(c.attr))];
+    }
+  }
+  const auto background = static_cast<std::uint8_t>(
+      std::max_element(by_background.begin(), by_background.end()) - by_background.begin());
+  Attribute erase = MakeAttribute(kLightGrey, background);
+  for (int fg = 0; fg < 16; ++fg) {
+    const Attribute a = MakeAttribute(static_cast<std::uint8_t>(fg), background);
+    if (by_attribute[a] > by_attribute[erase]) erase = a;
+  }
+  painter.EraseDisplay(codes_.PenOf(erase));
+}
+
+void TerminalRenderer::SendVisibility(bool before_drawing, std::string& out) {
+  if (wanted_visibility_ == sent_visibility_ || wanted_visibility_ == Visibility::kUnset) return;
+  // Hidden before drawing, so that the cursor is not seen running about;
+  // shown after it, where it is meant to stand.
+  if (before_drawing && wanted_visibility_ == Visibility::kHidden) {
+    out += kCursorHide;
+    sent_visibility_ = Visibility::kHidden;
+    hid_cursor_ = true;
+  } else if (!before_drawing && wanted_visibility_ == Visibility::kShown) {
+    out += kCursorShow;
+    out += kCursorUnderline;
+    sent_visibility_ = Visibility::kShown;
+    set_shape_ = true;
+  }
+}
+
+}  // namespace console

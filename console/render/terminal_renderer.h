@@ -1,0 +1,97 @@
+// Brings the real terminal in line with the screen model. It remembers
+// what the terminal shows (cells with their shown colours, cursor, the
+// colours and modes last sent) and produces the fewest bytes that make the
+// terminal show what the model holds.
+//
+// Until the first clear of the screen, output is a stream that continues
+// at the terminal's cursor and scrolls like any command's output
+// (stream_placement.h); from the first clear on, the 80 x 25 screen is the
+// top-left corner of the terminal and is kept by difference
+// (screen_diff.h, repaint_plan.h).
+//
+// Every cell is drawn in explicit colours from the emulated colour table
+// (never the terminal's defaults), as true colour, the nearest of xterm's
+// 256 colours, or the nearest of the 16 VGA colours (colour_encoding.h). A
+// cell's byte is shown as its code page 437 glyph; no byte of a cell ever
+// reaches the terminal as a control. Without escapes (no terminal) the
+// output is plain text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/model/colour_table.h"
+#include "console/model/screen.h"
+#include "console/render/colour_encoding.h"
+#include "console/render/render_options.h"
+#include "console/render/stream_placement.h"
+#include "console/render/terminal_view.h"
+#include "console/terminal.h"
+
+namespace console {
+
+class TerminalRenderer {
+ public:
+  explicit TerminalRenderer(const RenderOptions& options);
+
+  // Appends to out the bytes that bring the terminal in line with the
+  // screen (its cells and cursor), the events that changed it since the
+  // last render, and the colour table; size is the terminal's present size.
+  void Render(const Screen& screen, const std::vector<ScreenEvent>& events,
+              const ColourTable& colours, TerminalSize size, std::string& out);
+
+  // The terminal may show anything now (a child ran, or it was resized):
+  // the next render repaints from scratch and resets what it needs.
+  void Invalidate();
+
+  // Cursor visibility and shape, sent with the next render.
+  void SetCursorVisible(bool visible);
+  // A hidden cursor is not moved after every render, only where something
+  // is drawn; the next render puts it where the model has it all the same
+  // (before a key is read, before the program ends or another one writes).
+  void PlaceCursor() { place_cursor_ = true; }
+
+  // What puts back the terminal's own state that the renderer has changed
+  // so far, for the moment the program leaves the terminal (its end, a
+  // child's run, a stop): the default rendition once colours were sent,
+  // the cursor shown if it was ever hidden, the terminal's default cursor
+  // shape if one was set. Empty when nothing was changed. The cells and
+  // the cursor's position stay as drawn.
+  std::string RestoreSequence() const;
+
+  const RenderOptions& options() const { return options_; }
+  // What the renderer takes the terminal to show after the last render.
+  const TerminalView& view() const { return view_; }
+
+ private:
+  enum class Placement { kStream, kScreen };
+  enum class Visibility : std::uint8_t { kUnset, kHidden, kShown };
+
+  // clear: the last clear of the screen among the events, if any.
+  void RenderScreen(const Screen& screen, const ScreenEvent* clear, ViewPainter& painter);
+  // Resets the modes the screen relies on and blanks the whole terminal.
+  void StartScreen(const Screen& screen, ViewPainter& painter);
+  void SendVisibility(bool before_drawing, std::string& out);
+
+  RenderOptions options_;
+  Spelling spelling_;
+  Placement placement_ = Placement::kStream;
+  bool invalid_ = false;        // Invalidate was called: repaint all in screen mode
+  TerminalSize screen_size_{};  // the terminal's size at the last screen render
+  TerminalView view_;
+  ScreenCells wanted_{};  // of the render under way
+  TextColourCodes codes_;
+  StreamPlacement stream_;
+
+  Visibility wanted_visibility_ = Visibility::kUnset;
+  Visibility sent_visibility_ = Visibility::kUnset;
+  bool place_cursor_ = false;  // PlaceCursor was called
+
+  // What the renderer has changed on the terminal since its start.
+  bool sent_rendition_ = false;  // an SGR sequence
+  bool hid_cursor_ = false;      // DECTCEM off
+  bool set_shape_ = false;       // DECSCUSR
+};
+
+}  // namespace console

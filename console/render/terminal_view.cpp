@@ -1,0 +1,78 @@
+#include "console/render/terminal_view.h"
+
+#include <algorithm>
+
+#include "console/render/control_sequences.h"
+#include "console/render/screen_diff.h"
+
+namespace console {
+
+void ViewPainter::SetPen(const Pen& pen) {
+  if (view_.pen_known && pen == view_.pen) return;
+  AppendPenChange(view_.pen_known ? &view_.pen : nullptr, pen, spelling_.depth, out_);
+  view_.pen = pen;
+  view_.pen_known = true;
+}
+
+void ViewPainter::MoveTo(int column, int row) {
+  out_ += CheapestMove(view_.cursor, column, row);
+  view_.cursor = TerminalCursor{true, column, row, false};
+}
+
+Pen ViewPainter::BlankPen(const Pen& wanted) const {
+  return WritePen(ShownCell{kSpace, wanted, true}, view_.pen_known ? &view_.pen : nullptr);
+}
+
+Pen WritePen(const ShownCell& cell, const Pen* in_force) {
+  if (!LooksBlank(cell)) return cell.pen;
+  if (in_force == nullptr) return Pen{cell.pen.foreground, cell.pen.background, false};
+  return Pen{in_force->foreground, cell.pen.background, in_force->blink};
+}
+
+void ViewPainter::Write(const ShownCell& cell, int column, int row) {
+  SetPen(WritePen(cell, view_.pen_known ? &view_.pen : nullptr));
+  if (LooksBlank(cell)) {
+    out_.push_back(static_cast<char>(kSpace));
+    view_.at(column, row) = ShownCell{kSpace, view_.pen, true};
+  } else {
+    spelling_.glyphs.Append(cell.glyph, out_);
+    view_.at(column, row) = cell;
+  }
+  if (column >= spelling_.size.columns) {
+    // The terminal holds the cursor in its last column until the next glyph.
+    view_.cursor = TerminalCursor{true, column, row, true};
+  } else {
+    view_.cursor = TerminalCursor{true, column + 1, row, false};
+  }
+}
+
+std::size_t ViewPainter::WriteCost(const ShownCell& cell, const Pen* in_force) const {
+  std::string sgr;
+  AppendPenChange(in_force, WritePen(cell, in_force), spelling_.depth, sgr);
+  return sgr.size() + (LooksBlank(cell) ? 1 : spelling_.glyphs.Size(cell.glyph));
+}
+
+// Erased cells take the pen's colours (a terminal does not give them blink).
+void ViewPainter::EraseCharacters(int column, int row, int count, const Pen& pen) {
+  SetPen(BlankPen(pen));
+  AppendCsi(count, kEch, out_);
+  const Pen erased{view_.pen.foreground, view_.pen.background, false};
+  for (int c = column; c < column + count; ++c) view_.at(c, row) = ShownCell{kSpace, erased, true};
+}
+
+void ViewPainter::EraseDisplay(const Pen& pen) {
+  SetPen(BlankPen(pen));
+  out_ += kEraseDisplay;
+  const Pen erased{view_.pen.foreground, view_.pen.background, false};
+  const int visible_columns = std::min(kColumns, spelling_.size.columns);
+  const int visible_rows = std::min(kRows, spelling_.size.rows);
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const bool visible = column <= visible_columns && row <= visible_rows;
+      view_.at(column, row) = ShownCell{kSpace, erased, visible};
+    }
+  }
+  if (view_.cursor.pending_wrap) view_.cursor.known = false;
+}
+
+}  // namespace console

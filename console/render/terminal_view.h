@@ -1,0 +1,94 @@
+// What the terminal shows, as a value: its cells with their shown colours,
+// its cursor and its pen; and the painter that appends the bytes of a
+// drawing operation and keeps such a view in step with what they do.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/model/control_chars.h"
+#include "console/model/text_mode.h"
+#include "console/render/colour_encoding.h"
+#include "console/render/cursor_motion.h"
+#include "console/render/glyph_encoding.h"
+#include "console/terminal.h"
+
+namespace console {
+
+// What one cell of the terminal shows; known is false where the terminal
+// may show anything.
+struct ShownCell {
+  std::uint8_t glyph = kSpace;  // the code page 437 byte, 0 taken as space
+  Pen pen;
+  bool known = false;
+  friend bool operator==(const ShownCell&, const ShownCell&) = default;
+};
+
+using ScreenCells = std::array<ShownCell, kColumns * kRows>;
+
+inline ShownCell& CellAt(ScreenCells& cells, int column, int row) {
+  return cells[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+}
+inline const ShownCell& CellAt(const ScreenCells& cells, int column, int row) {
+  return cells[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+}
+
+struct TerminalView {
+  ScreenCells cells{};
+  TerminalCursor cursor;
+  bool pen_known = false;
+  Pen pen;
+
+  ShownCell& at(int column, int row) { return CellAt(cells, column, row); }
+  const ShownCell& at(int column, int row) const { return CellAt(cells, column, row); }
+};
+
+// How the bytes are spelt for this terminal, and its present size.
+struct Spelling {
+  ColourDepth depth = ColourDepth::kTrueColour;
+  GlyphEncoding glyphs{true};
+  TerminalSize size;
+};
+
+// The pen a cell is written in with the pen *in_force (nullptr: unknown):
+// its own, or for a cell that looks blank the one in force with the
+// cell's background.
+Pen WritePen(const ShownCell& cell, const Pen* in_force);
+
+class ViewPainter {
+ public:
+  ViewPainter(TerminalView& view, std::string& out, const Spelling& spelling)
+      : view_(view), out_(out), spelling_(spelling) {}
+
+  TerminalView& view() { return view_; }
+  const Spelling& spelling() const { return spelling_; }
+  std::string& out() { return out_; }
+
+  void SetPen(const Pen& pen);
+  void MoveTo(int column, int row);
+  // Writes the cell at the cursor, which stands on column/row: its glyph
+  // in its pen, or for a cell that looks blank a space in any pen of its
+  // background (the one in force where it has that background).
+  void Write(const ShownCell& cell, int column, int row);
+  // The bytes Write would send for cell with the pen *in_force (nullptr:
+  // unknown); its pen afterwards is WritePen(cell, in_force).
+  std::size_t WriteCost(const ShownCell& cell, const Pen* in_force) const;
+  // ECH: count cells from the cursor, which stands on column/row, become
+  // blanks of pen's background; the cursor stays.
+  void EraseCharacters(int column, int row, int count, const Pen& pen);
+  // ED 2: every cell a blank of pen's background; those beyond the
+  // terminal's size are not known.
+  void EraseDisplay(const Pen& pen);
+
+ private:
+  // The pen a blank of wanted's background is written or erased in: the
+  // one in force with that background.
+  Pen BlankPen(const Pen& wanted) const;
+
+  TerminalView& view_;
+  std::string& out_;
+  const Spelling& spelling_;
+};
+
+}  // namespace console

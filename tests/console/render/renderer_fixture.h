@@ -1,0 +1,124 @@
+// A screen model, its colour table and a renderer whose bytes go into an
+// in-memory terminal, and the check that the terminal shows exactly what
+// the model holds (glyphs, RGB colours, blink, cursor).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/model/colour_table.h"
+#include "console/model/cp437.h"
+#include "console/model/screen.h"
+#include "console/render/render_options.h"
+#include "console/render/terminal_renderer.h"
+#include "tests/support/vterm_screen.h"
+
+namespace console::testing {
+
+using test_support::Rgb;
+
+inline Rgb ToRgb(Rgb8 c) { return Rgb{c.red, c.green, c.blue}; }
+
+// What a 256-colour terminal shows for the sixteen default VGA colours
+// (the nearest of the xterm cube and grey ramp), worked out by hand.
+// clang-format off
+inline const std::array<Rgb, 16> kVgaIn256 = {{
+    {0, 0, 0}, {0, 0, 175}, {0, 175, 0}, {0, 175, 175},
+    {175, 0, 0}, {175, 0, 175}, {175, 95, 0}, {168, 168, 168},
+    {88, 88, 88}, {95, 95, 255}, {95, 255, 95}, {95, 255, 255},
+    {255, 95, 95}, {255, 95, 255}, {255, 255, 95}, {255, 255, 255},
+}};
+// clang-format on
+
+inline RenderOptions Options(ColourDepth depth, bool utf8 = true) {
+  RenderOptions o;
+  o.depth = depth;
+  o.utf8 = utf8;
+  return o;
+}
+
+struct RendererFixture {
+  explicit RendererFixture(RenderOptions o = {}, TerminalSize s = {})
+      : options(o), size(s), renderer(o), terminal(s.columns, s.rows) {
+    // A light theme, so that any cell left in the terminal's default
+    // colours stands out; the sixteen ANSI colours as a VGA shows them.
+    terminal.SetDefaultColours(Rgb{20, 20, 20}, Rgb{250, 250, 240});
+    terminal.SetAnsiPalette(test_support::kVgaColoursAnsiOrder);
+  }
+
+  // Renders, feeds the terminal and returns the bytes.
+  std::string Render() {
+    std::string out;
+    screen.TakeEvents(events);
+    renderer.Render(screen, events, colours, size, out);
+    terminal.Feed(out);
+    return out;
+  }
+
+  void Put(std::string_view text) {
+    for (char c : text) screen.PutChar(static_cast<std::uint8_t>(c));
+  }
+
+  // The colour a cell of text colour c should show in this depth.
+  Rgb Expected(std::uint8_t c) const {
+    switch (options.depth) {
+      case ColourDepth::kTrueColour:
+        return ToRgb(colours.Shown(c));
+      case ColourDepth::k256:
+        return kVgaIn256[c];  // meant for the default colour table only
+      case ColourDepth::k16:
+        break;
+    }
+    return ToRgb(ColourTable::Widen(ColourTable::DefaultValue(ColourTable::RegisterOf(c))));
+  }
+
+  // Every visible cell and the cursor (when it is shown) as the model has
+  // them, as far as they can be seen: a blank cell (space, 0 or 0xFF) and a
+  // glyph drawn in its background's colour show the background alone,
+  // whatever the foreground and blink they are drawn in.
+  void ExpectShowsModel() const {
+    const int columns = std::min(kColumns, size.columns);
+    const int rows = std::min(kRows, size.rows);
+    int faults = 0;
+    for (int row = 1; row <= rows && faults < 5; ++row) {
+      for (int column = 1; column <= columns && faults < 5; ++column) {
+        const Cell& want = screen.cell(column, row);
+        const test_support::CellView got = terminal.Cell(column, row);
+        const bool blank = want.ch == kSpace || want.ch == 0 || want.ch == 0xFF ||
+                           Expected(ForegroundOf(want.attr)) == Expected(BackgroundOf(want.attr));
+        const std::string glyph(Cp437Utf8(want.ch));
+        const bool shows_blank = got.text.empty() || got.text == " " || got.text == "\u00a0" ||
+                                 got.foreground == got.background;
+        const bool background_ok = got.background == Expected(BackgroundOf(want.attr));
+        const bool ok = blank ? shows_blank && background_ok
+                              : got.text == glyph && background_ok &&
+                                    got.foreground == Expected(ForegroundOf(want.attr)) &&
+                                    got.blink == BlinkOf(want.attr) && !got.bold;
+        if (!ok) {
+          ++faults;
+          ADD_FAILURE() << "cell " << column << "," << row << ": want byte " << int{want.ch}
+                        << " attr " << int{want.attr} << ", shows '" << got.text << "' fg "
+                        << ToString(got.foreground) << " bg " << ToString(got.background)
+                        << " blink " << got.blink;
+        }
+      }
+    }
+    if (!terminal.cursor_visible()) return;  // a hidden cursor is not seen
+    EXPECT_EQ(terminal.CursorColumn(), std::min<int>(screen.CursorColumn(), columns));
+    EXPECT_EQ(terminal.CursorRow(), std::min<int>(screen.CursorRow(), rows));
+  }
+
+  RenderOptions options;
+  TerminalSize size;
+  Screen screen;
+  std::vector<ScreenEvent> events;  // taken from the screen by the last Render
+  ColourTable colours;
+  TerminalRenderer renderer;
+  test_support::VtermScreen terminal;
+};
+
+}  // namespace console::testing

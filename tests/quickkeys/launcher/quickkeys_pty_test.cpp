@@ -1,0 +1,352 @@
+// quickkeys end to end: the built program in a pseudo-terminal of 80 x 25,
+// its screen read through libvterm, the stand-in interpreter named in
+// COMSPEC. Every fade takes about 1.3 s, so the waits are generous.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/quickkeys/launcher/launcher_test_support.h"
+#include "tests/support/pty_process.h"
+#include "tests/support/vterm_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using launcher_test::ReadStandInRecords;
+using launcher_test::StandInDirectory;
+using test_support::ProcessOptions;
+using test_support::PtyProcess;
+using test_support::Rgb;
+using test_support::VtermScreen;
+
+constexpr auto kFadeWait = 15s;
+
+// The VGA colours as the fully faded-in screen shows them.
+const Rgb kBlue = test_support::kVgaColoursAnsiOrder[4];
+const Rgb kLightBlue = test_support::kVgaColoursAnsiOrder[12];
+const Rgb kRed = test_support::kVgaColoursAnsiOrder[1];
+const Rgb kWhite = test_support::kVgaColoursAnsiOrder[15];
+const Rgb kLightGrey = test_support::kVgaColoursAnsiOrder[7];
+const Rgb kDarkGrey = test_support::kVgaColoursAnsiOrder[8];
+const Rgb kBlack = test_support::kVgaColoursAnsiOrder[0];
+
+constexpr tcflag_t kCookedLocalModes = ICANON | ECHO | ISIG;
+
+// The menu has been drawn and faded in completely: the prompt stands on
+// row 13 in its final colours.
+bool MenuShown(const VtermScreen& screen) {
+  return screen.RowText(13) == "     Any key!! [U] :" && screen.Cell(6, 13).foreground == kBlue &&
+         screen.Cell(17, 13).foreground == kLightBlue &&
+         screen.RowText(6).find("(U)ser Editor") != std::string::npos;
+}
+
+// The program's output replayed on a terminal of its own from a given
+// byte on, one piece at a time (each piece ending before an escape
+// sequence), so that every state the terminal passed through can be looked
+// at, however late and in whatever chunks the test read the output.
+class Replay {
+ public:
+  Replay(const std::string& output, std::size_t from) : fed_(std::min(from, output.size())) {
+    screen_.Feed(std::string_view(output).substr(0, fed_));
+  }
+
+  // Feeds the pieces of output not fed yet until done(screen) holds (the
+  // state reached so far is looked at first); false when it never does.
+  bool FeedUntil(const std::string& output, const std::function<bool(const VtermScreen&)>& done) {
+    if (done(screen_)) return true;
+    while (fed_ < output.size()) {
+      std::size_t next = output.find('\x1b', fed_ + 1);
+      if (next == std::string::npos) next = output.size();
+      screen_.Feed(std::string_view(output).substr(fed_, next - fed_));
+      fed_ = next;
+      if (done(screen_)) return true;
+    }
+    return false;
+  }
+
+  const VtermScreen& screen() const { return screen_; }
+
+ private:
+  VtermScreen screen_;
+  std::size_t fed_;
+};
+
+class QuickkeysTest : public ::testing::Test {
+ protected:
+  // quickkeys with the stand-in as its interpreter, unless comspec says
+  // otherwise (empty: COMSPEC unset).
+  ProcessOptions Options(const std::string& comspec) {
+    ProcessOptions options({QUICKKEYS});
+    options.Env("TERM=xterm-256color").Env("COLORTERM=truecolor").Env("LC_ALL=C.UTF-8");
+    options.Env("STAND_IN_RECORD=" + Record());
+    if (comspec.empty()) {
+      options.Unset("COMSPEC");
+    } else {
+      options.Env("COMSPEC=" + comspec);
+    }
+    return options;
+  }
+  ProcessOptions Options() { return Options(Interpreter()); }
+
+  // The stand-in under a short path, whatever the build directory's length.
+  std::string Interpreter() const { return dir_.Interpreter(); }
+  std::string Record() const { return dir_.Record(); }
+  std::size_t RecordCount() const { return ReadStandInRecords(Record()).size(); }
+
+  // Waits for a pass of the menu that begins after the first since bytes
+  // of output: its text drawn while its colours are not yet full (a
+  // fade-in under way), later the fade-in complete, and then the hidden
+  // cursor put in its place (row 14, column 1) before the key read. The
+  // fade is looked for in the output replayed, so that a test that reads a
+  // whole fade at once on a loaded machine still sees it under way.
+  static void ExpectMenuPass(PtyProcess& process, std::size_t since = 0) {
+    Replay replay(process.output(), since);
+    bool fading = false;
+    const auto pass_done = [&fading](const VtermScreen& s) {
+      if (!fading) {
+        fading = s.RowText(13) == "     Any key!! [U] :" && s.Cell(6, 13).foreground != kBlue;
+        return false;
+      }
+      return MenuShown(s);
+    };
+    ASSERT_TRUE(
+        process.WaitFor([&](const VtermScreen&,
+                            const std::string& out) { return replay.FeedUntil(out, pass_done); },
+                        kFadeWait))
+        << (fading ? "the menu's fade-in did not complete" : "no fade-in of the menu");
+    ASSERT_TRUE(process.WaitFor(
+        [](const VtermScreen& s, const std::string&) {
+          return s.CursorRow() == 14 && s.CursorColumn() == 1;
+        },
+        kFadeWait))
+        << "cursor at " << process.screen().CursorColumn() << "," << process.screen().CursorRow();
+  }
+
+  // Presses a key, waits for the stand-in to have noted start number
+  // count, and then for the next pass of the menu.
+  void StartThroughKey(PtyProcess& process, std::string_view key, std::size_t count) {
+    const std::size_t since = process.output().size();
+    process.Send(key);
+    ASSERT_TRUE(process.WaitFor(
+        [&](const VtermScreen&, const std::string&) { return RecordCount() == count; }, kFadeWait))
+        << "no start for key " << key;
+    ExpectMenuPass(process, since);
+  }
+
+  // Waits until the stand-in has noted exactly one start, and in it key.
+  bool AwaitFirstRecordEntry(PtyProcess& process, const std::string& key) const {
+    return process.WaitFor(
+        [&](const VtermScreen&, const std::string&) {
+          const auto records = ReadStandInRecords(Record());
+          return records.size() == 1 && records[0].count(key) == 1;
+        },
+        kFadeWait);
+  }
+
+  StandInDirectory dir_;
+};
+
+TEST_F(QuickkeysTest, TheMenuAfterTheFirstFadeInThenQuitShowsTheExitScreen) {
+  ProcessOptions options = Options();
+  // Arguments change nothing.
+  options.argv.push_back("--help");
+  options.argv.push_back("/C");
+  PtyProcess process(options);
+  ExpectMenuPass(process);
+  const VtermScreen& screen = process.screen();
+
+  EXPECT_EQ(screen.RowText(1), "");
+  EXPECT_EQ(screen.RowText(2), "");
+  EXPECT_EQ(screen.RowText(3), std::string(30, ' ') + "cOrV DErI Revaz Idar");
+  EXPECT_EQ(screen.RowText(4), std::string(32, ' ') + "VERSION .01 B\u03B5\u253C\u00C5");
+  EXPECT_EQ(screen.RowText(5), "");
+  EXPECT_EQ(screen.RowText(6), std::string(31, ' ') + "(U)ser Editor");
+  EXPECT_EQ(screen.RowText(7), std::string(31, ' ') + "(S)tring Editor");
+  EXPECT_EQ(screen.RowText(8), std::string(31, ' ') + "(M)odem Config");
+  EXPECT_EQ(screen.RowText(9), std::string(31, ' ') + "(C)System Config");
+  EXPECT_EQ(screen.RowText(10), "");
+  EXPECT_EQ(screen.RowText(11), std::string(31, ' ') + "(Q)uit");
+  EXPECT_EQ(screen.RowText(12), "");
+  for (int row = 14; row <= 25; ++row) EXPECT_EQ(screen.RowText(row), "") << "row " << row;
+  for (int row : {3, 4}) {
+    for (int column = 1; column <= 80; ++column) {
+      EXPECT_EQ(screen.Cell(column, row).background, column <= 78 ? kRed : kBlack)
+          << "row " << row << " column " << column;
+    }
+  }
+  EXPECT_EQ(screen.Cell(31, 3).foreground, kBlue);
+  EXPECT_EQ(screen.Cell(33, 4).foreground, kBlue);   // V of VERSION
+  EXPECT_EQ(screen.Cell(45, 4).foreground, kWhite);  // B
+  EXPECT_EQ(screen.Cell(32, 6).foreground, kBlue);   // (
+  EXPECT_EQ(screen.Cell(33, 6).foreground, kLightBlue);
+  EXPECT_EQ(screen.Cell(34, 6).foreground, kBlue);
+  EXPECT_EQ(screen.Cell(32, 6).background, kBlack);
+  EXPECT_FALSE(screen.cursor_visible());
+  EXPECT_EQ(screen.CursorRow(), 14);
+  EXPECT_EQ(screen.CursorColumn(), 1);
+
+  const std::size_t before_quit = process.output().size();
+  process.Send("q");
+  EXPECT_EQ(process.Wait(kFadeWait), 0);
+  // The credits appear while the palette is black and are then faded in:
+  // the output replayed up to the first write that shows them.
+  Replay replay(process.output(), before_quit);
+  ASSERT_TRUE(replay.FeedUntil(process.output(), [](const VtermScreen& s) {
+    return s.RowText(3).find("Coded by") != std::string::npos;
+  }));
+  const Rgb first_seen = replay.screen().Cell(18, 3).foreground;
+  EXPECT_LT(first_seen.red + first_seen.green + first_seen.blue, 3 * 16)
+      << test_support::ToString(first_seen);
+  EXPECT_EQ(RecordCount(), 0u);
+  EXPECT_EQ(screen.RowText(3),
+            std::string(17, ' ') + "Coded by -=Quillfire=- \u00D6\u0192 Saltmarsh Software");
+  EXPECT_EQ(screen.RowText(4), std::string(21, ' ') + "-=The Rusted Lantern=- [803]555-0147");
+  EXPECT_EQ(screen.RowText(5), std::string(19, ' ') + "Ember, Wyrmcoil, Driftglass MEMBER BOARD");
+  EXPECT_EQ(screen.RowText(6), std::string(21, ' ') + "KestrelNet Regional Hub (42:1203/7)");
+  EXPECT_EQ(screen.RowText(7),
+            std::string(8, ' ') + "Comments and suggestions to: quillfire@rusted-lantern.example");
+  for (int row : {1, 2, 8, 9}) EXPECT_EQ(screen.RowText(row), "") << "row " << row;
+  // Three tones: C white, o light grey, ded dark grey; the handle light grey.
+  EXPECT_EQ(screen.Cell(18, 3).foreground, kWhite);
+  EXPECT_EQ(screen.Cell(19, 3).foreground, kLightGrey);
+  EXPECT_EQ(screen.Cell(20, 3).foreground, kDarkGrey);
+  EXPECT_EQ(screen.Cell(30, 3).foreground, kLightGrey);
+  EXPECT_TRUE(screen.cursor_visible());
+  EXPECT_EQ(screen.CursorRow(), 10);
+  EXPECT_EQ(screen.CursorColumn(), 1);
+  EXPECT_EQ(process.SlaveModes().c_lflag & kCookedLocalModes, kCookedLocalModes);
+}
+
+TEST_F(QuickkeysTest, EachHotKeyStartsItsToolInTheStartModesAndTheMenuComesBack) {
+  PtyProcess process(Options().Env("STAND_IN_SCRIBBLE=1"));
+  ExpectMenuPass(process);
+  const char* keys[] = {"u", "S", "m", "C", "\r"};
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(keys[i]);
+    StartThroughKey(process, keys[i], i + 1);
+    // What the tool wrote is gone: the menu was drawn anew.
+    EXPECT_EQ(process.screen().Text().find("STAND-IN"), std::string::npos);
+    EXPECT_EQ(process.screen().RowText(1), "");
+    EXPECT_FALSE(process.screen().cursor_visible());
+  }
+  process.Send("q");
+  ASSERT_EQ(process.Wait(kFadeWait), 0);
+
+  const termios start_modes = process.SlaveModes();
+  const auto records = ReadStandInRecords(Record());
+  ASSERT_EQ(records.size(), 5u);
+  const char* commands[] = {"corvance user local", "corvance string local", "corvance modem local",
+                            "corvance config local", "corvance user local"};
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(commands[i]);
+    EXPECT_EQ(records[i].at("argc"), "3");
+    EXPECT_EQ(records[i].at("argv[0]"), Interpreter());
+    EXPECT_EQ(records[i].at("argv[1]"), "/C");
+    EXPECT_EQ(records[i].at("argv[2]"), commands[i]);
+    EXPECT_EQ(records[i].at("tty"), "1");
+    // The modes the program found at its start, which it has put back now.
+    EXPECT_EQ(std::stoul(records[i].at("lflag"), nullptr, 16), start_modes.c_lflag);
+    EXPECT_EQ(std::stoul(records[i].at("iflag"), nullptr, 16), start_modes.c_iflag);
+    EXPECT_EQ(std::stoul(records[i].at("oflag"), nullptr, 16), start_modes.c_oflag);
+    EXPECT_EQ(std::stoul(records[i].at("lflag"), nullptr, 16) & kCookedLocalModes,
+              kCookedLocalModes);
+    EXPECT_EQ(records[i].at("not_default"), "");
+    EXPECT_EQ(records[i].at("blocked"), "0");
+  }
+}
+
+TEST_F(QuickkeysTest, WithoutComspecTheFailureIsWrittenAndTheProgramGoesOn) {
+  PtyProcess process(Options(""));
+  ExpectMenuPass(process);
+  const std::size_t before = process.output().size();
+  process.Send("m");
+  // The message is written before the next pass clears it: its runs of
+  // plain letters reach the terminal.
+  EXPECT_TRUE(process.WaitFor(
+      [&](const VtermScreen&, const std::string& out) {
+        const std::size_t at = out.find("NGR", before);
+        return at != std::string::npos && out.find("Hi", before) < at;
+      },
+      kFadeWait));
+  ExpectMenuPass(process, before);
+  EXPECT_TRUE(process.Running());
+  process.Send("q");
+  EXPECT_EQ(process.Wait(kFadeWait), 0);
+  EXPECT_FALSE(test_support::FileExists(Record()));
+}
+
+TEST_F(QuickkeysTest, ABreakWhileTheToolRunsReachesTheToolAlone) {
+  PtyProcess process(Options().Env("STAND_IN_AWAIT_BREAK=1"));
+  ExpectMenuPass(process);
+  process.Send("u");
+  ASSERT_TRUE(process.WaitForOutput("AWAITING BREAK", kFadeWait));
+  // The tool finds the cursor shown and the default colours.
+  EXPECT_TRUE(process.screen().cursor_visible());
+  EXPECT_TRUE(process.screen().Cell(1, 14).default_foreground);
+  const std::size_t since = process.output().size();
+  process.Send("\x03");  // Ctrl+C in the start modes: SIGINT to the foreground
+  ASSERT_TRUE(AwaitFirstRecordEntry(process, "break"));
+  EXPECT_EQ(ReadStandInRecords(Record())[0].at("break"), "1");
+  ExpectMenuPass(process, since);
+  // No break left over for the program: it goes on and ends normally.
+  EXPECT_TRUE(process.Running());
+  process.Send("q");
+  EXPECT_EQ(process.Wait(kFadeWait), 0);
+}
+
+TEST_F(QuickkeysTest, KeysTypedAheadOfAToolStartGoToTheTool) {
+  PtyProcess process(Options().Env("STAND_IN_READ_INPUT=1"));
+  ExpectMenuPass(process);
+  const std::size_t since = process.output().size();
+  process.Send("ux");  // x typed before the tool has started
+  ASSERT_TRUE(AwaitFirstRecordEntry(process, "input"));
+  EXPECT_EQ(ReadStandInRecords(Record())[0].at("input"), "78");
+  ExpectMenuPass(process, since);
+  process.Send("q");
+  EXPECT_EQ(process.Wait(kFadeWait), 0);
+}
+
+TEST_F(QuickkeysTest, TheBreakKeyAtThePromptEndsWithCode255) {
+  struct Case {
+    const char* name;
+    const char* key;  // sent as typed; null: SIGINT sent to the process
+  };
+  for (const Case& c : {Case{"Ctrl+backslash", "\x1c"}, Case{"SIGINT", nullptr}}) {
+    SCOPED_TRACE(c.name);
+    PtyProcess process(Options());
+    ExpectMenuPass(process);
+    if (c.key != nullptr) {
+      process.Send(c.key);
+    } else {
+      process.Signal(SIGINT);
+    }
+    EXPECT_EQ(process.Wait(10s), 255);
+    EXPECT_EQ(process.SlaveModes().c_lflag & kCookedLocalModes, kCookedLocalModes);
+    EXPECT_NE(process.screen().Text().find("^C"), std::string::npos);
+  }
+}
+
+TEST_F(QuickkeysTest, AResizeWhileTheMenuWaitsRepaintsIt) {
+  PtyProcess process(Options());
+  ExpectMenuPass(process);
+  // The terminal loses its picture, as some do when resized: only a
+  // repaint of the whole screen can bring the menu back.
+  process.screen().Feed("\x1b[0m\x1b[H\x1b[2J");
+  ASSERT_FALSE(MenuShown(process.screen()));
+  process.Resize(100, 30);
+  ASSERT_TRUE(
+      process.WaitFor([&](const VtermScreen& s, const std::string&) { return MenuShown(s); }, 10s));
+  EXPECT_EQ(process.screen().RowText(3), std::string(30, ' ') + "cOrV DErI Revaz Idar");
+  EXPECT_TRUE(process.Running());
+  process.Send("q");
+  EXPECT_EQ(process.Wait(kFadeWait), 0);
+}
+
+}  // namespace
