@@ -67,8 +67,8 @@ Kept ReadKeepingEnds(int fd, std::size_t head_bytes, std::size_t tail_bytes) {
 }
 
 // The list: head, then zero records up to count records in all, then tail.
-void WriteSparseList(const BoardDir& dir, const std::vector<std::string>& head,
-                     std::uint64_t count, const std::vector<std::string>& tail) {
+void WriteSparseList(const BoardDir& dir, const std::vector<std::string>& head, std::uint64_t count,
+                     const std::vector<std::string>& tail) {
   const std::string path = dir.PathOf("BBSLIST.DAT");
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
@@ -111,7 +111,8 @@ TEST(LargeList, PastTwoGiBTheLastRecordsAreListedAsInASmallList) {
   const std::size_t zero_block = ReferenceListing(false, zero, {}, {}).size() - credit;
   const std::size_t head_bytes =
       ReferenceListing(false, Concatenated(head, zero), header, {}).size() - credit;
-  const std::size_t tail_bytes = ReferenceListing(false, Concatenated(zero, tail), {}, footer).size();
+  const std::size_t tail_bytes =
+      ReferenceListing(false, Concatenated(zero, tail), {}, footer).size();
   const std::uint64_t zeros = kRecords - head.size() - tail.size();
 
   BoardDir dir;
