@@ -532,7 +532,8 @@ TEST(TerminalRenderer, LargeRepaintGoesColourByColourWhereThatIsShorter) {
     for (int column = 1; column <= kColumns; ++column) {
       f.screen.set_attribute(MakeAttribute(static_cast<std::uint8_t>(1 + (row + column / 5) % 4),
                                            static_cast<std::uint8_t>((row / 3 + column / 20) % 2)));
-      f.screen.PutChar(column % 5 == 0 ? ' ' : static_cast<std::uint8_t>('a' + column % 26));
+      f.screen.PutChar(column % 5 == 0 ? std::uint8_t{' '}
+                                       : static_cast<std::uint8_t>('a' + column % 26));
     }
   }
   f.screen.MoveCursor(1, 1);
