@@ -13,12 +13,14 @@
 #            the suite), checked by lintian, installed with apt-get, bbslistc
 #            run from the installed examples, then purged; nothing of it
 #            may be left.
-# Every build has warnings as errors. JOBS sets the parallel jobs.
+# Every build has warnings as errors. JOBS sets the parallel build jobs,
+# TEST_JOBS the tests run at a time (by default one per core each).
 # Needs tools/install-test-deps.sh and tools/install-platform-deps.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?usage: platform-build.sh i386|armhf|s390x|libcxx|deb}
 jobs=${JOBS:-$(nproc)}
+test_jobs=${TEST_JOBS:-$jobs}
 build=build-$target
 
 cross_build() {
@@ -27,7 +29,7 @@ cross_build() {
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$arch.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON
   cmake --build "$build" -j"$jobs"
-  ctest --test-dir "$build" --output-on-failure -j"$jobs" "$@"
+  ctest --test-dir "$build" --output-on-failure -j"$test_jobs" "$@"
 }
 
 libcxx_build() {
@@ -41,7 +43,7 @@ libcxx_build() {
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
     -DCMAKE_PREFIX_PATH="$gtest/install"
   cmake --build "$build" -j"$jobs"
-  ctest --test-dir "$build" --output-on-failure -j"$jobs"
+  ctest --test-dir "$build" --output-on-failure -j"$test_jobs"
 }
 
 deb_build() {
