@@ -54,7 +54,8 @@ deb_build() {
   rm -rf "$build"
   mkdir -p "$build/source"
   git archive HEAD | tar -x -C "$build/source"
-  (cd "$build/source" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b)
+  # debhelper takes one job count for the build and the tests alike.
+  (cd "$build/source" && DEB_BUILD_OPTIONS="parallel=$test_jobs" dpkg-buildpackage -us -uc -b)
   deb=$PWD/$build/corvance-tools_${version}_${arch}.deb
   echo "== lintian"
   lintian --fail-on error,warning "$deb"
