@@ -8,12 +8,19 @@
 
 #include "bbslistc/bbs_list_reader.h"
 #include "bbslistc/file_error.h"
-#include "bbslistc/file_names.h"
 #include "bbslistc/line_reader.h"
+#include "board_files/file_names.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
 
 namespace bbslistc {
+
+using board_files::FindEntry;
+using board_files::kAnsiFlagName;
+using board_files::kBbsListName;
+using board_files::kFooterName;
+using board_files::kHeaderName;
+using board_files::kListingName;
 
 namespace {
 
@@ -65,8 +72,7 @@ std::optional<std::uint8_t> Compiler::CheckInputs() {
   listing_path_ = FindEntry(directory_, kListingName);
   if (listing_.Open(listing_path_, kReadAccess) != 0) {
     if (const int err = listing_.Open(listing_path_, kListingAccess)) {
-      throw FileError{console::ErrorNumberFor(err, console::FileOperation::kCreate),
-                      {kLocListing, kLocCreate}};
+      throw FailedOperation(err, kLocListing, console::FileOperation::kCreate);
     }
   }
   listing_.Close();
@@ -107,19 +113,16 @@ std::uint8_t Compiler::OpenBbsList() {
 
 void Compiler::WriteListing() {
   const auto open_for_run = [](PosixFile& file, const std::string& path, int flags,
-                               std::uint16_t group, console::FileOperation operation,
-                               std::uint16_t where) {
-    if (const int err = file.Open(path, flags)) {
-      throw FileError{console::ErrorNumberFor(err, operation), {group, where}};
-    }
+                               std::uint16_t group, console::FileOperation operation) {
+    if (const int err = file.Open(path, flags)) throw FailedOperation(err, group, operation);
   };
-  if (const std::uint8_t number = OpenBbsList()) throw FileError{number, {kLocBbsList, kLocOpen}};
-  open_for_run(footer_, footer_path_, kReadAccess, kLocFooter, console::FileOperation::kOpen,
-               kLocOpen);
-  open_for_run(header_, header_path_, kReadAccess, kLocHeader, console::FileOperation::kOpen,
-               kLocOpen);
+  if (const std::uint8_t number = OpenBbsList()) {
+    throw FileError{number, ReportLocation(kLocBbsList, console::FileOperation::kOpen)};
+  }
+  open_for_run(footer_, footer_path_, kReadAccess, kLocFooter, console::FileOperation::kOpen);
+  open_for_run(header_, header_path_, kReadAccess, kLocHeader, console::FileOperation::kOpen);
   open_for_run(listing_, listing_path_, kListingAccess, kLocListing,
-               console::FileOperation::kCreate, kLocCreate);
+               console::FileOperation::kCreate);
   CreateListing();
 
   ListingWriter listing(listing_, mode_);
@@ -153,7 +156,8 @@ void Compiler::CreateListing() {
   for (const PosixFile* input : {&bbs_list_, &footer_, &header_}) {
     if (listing_.IsSameFileAs(*input)) {
       listing_.Close();
-      throw FileError{kErrorListingIsAnInput, {kLocListing, kLocCreate}};
+      throw FileError{kErrorListingIsAnInput,
+                      ReportLocation(kLocListing, console::FileOperation::kCreate)};
     }
   }
   listing_.Truncate();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "bbslistc/report_location.h"
 #include "console/posix/error_number.h"
 
 namespace bbslistc {
@@ -18,5 +19,11 @@ struct FileError {
   std::uint8_t number;
   console::ErrorLocation where;
 };
+
+// The failure of operation on the file of file_group with errno value err.
+inline FileError FailedOperation(int err, std::uint16_t file_group,
+                                 console::FileOperation operation) {
+  return {console::ErrorNumberFor(err, operation), ReportLocation(file_group, operation)};
+}
 
 }  // namespace bbslistc

@@ -35,7 +35,7 @@ class PosixFile final : public ByteSource, public ByteSink {
   // Opens path with open(2) flags (closing a file still open first); 0 or
   // the errno value. A directory never counts as opened (EISDIR); the
   // permission bits count for every user, root included
-  // (permission_bits.h).
+  // (board_files/permission_bits.h).
   int Open(const std::string& path, int flags);
   bool is_open() const { return fd_ >= 0; }
   // A regular file, as the open found it (not a FIFO, terminal or device).
@@ -56,7 +56,7 @@ class PosixFile final : public ByteSource, public ByteSink {
   void Close();
 
  private:
-  [[noreturn]] void Fail(int err, console::FileOperation operation, std::uint16_t where) const;
+  [[noreturn]] void Fail(int err, console::FileOperation operation) const;
   // The examination at a point where the file operation waits or reads on.
   void Examine() const;
   // Waits until the file is ready for events (POLLIN, POLLOUT), with the

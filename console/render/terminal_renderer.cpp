@@ -50,7 +50,7 @@ void TerminalRenderer::Render(const Screen& screen, const std::vector<ScreenEven
       if (events[i].kind == ScreenEvent::Kind::kBell) ++bells;
     }
     RenderScreen(screen, clear, painter);
-    out.append(static_cast<std::size_t>(bells), kBellChar);
+    out.append(static_cast<std::size_t>(bells), static_cast<char>(kBell));
   }
   SendVisibility(false, out);
   // A pen in force was set by an SGR sequence of this render or an earlier one.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/bbslistc/reference_listing.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"
 
@@ -42,13 +43,6 @@ std::string RecordWithLengths(const unsigned char (&lengths)[5], char filler);
 // count records with values of every length up to their field's capacity,
 // and every fiftieth one with damaged length bytes (larger than the room).
 std::vector<std::string> VariedRecords(int count);
-
-// The listing of the given header lines, records and footer lines, written
-// out line by line from the template literals: the reference for listings
-// larger than the golden ones.
-std::string ReferenceListing(bool ansi, const std::vector<std::string>& records,
-                             const std::vector<std::string>& header,
-                             const std::vector<std::string>& footer);
 
 // What a run without a terminal writes on the console.
 inline const std::string kBanner = "bbslist compiler v1.4\nby thornvale warden of kvn\n";
