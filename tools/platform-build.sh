@@ -13,7 +13,7 @@
 #            the suite), checked by lintian, installed with apt-get, bbslistc
 #            run from the installed examples, then purged; nothing of it
 #            may be left.
-# Every build has warnings as errors. JOBS sets the parallel build jobs,
+# Every build has warnings as errors (the package's: no warnings). JOBS sets the parallel build jobs,
 # TEST_JOBS the tests run at a time (by default one per core each).
 # Needs tools/install-test-deps.sh and tools/install-platform-deps.sh.
 set -euo pipefail
@@ -55,7 +55,15 @@ deb_build() {
   mkdir -p "$build/source"
   git archive HEAD | tar -x -C "$build/source"
   # debhelper takes one job count for the build and the tests alike.
-  (cd "$build/source" && DEB_BUILD_OPTIONS="parallel=$test_jobs" dpkg-buildpackage -us -uc -b)
+  (cd "$build/source" && DEB_BUILD_OPTIONS="parallel=$test_jobs" dpkg-buildpackage -us -uc -b) 2>&1 |
+    tee "$build/package-build.log"
+  # Debian's build flags (hardening, _FORTIFY_SOURCE) warn of more than the
+  # project's own builds do; the package builds without warnings as errors,
+  # so they are looked for here.
+  if grep -E '\.(cpp|h):[0-9]+:[0-9]+: warning:' "$build/package-build.log"; then
+    echo "the package's build has warnings"
+    return 1
+  fi
   deb=$PWD/$build/corvance-tools_${version}_${arch}.deb
   echo "== lintian"
   lintian --fail-on error,warning "$deb"
