@@ -13,8 +13,9 @@
 #            the suite), checked by lintian, installed with apt-get, bbslistc
 #            run from the installed examples, then purged; nothing of it
 #            may be left.
-# Every build has warnings as errors (the package's: no warnings). JOBS sets the parallel build jobs,
-# TEST_JOBS the tests run at a time (by default one per core each).
+# Every build has warnings as errors (the package's must have none). JOBS
+# sets the parallel build jobs, TEST_JOBS the tests run at a time (by
+# default one per core each).
 # Needs tools/install-test-deps.sh and tools/install-platform-deps.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
