@@ -18,6 +18,7 @@ void TerminalRenderer::Invalidate() {
   view_.pen_known = false;
   view_.cursor.known = false;
   sent_visibility_ = Visibility::kUnset;
+  keypad_sent_ = false;
 }
 
 void TerminalRenderer::SetCursorVisible(bool visible) {
@@ -33,6 +34,11 @@ void TerminalRenderer::Render(const Screen& screen, const std::vector<ScreenEven
   spelling_.size = size;
   codes_.Update(colours, options_.depth);
   ViewPainter painter(view_, out, spelling_);
+  if (keypad_wanted_ && !keypad_sent_) {
+    out += kKeypadTransmitOn;
+    keypad_sent_ = true;
+    set_keypad_ = true;
+  }
   SendVisibility(true, out);
   std::size_t screen_events = 0;  // the first event drawn in screen mode
   if (placement_ == Placement::kStream) {
@@ -62,6 +68,7 @@ std::string TerminalRenderer::RestoreSequence() const {
   if (sent_rendition_) out += kRenditionDefault;
   if (hid_cursor_) out += kCursorShow;
   if (set_shape_) out += kCursorShapeDefault;
+  if (set_keypad_) out += kKeypadTransmitOff;
   return out;
 }
 

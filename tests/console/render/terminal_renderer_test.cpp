@@ -370,6 +370,40 @@ TEST(TerminalRenderer, CursorVisibilityAndShape) {
   EXPECT_EQ(f.terminal.cursor_shape(), CursorShape::kUnderline);
 }
 
+// Keypad transmit mode for a program that reads keys: on with the first
+// render (in the stream as on the screen) and after each invalidation,
+// off in the restore sequence; nowhere where the options forbid it, and
+// never for a program that reads no keys.
+TEST(TerminalRenderer, KeypadTransmitModeForAProgramThatReadsKeys) {
+  RenderOptions with_keypad;
+  with_keypad.keypad_transmit = true;
+  struct Case {
+    const char* name;
+    RenderOptions options;
+    bool reads_keys;
+    bool switched;
+  };
+  const Case cases[] = {
+      {"reads keys", with_keypad, true, true},
+      {"reads no keys", with_keypad, false, false},
+      {"a terminal without the mode", RenderOptions{}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RendererFixture f(c.options);
+    if (c.reads_keys) f.renderer.SwitchKeypadTransmitOn();
+    f.Put("a");
+    const std::string first = f.Render();
+    EXPECT_EQ(first.starts_with("\x1b[?1h\x1b="), c.switched) << first;
+    f.screen.ClearScreen();
+    f.Put("b");
+    EXPECT_EQ(f.Render().find("\x1b[?1h"), std::string::npos);
+    EXPECT_EQ(f.renderer.RestoreSequence().ends_with("\x1b[?1l\x1b>"), c.switched);
+    f.renderer.Invalidate();
+    EXPECT_EQ(f.Render().starts_with("\x1b[?1h\x1b="), c.switched);
+  }
+}
+
 // Over cells already shown in the pen in force, writing their glyphs
 // again (a byte each) is shorter than a cursor move (three bytes or
 // more), between changed cells and in the final placement of the
