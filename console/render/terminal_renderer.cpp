@@ -124,7 +124,7 @@ void TerminalRenderer::StartScreen(const Screen& screen, ViewPainter& painter) {
       const Cell& c = screen.cell(column, row);
       if (!IsBlankGlyph(c.ch)) continue;
       ++by_background[BackgroundOf(c.attr)];
-      ++by_attribute[c.attr & ~kBlinkBit];
+      ++by_attribute[MakeAttribute(ForegroundOf(c.attr), BackgroundOf(c.attr))];
     }
   }
   const auto background = static_cast<std::uint8_t>(

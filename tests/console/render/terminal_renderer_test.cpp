@@ -562,7 +562,8 @@ TEST(TerminalRenderer, LargeRepaintGoesColourByColourWhereThatIsShorter) {
     for (int column = 1; column <= kColumns; ++column) {
       f.screen.set_attribute(MakeAttribute(static_cast<std::uint8_t>(1 + (row + column / 5) % 4),
                                            static_cast<std::uint8_t>((row / 3 + column / 20) % 2)));
-      f.screen.PutChar(column % 5 == 0 ? ' ' : static_cast<std::uint8_t>('a' + column % 26));
+      f.screen.PutChar(column % 5 == 0 ? std::uint8_t{' '}
+                                       : static_cast<std::uint8_t>('a' + column % 26));
     }
   }
   f.screen.MoveCursor(1, 1);
@@ -586,12 +587,13 @@ TEST(TerminalRenderer, LargeRepaintGoesColourByColourWhereThatIsShorter) {
 // One fade as the screen effects do it: 64 levels of the saved registers.
 std::size_t LargestFadeStep(RendererFixture& f) {
   std::array<Rgb6, 64> saved;
-  for (int i = 0; i < 64; ++i) saved[i] = f.colours.Read(static_cast<std::uint8_t>(i));
+  for (std::size_t i = 0; i < saved.size(); ++i)
+    saved[i] = f.colours.Read(static_cast<std::uint8_t>(i));
   std::size_t largest = 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (int step = 0; step < 64; ++step) {
       const int level = pass == 0 ? 63 - step : step;
-      for (int i = 0; i < 64; ++i) {
+      for (std::size_t i = 0; i < saved.size(); ++i) {
         f.colours.Write(static_cast<std::uint8_t>(i), test_support::AtFadeLevel(saved[i], level));
       }
       largest = std::max(largest, f.Render().size());
@@ -642,10 +644,11 @@ TEST(TerminalRenderer, EveryFadeStepOfAManyColouredScreenShowsTheModel) {
     f.Render();
     f.ExpectShowsModel();
     std::array<Rgb6, 64> saved;
-    for (int i = 0; i < 64; ++i) saved[i] = f.colours.Read(static_cast<std::uint8_t>(i));
+    for (std::size_t i = 0; i < saved.size(); ++i)
+      saved[i] = f.colours.Read(static_cast<std::uint8_t>(i));
     for (int step = 0; step < 128; step += 3) {
       const int level = step < 64 ? 63 - step : step - 64;
-      for (int i = 0; i < 64; ++i) {
+      for (std::size_t i = 0; i < saved.size(); ++i) {
         f.colours.Write(static_cast<std::uint8_t>(i), test_support::AtFadeLevel(saved[i], level));
       }
       f.Render();

@@ -171,7 +171,7 @@ TEST_F(ToolLauncherTest, ALongComspecIsCutTo79Characters) {
   mkdir(directory.c_str(), 0755);
   const std::string path = directory + "/sh";
   ASSERT_EQ(path.size(), 79u);
-  symlink(STAND_IN_INTERPRETER, path.c_str());
+  ASSERT_EQ(symlink(STAND_IN_INTERPRETER, path.c_str()), 0);
 
   const std::string comspec = path + "-and-what-follows-is-not-part-of-the-path";
   EXPECT_EQ(Run(comspec.c_str(), kUserEditorCommand), quickkeys::launcher::kStartSucceeded);
@@ -223,7 +223,7 @@ TEST_F(ToolLauncherTest, ABreakWhileTheChildRunsIsNotTheProgramsAndHandlingComes
 
 TEST_F(ToolLauncherTest, TheSysopsInterpreterScriptRunsTheCommand) {
   const std::string script = dir_.PathOf("comspec.sh");
-  symlink(COMSPEC_SCRIPT, script.c_str());
+  ASSERT_EQ(symlink(COMSPEC_SCRIPT, script.c_str()), 0);
   const std::string marker = dir_.PathOf("ran");
   const std::string command = "printf '%s' \"$0 ran\" > " + marker + "; exit 4";
   // After a failed command the script waits for Enter when its input and

@@ -28,7 +28,7 @@ class EmulatedTerminal final : public console::Display {
 };
 
 // The ANSI index of each PC colour, to look it up in the emulator's palette.
-constexpr int kPcToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+constexpr std::size_t kPcToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 TEST(TerminalView, ShowsWhatTheModelHolds) {
   test_support::VtermScreen shown;
