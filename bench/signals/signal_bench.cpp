@@ -365,10 +365,13 @@ std::string Trial(Fixture& fixture, std::mt19937& random) {
     // before it came (0).
     code_right = code == 128 + signo || (code == 0 && kind == kBbslistcLong);
   } else if (terminated || signo == SIGINT || signo == SIGQUIT) {
-    // A break or a termination: 255; bbslistc may have passed its last
-    // examination point before a break (0); quickkeys ignores a break
-    // while its tool runs, and then ends on the termination (255).
-    code_right = code == 255 || (code == 0 && kind >= kBbslistcLong && !terminated);
+    // A break or a termination: 255; quickkeys ignores a break while its
+    // tool runs, and then ends on the termination (255). A long bbslistc
+    // run may have decided its exit code (0) just before the signal came,
+    // which a loaded machine makes likely; bbslistc waiting for its header
+    // can only pass its last examination point before a break.
+    code_right = code == 255 ||
+                 (code == 0 && (kind == kBbslistcLong || (kind == kBbslistcFifo && !terminated)));
   } else {
     code_right = code == 0 || code == 255;
   }
