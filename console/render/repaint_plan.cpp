@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "console/render/control_sequences.h"
-#include "console/render/screen_diff.h"
 
 namespace console {
 
@@ -18,16 +17,24 @@ constexpr int kBlanksOfTheirOwn = 8;
 // Below this many bytes the row-by-row plan is taken as it is.
 constexpr std::size_t kPenOrderMinBytes = 128;
 
-int VisibleColumns(const Spelling& s) { return std::min(kColumns, s.size.columns); }
-int VisibleRows(const Spelling& s) { return std::min(kRows, s.size.rows); }
-
 std::size_t PenChangeCost(const Pen* from, const Pen& to, ColourDepth depth) {
   std::string sgr;
   AppendPenChange(from, to, depth, sgr);
   return sgr.size();
 }
 
+std::size_t EraseCost(int count) {
+  std::string erase;
+  AppendCsi(count, kEch, erase);
+  return erase.size();
+}
+
 }  // namespace
+
+void StartPlan(const TerminalView& from, const RowSet& rows, RepaintPlan& plan) {
+  plan.bytes.clear();
+  CopyRows(from, rows, plan.view);
+}
 
 void Approach(ViewPainter& painter, int column, int row, const ShownCell* next) {
   TerminalView& view = painter.view();
@@ -61,7 +68,7 @@ namespace {
 
 void PaintRow(ViewPainter& painter, const ScreenCells& wanted, int row) {
   const TerminalView& view = painter.view();
-  const int visible_columns = VisibleColumns(painter.spelling());
+  const int visible_columns = painter.spelling().size.VisibleColumns();
   int column = 1;
   while (column <= visible_columns) {
     const ShownCell& want = CellAt(wanted, column, row);
@@ -83,11 +90,9 @@ void PaintRow(ViewPainter& painter, const ScreenCells& wanted, int row) {
       for (int c = column + run; c <= visible_columns && !more; ++c) {
         more = !LooksSame(view.at(c, row), CellAt(wanted, c, row));
       }
-      std::string erase;
-      AppendCsi(run, kEch, erase);
       // After the erase the cursor has not moved: a later cell costs a move.
       const std::size_t erase_cost =
-          erase.size() + (more ? CheapestMove(view.cursor, column + run, row).size() : 0);
+          EraseCost(run) + (more ? CheapestMove(view.cursor, column + run, row).size() : 0);
       if (erase_cost < static_cast<std::size_t>(run)) {
         painter.EraseCharacters(column, row, run, want.pen);
         column += run;
@@ -99,42 +104,43 @@ void PaintRow(ViewPainter& painter, const ScreenCells& wanted, int row) {
   }
 }
 
-}  // namespace
+// Changed cells of one row next to each other, painted in one go.
+struct Run {
+  int row;
+  int column;
+  int length;
+};
 
-RepaintPlan PlanByRows(const TerminalView& from, const ScreenCells& wanted,
-                       const Spelling& spelling) {
-  RepaintPlan plan{{}, from};
-  ViewPainter painter(plan.view, plan.bytes, spelling);
-  for (int row = 1; row <= VisibleRows(spelling); ++row) PaintRow(painter, wanted, row);
-  return plan;
-}
+// Runs of cells that look blank go by their background alone (any
+// foreground will do for them); the others by their pen, taking in the
+// blanks of their background between their glyphs.
+struct PenGroup {
+  bool blank;
+  Pen pen;  // of a blank group, the background only counts
+  std::vector<Run> runs;
 
-RepaintPlan PlanByPens(const TerminalView& from, const ScreenCells& wanted,
-                       const Spelling& spelling) {
-  struct Run {
-    int row;
-    int column;
-    int length;
-  };
-  // Runs of cells that look blank go by their background alone (any
-  // foreground will do for them); the others by their pen, taking in the
-  // blanks of their background between their glyphs.
-  struct Group {
-    bool blank;
-    Pen pen;  // of a blank group, the background only counts
-    std::vector<Run> runs;
-    bool Takes(const ShownCell& cell) const {
-      if (LooksBlank(cell)) return cell.pen.background == pen.background;
-      return !blank && cell.pen == pen;
-    }
-  };
-  const int visible_columns = VisibleColumns(spelling);
-  std::vector<Group> groups;
-  for (int row = 1; row <= VisibleRows(spelling); ++row) {
+  bool Takes(const ShownCell& cell) const {
+    if (LooksBlank(cell)) return cell.pen.background == pen.background;
+    return !blank && cell.pen == pen;
+  }
+  // The group of cells painted in pen (blank: a blank of its background).
+  bool Paints(bool blank_cells, const Pen& p) const {
+    return blank == blank_cells && (blank ? pen.background == p.background : pen == p);
+  }
+};
+
+// The changed cells of rows in runs, grouped by their pens in the order
+// the groups first appear.
+std::vector<PenGroup> GroupRuns(const TerminalView& from, const ScreenCells& wanted,
+                                const TerminalSize& size, const RowSet& rows) {
+  const int visible_columns = size.VisibleColumns();
+  std::vector<PenGroup> groups;
+  for (int row = 1; row <= size.VisibleRows(); ++row) {
+    if (!rows.Has(row)) continue;
     int column = 1;
     while (column <= visible_columns) {
       const ShownCell& first = CellAt(wanted, column, row);
-      const Group key{LooksBlank(first), first.pen, {}};
+      const PenGroup key{LooksBlank(first), first.pen, {}};
       const int start = column;
       while (column <= visible_columns) {
         const ShownCell& want = CellAt(wanted, column, row);
@@ -152,36 +158,37 @@ RepaintPlan PlanByPens(const TerminalView& from, const ScreenCells& wanted,
         while (LooksBlank(CellAt(wanted, end - 1, row))) --end;
         if (column - end >= kBlanksOfTheirOwn) column = end;
       }
-      auto group = std::find_if(groups.begin(), groups.end(), [&key](const Group& g) {
-        return g.blank == key.blank &&
-               (g.blank ? g.pen.background == key.pen.background : g.pen == key.pen);
-      });
+      auto group = std::find_if(groups.begin(), groups.end(),
+                                [&key](const PenGroup& g) { return g.Paints(key.blank, key.pen); });
       if (group == groups.end()) group = groups.insert(groups.end(), key);
       group->runs.push_back(Run{row, start, column - start});
     }
   }
-  // Neighbouring groups share their background where they can, and the
-  // colours already in force come first.
-  auto order = [](const Group& g) {
+  return groups;
+}
+
+// Neighbouring groups share their background where they can, and the
+// colours already in force come first.
+void OrderGroups(const TerminalView& from, std::vector<PenGroup>& groups) {
+  auto order = [](const PenGroup& g) {
     return std::make_tuple(g.pen.background, !g.blank, g.pen.blink, g.pen.foreground);
   };
   std::stable_sort(groups.begin(), groups.end(),
-                   [&order](const Group& a, const Group& b) { return order(a) < order(b); });
-  if (from.pen_known) {
-    const auto current = std::find_if(groups.begin(), groups.end(), [&from](const Group& g) {
-      return g.blank ? g.pen.background == from.pen.background : g.pen == from.pen;
-    });
-    if (current != groups.end()) std::rotate(groups.begin(), current, current + 1);
-  }
-  RepaintPlan plan{{}, from};
-  ViewPainter painter(plan.view, plan.bytes, spelling);
-  for (const Group& group : groups) {
+                   [&order](const PenGroup& a, const PenGroup& b) { return order(a) < order(b); });
+  if (!from.pen_known) return;
+  const auto current = std::find_if(groups.begin(), groups.end(), [&from](const PenGroup& g) {
+    return g.Paints(g.blank, from.pen);
+  });
+  if (current != groups.end()) std::rotate(groups.begin(), current, current + 1);
+}
+
+void PaintGroups(const std::vector<PenGroup>& groups, const ScreenCells& wanted,
+                 ViewPainter& painter) {
+  for (const PenGroup& group : groups) {
     for (const Run& run : group.runs) {
       const ShownCell& first = CellAt(wanted, run.column, run.row);
       Approach(painter, run.column, run.row, &first);
-      std::string erase;
-      AppendCsi(run.length, kEch, erase);
-      if (group.blank && erase.size() < static_cast<std::size_t>(run.length)) {
+      if (group.blank && EraseCost(run.length) < static_cast<std::size_t>(run.length)) {
         painter.EraseCharacters(run.column, run.row, run.length, first.pen);
         continue;
       }
@@ -190,17 +197,36 @@ RepaintPlan PlanByPens(const TerminalView& from, const ScreenCells& wanted,
       }
     }
   }
-  return plan;
 }
 
-RepaintPlan PlanRepaint(const TerminalView& from, const ScreenCells& wanted,
-                        const Spelling& spelling) {
-  RepaintPlan by_rows = PlanByRows(from, wanted, spelling);
-  if (by_rows.bytes.size() < kPenOrderMinBytes) return by_rows;
+}  // namespace
+
+void PlanByRows(const ScreenCells& wanted, const Spelling& spelling, const RowSet& rows,
+                RepaintPlan& plan) {
+  ViewPainter painter(plan.view, plan.bytes, spelling);
+  for (int row = 1; row <= spelling.size.VisibleRows(); ++row) {
+    if (rows.Has(row)) PaintRow(painter, wanted, row);
+  }
+}
+
+void PlanByPens(const ScreenCells& wanted, const Spelling& spelling, const RowSet& rows,
+                RepaintPlan& plan) {
+  std::vector<PenGroup> groups = GroupRuns(plan.view, wanted, spelling.size, rows);
+  OrderGroups(plan.view, groups);
+  ViewPainter painter(plan.view, plan.bytes, spelling);
+  PaintGroups(groups, wanted, painter);
+}
+
+const RepaintPlan& RepaintPlanner::Plan(const TerminalView& from, const ScreenCells& wanted,
+                                        const Spelling& spelling, const RowSet& rows) {
+  StartPlan(from, rows, by_rows_);
+  PlanByRows(wanted, spelling, rows, by_rows_);
+  if (by_rows_.bytes.size() < kPenOrderMinBytes) return by_rows_;
   // A palette change recolours cells of a few colours all over the
   // screen: painting colour by colour may be shorter.
-  RepaintPlan by_pens = PlanByPens(from, wanted, spelling);
-  return by_pens.bytes.size() < by_rows.bytes.size() ? by_pens : by_rows;
+  StartPlan(from, rows, by_pens_);
+  PlanByPens(wanted, spelling, rows, by_pens_);
+  return by_pens_.bytes.size() < by_rows_.bytes.size() ? by_pens_ : by_rows_;
 }
 
 }  // namespace console

@@ -46,9 +46,7 @@ std::size_t StreamPlacement::Render(const std::vector<ScreenEvent>& events,
         row_ = e.row;
         break;
       case ScreenEvent::Kind::kClearToLineEnd: {
-        Pen pen = codes.PenOf(e.attr);
-        pen.blink = false;  // erased cells do not keep blink
-        painter.SetPen(pen);
+        painter.SetPen(ErasedPen(codes.PenOf(e.attr)));
         AppendCsi(kColumns + 1 - e.column, kEch, out);
         break;
       }

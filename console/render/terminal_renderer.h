@@ -25,6 +25,7 @@
 #include "console/model/screen.h"
 #include "console/render/colour_encoding.h"
 #include "console/render/render_options.h"
+#include "console/render/repaint_plan.h"
 #include "console/render/stream_placement.h"
 #include "console/render/terminal_view.h"
 #include "console/terminal.h"
@@ -68,8 +69,13 @@ class TerminalRenderer {
   enum class Placement { kStream, kScreen };
   enum class Visibility : std::uint8_t { kUnset, kHidden, kShown };
 
-  // clear: the last clear of the screen among the events, if any.
-  void RenderScreen(const Screen& screen, const ScreenEvent* clear, ViewPainter& painter);
+  // The screen mode's render of the events from first on.
+  void RenderScreen(const Screen& screen, const std::vector<ScreenEvent>& events, std::size_t first,
+                    ViewPainter& painter);
+  // Brings rows of the terminal in line with the model; clear: the last
+  // clear of the screen among the events, if any.
+  void Repaint(const Screen& screen, const ScreenEvent* clear, const RowSet& rows,
+               ViewPainter& painter);
   // Resets the modes the screen relies on and blanks the whole terminal.
   void StartScreen(const Screen& screen, ViewPainter& painter);
   void SendVisibility(bool before_drawing, std::string& out);
@@ -80,8 +86,13 @@ class TerminalRenderer {
   bool invalid_ = false;        // Invalidate was called: repaint all in screen mode
   TerminalSize screen_size_{};  // the terminal's size at the last screen render
   TerminalView view_;
-  ScreenCells wanted_{};  // of the render under way
+  ScreenCells wanted_{};  // of the render under way, in the rows it repaints
   TextColourCodes codes_;
+  TextColourCodes shown_codes_;  // the codes the terminal's cells were last drawn in
+  RepaintPlanner planner_;
+  // The repaint after a clear, tried as an erase of the terminal and the rest.
+  RepaintPlan kept_;
+  RepaintPlan erased_;
   StreamPlacement stream_;
 
   Visibility wanted_visibility_ = Visibility::kUnset;

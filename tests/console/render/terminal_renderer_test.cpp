@@ -10,8 +10,6 @@
 #include <string>
 
 #include "console/render/charset.h"
-#include "console/render/repaint_plan.h"
-#include "console/render/screen_diff.h"
 #include "tests/console/render/renderer_fixture.h"
 
 namespace console::testing {
@@ -519,12 +517,23 @@ TEST(TerminalRenderer, WhatCannotBeSeenIsNotSent) {
   f.ExpectShowsModel();
 }
 
-// A fade step over words of a few colours all over the screen: painting
-// colour by colour (one colour change per colour, a move per run) is
-// shorter than row by row, and the renderer takes it; the plans are
-// worked out here as values from what the renderer takes the terminal to
-// show.
-TEST(TerminalRenderer, LargeRepaintGoesColourByColourWhereThatIsShorter) {
+// The SGR sequences (colour changes) among the bytes.
+int ColourChanges(std::string_view out) {
+  int changes = 0;
+  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+    if (out[i] != '\x1b' || out[i + 1] != '[') continue;
+    std::size_t end = i + 2;
+    while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7e)) ++end;
+    if (end < out.size() && out[end] == 'm') ++changes;
+  }
+  return changes;
+}
+
+// A fade step over words of a few colours all over the screen, where a
+// new colour comes every word: the repaint goes colour by colour, one
+// colour change for each of the screen's eight pens and each of its two
+// backgrounds, not one for every word.
+TEST(TerminalRenderer, LargeRepaintChangesColourOncePerColour) {
   RendererFixture f;
   f.screen.ClearScreen();
   for (int row = 1; row < kRows; ++row) {
@@ -537,20 +546,10 @@ TEST(TerminalRenderer, LargeRepaintGoesColourByColourWhereThatIsShorter) {
   }
   f.screen.MoveCursor(1, 1);
   f.Render();
-  const TerminalView before = f.renderer.view();
   ScalePalette(f.colours, 40);
-  TextColourCodes codes;
-  codes.Update(f.colours, f.options.depth);
-  ScreenCells wanted;
-  WantedCells(f.screen, codes, wanted);
-  const Spelling spelling{f.options.depth, GlyphEncoding(f.options.utf8), f.size};
-  const RepaintPlan by_rows = PlanByRows(before, wanted, spelling);
-  const RepaintPlan by_pens = PlanByPens(before, wanted, spelling);
-  ASSERT_LT(by_pens.bytes.size(), by_rows.bytes.size());
   const std::string out = f.Render();
-  EXPECT_EQ(out.substr(0, by_pens.bytes.size()), by_pens.bytes);
-  EXPECT_LT(out.size(), by_rows.bytes.size());
   f.ExpectShowsModel();
+  EXPECT_LE(ColourChanges(out), 8 + 2);
 }
 
 // One fade as the screen effects do it: 64 levels of the saved registers.
