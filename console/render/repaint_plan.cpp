@@ -36,7 +36,8 @@ void StartPlan(const TerminalView& from, const RowSet& rows, RepaintPlan& plan) 
   CopyRows(from, rows, plan.view);
 }
 
-void Approach(ViewPainter& painter, int column, int row, const ShownCell* next) {
+void Approach(ViewPainter& painter, int column, int row, const ShownCell* next,
+              const CellSet* later) {
   TerminalView& view = painter.view();
   const TerminalCursor cursor = view.cursor;
   if (StandsAt(cursor, column, row)) return;
@@ -46,10 +47,18 @@ void Approach(ViewPainter& painter, int column, int row, const ShownCell* next) 
     const Pen* in_force = view.pen_known ? &view.pen : nullptr;
     std::size_t move = CheapestMove(cursor, column, row).size();
     if (next != nullptr) move += PenChangeCost(in_force, WritePen(*next, in_force), depth);
+    // Any glyph will do for a cell painted later: a space in the pen in force.
+    auto overdrawn = [later, row](int c, bool pen_known) {
+      return later != nullptr && pen_known && later->Has(c, row);
+    };
     std::size_t rewrite = 0;
     Pen pen = view.pen;
     bool pen_known = view.pen_known;
     for (int c = cursor.column; c < column && rewrite <= move; ++c) {
+      if (overdrawn(c, pen_known)) {
+        ++rewrite;
+        continue;
+      }
       const ShownCell& gap = view.at(c, row);
       rewrite += painter.WriteCost(gap, pen_known ? &pen : nullptr);
       pen = WritePen(gap, pen_known ? &pen : nullptr);
@@ -57,7 +66,13 @@ void Approach(ViewPainter& painter, int column, int row, const ShownCell* next) 
     }
     if (next != nullptr && pen_known) rewrite += PenChangeCost(&pen, WritePen(*next, &pen), depth);
     if (rewrite <= move) {
-      for (int c = cursor.column; c < column; ++c) painter.Write(view.at(c, row), c, row);
+      for (int c = cursor.column; c < column; ++c) {
+        if (overdrawn(c, view.pen_known)) {
+          painter.Write(ShownCell{kSpace, view.pen, true}, c, row);
+        } else {
+          painter.Write(view.at(c, row), c, row);
+        }
+      }
       return;
     }
   }
@@ -167,14 +182,47 @@ std::vector<PenGroup> GroupRuns(const TerminalView& from, const ScreenCells& wan
   return groups;
 }
 
-// Neighbouring groups share their background where they can, and the
-// colours already in force come first.
+// Glyph groups of one foreground on two neighbouring backgrounds meet
+// where the one background's groups end and the other's begin, so that
+// the foreground is not set twice: groups [begin, middle) have one
+// background, [middle, end) the next.
+void JoinForegrounds(std::vector<PenGroup>::iterator begin, std::vector<PenGroup>::iterator middle,
+                     std::vector<PenGroup>::iterator end) {
+  auto glyphs = [](const PenGroup& g) { return !g.blank; };
+  const auto next_glyphs = std::find_if(middle, end, glyphs);
+  for (auto shared = begin; shared != middle; ++shared) {
+    if (shared->blank) continue;
+    const auto partner = std::find_if(next_glyphs, end, [&shared](const PenGroup& g) {
+      return !g.blank && g.pen.foreground == shared->pen.foreground &&
+             g.pen.blink == shared->pen.blink;
+    });
+    if (partner == end) continue;
+    std::rotate(shared, shared + 1, middle);
+    std::rotate(next_glyphs, partner, partner + 1);
+    return;
+  }
+}
+
+// Neighbouring groups share their background where they can (blanks
+// first, then the glyphs), and their foreground where the background
+// changes; the colours already in force come first.
 void OrderGroups(const TerminalView& from, std::vector<PenGroup>& groups) {
   auto order = [](const PenGroup& g) {
     return std::make_tuple(g.pen.background, !g.blank, g.pen.blink, g.pen.foreground);
   };
   std::stable_sort(groups.begin(), groups.end(),
                    [&order](const PenGroup& a, const PenGroup& b) { return order(a) < order(b); });
+  auto block_end = [&groups](std::vector<PenGroup>::iterator block) {
+    return std::find_if(block, groups.end(), [&block](const PenGroup& g) {
+      return g.pen.background != block->pen.background;
+    });
+  };
+  for (auto block = groups.begin(); block != groups.end();) {
+    const auto next = block_end(block);
+    if (next == groups.end()) break;
+    JoinForegrounds(block, next, block_end(next));
+    block = next;
+  }
   if (!from.pen_known) return;
   const auto current = std::find_if(groups.begin(), groups.end(), [&from](const PenGroup& g) {
     return g.Paints(g.blank, from.pen);
@@ -182,14 +230,60 @@ void OrderGroups(const TerminalView& from, std::vector<PenGroup>& groups) {
   if (current != groups.end()) std::rotate(groups.begin(), current, current + 1);
 }
 
+// Where a blank run of the group is erased: the erase also takes in the
+// blanks of the same background further along the row beyond cells that
+// are painted later (written over afterwards), sparing a cursor move and
+// an erase. Returns the cells the erase takes from the run's first.
+int ErasedLength(const Run& run, const PenGroup& group, const ScreenCells& wanted,
+                 const CellSet& later, int visible_columns) {
+  auto same_blank = [&](int c) {
+    const ShownCell& want = CellAt(wanted, c, run.row);
+    return later.Has(c, run.row) && LooksBlank(want) && want.pen.background == group.pen.background;
+  };
+  int end = run.column + run.length;
+  for (int c = end; c <= visible_columns && later.Has(c, run.row);) {
+    if (!same_blank(c)) {
+      ++c;
+      continue;
+    }
+    while (c <= visible_columns && same_blank(c)) ++c;
+    end = c;
+  }
+  const int length = end - run.column;
+  // The shortest cursor move that an erase of its own would take.
+  constexpr std::size_t kLeastMove = 3;
+  if (length > run.length) {
+    if (EraseCost(length) < static_cast<std::size_t>(run.length) + kLeastMove) return length;
+  }
+  return EraseCost(run.length) < static_cast<std::size_t>(run.length) ? run.length : 0;
+}
+
 void PaintGroups(const std::vector<PenGroup>& groups, const ScreenCells& wanted,
                  ViewPainter& painter) {
+  // The cells still to be painted: until then they may be written over.
+  CellSet later;
   for (const PenGroup& group : groups) {
     for (const Run& run : group.runs) {
+      for (int c = run.column; c < run.column + run.length; ++c) later.Add(c, run.row);
+    }
+  }
+  const int visible_columns = painter.spelling().size.VisibleColumns();
+  for (const PenGroup& group : groups) {
+    for (const Run& run : group.runs) {
+      // A blank run an earlier erase took in is done.
+      if (group.blank && !later.Has(run.column, run.row)) continue;
+      for (int c = run.column; c < run.column + run.length; ++c) later.Remove(c, run.row);
       const ShownCell& first = CellAt(wanted, run.column, run.row);
-      Approach(painter, run.column, run.row, &first);
-      if (group.blank && EraseCost(run.length) < static_cast<std::size_t>(run.length)) {
-        painter.EraseCharacters(run.column, run.row, run.length, first.pen);
+      Approach(painter, run.column, run.row, &first, &later);
+      const int erased = group.blank ? ErasedLength(run, group, wanted, later, visible_columns) : 0;
+      if (erased > 0) {
+        painter.EraseCharacters(run.column, run.row, erased, first.pen);
+        for (int c = run.column; c < run.column + erased; ++c) {
+          const ShownCell& want = CellAt(wanted, c, run.row);
+          if (LooksBlank(want) && want.pen.background == group.pen.background) {
+            later.Remove(c, run.row);
+          }
+        }
         continue;
       }
       for (int c = run.column; c < run.column + run.length; ++c) {

@@ -30,16 +30,21 @@ void PlanByRows(const ScreenCells& wanted, const Spelling& spelling, const RowSe
 // Colour by colour: the changed cells grouped by their pens (runs of
 // blanks by their background, erased where that is shorter), one colour
 // change per group and a cursor move per run. A palette change that
-// recolours words all over the screen costs less this way. plan has been
-// started (StartPlan).
+// recolours words all over the screen costs less this way. Cells that a
+// later group paints may be written over on the way (a short gap is
+// crossed by spaces, an erase runs on across them). plan has been started
+// (StartPlan).
 void PlanByPens(const ScreenCells& wanted, const Spelling& spelling, const RowSet& rows,
                 RepaintPlan& plan);
 
 // Puts the cursor on column/row: where it stands left of it in that row,
-// the cells between (which look as wanted) are written again when that
-// costs no more than a cursor move, counting the pen changes on the way
-// and to the cell *next that is to be written there (nullptr: none).
-void Approach(ViewPainter& painter, int column, int row, const ShownCell* next);
+// the cells between are written when that costs no more than a cursor
+// move, counting the pen changes on the way and to the cell *next that is
+// to be written there (nullptr: none). A cell between that looks as
+// wanted is written again as it is; one of *later (nullptr: none), which
+// the plan paints later, becomes a space in the pen in force.
+void Approach(ViewPainter& painter, int column, int row, const ShownCell* next,
+              const CellSet* later = nullptr);
 
 // Works out the plans and keeps them, so that their buffers serve the
 // next repaint too.

@@ -47,6 +47,20 @@ class RowSet {
   std::bitset<kRows> rows_;
 };
 
+// Cells of the screen, each in the set or not.
+class CellSet {
+ public:
+  void Add(int column, int row) { cells_.set(Index(column, row)); }
+  void Remove(int column, int row) { cells_.reset(Index(column, row)); }
+  bool Has(int column, int row) const { return cells_.test(Index(column, row)); }
+
+ private:
+  static std::size_t Index(int column, int row) {
+    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+  }
+  std::bitset<kColumns * kRows> cells_;
+};
+
 // The glyphs that show an empty cell: space, 0 and 0xFF (the blank of
 // code page 437).
 inline constexpr std::uint8_t kBlankFF = 0xFF;
