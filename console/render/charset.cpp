@@ -150,8 +150,6 @@ bool IsPcTerminal(std::string_view term) {
 
 bool IsPlainTerminal(std::string_view term) { return term.empty() || term == kDumbTerminal; }
 
-bool PlainTerminalFromEnvironment() { return IsPlainTerminal(Getenv("TERM")); }
-
 ByteCharset ConvertedCharset(const std::string& codeset) {
   ByteCharset c;
   Converter exact(codeset);

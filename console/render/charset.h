@@ -58,8 +58,6 @@ bool IsPcTerminal(std::string_view term);
 // TERM is dumb, empty or unset: no escape sequences at all, plain text as
 // without a terminal.
 bool IsPlainTerminal(std::string_view term);
-// IsPlainTerminal for the TERM of the environment.
-bool PlainTerminalFromEnvironment();
 
 // A terminal that takes one byte per cell, and its keyboard.
 struct ByteCharset {

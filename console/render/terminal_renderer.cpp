@@ -4,6 +4,7 @@
 #include <array>
 
 #include "console/render/control_sequences.h"
+#include "console/render/plain_text.h"
 #include "console/render/repaint_plan.h"
 #include "console/render/screen_diff.h"
 
