@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/render/charset.h"
 #include "tests/console/render/renderer_fixture.h"
@@ -195,6 +196,40 @@ TEST(TerminalRenderer, StreamLineFeedKeepsTheColumnAndWrapsAfterColumn80) {
   EXPECT_EQ(f.terminal.RowText(1), "abc");
   EXPECT_EQ(f.terminal.RowText(2), "   def" + std::string(74, 'w'));
   EXPECT_EQ(f.terminal.RowText(3), std::string(6, 'w') + "z");
+}
+
+// Before the first clear the output is a stream whatever the terminal's
+// width: on a narrower terminal a model row longer than it wraps there as
+// any command's output does (no blank row after it), on a wider one it
+// ends at column 80; moves relative to the stream land on the same cells
+// as at 80 columns.
+TEST(TerminalRenderer, StreamAtEveryWidth) {
+  const struct {
+    int columns;
+    std::vector<std::string> rows;  // from the prompt's next row on
+  } cases[] = {
+      {40, {"one", "tXo", std::string(40, 'w'), std::string(40, 'w'), "z"}},
+      {80, {"one", "tXo", std::string(80, 'w'), "z"}},
+      {132, {"one", "tXo", std::string(80, 'w'), "z"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " columns");
+    RendererFixture f(Options(ColourDepth::kTrueColour), TerminalSize{c.columns, kRows});
+    f.terminal.Feed("prompt\r\n");
+    f.Put("one\r\ntwo");
+    f.screen.MoveCursor(2, 2);
+    f.Put("X");
+    f.screen.MoveCursor(1, 3);
+    f.Put(std::string(80, 'w'));
+    f.Put("z");
+    f.Render();
+    EXPECT_EQ(f.terminal.RowText(1), "prompt");
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(f.terminal.RowText(static_cast<int>(i) + 2), c.rows[i]) << "row " << i + 2;
+    }
+    EXPECT_EQ(f.terminal.CursorRow(), static_cast<int>(c.rows.size()) + 1);
+    EXPECT_EQ(f.terminal.CursorColumn(), 2);
+  }
 }
 
 TEST(TerminalRenderer, StreamScrollsWithTheTerminal) {
