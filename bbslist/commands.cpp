@@ -1,19 +1,27 @@
 #include "bbslist/commands.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <new>
 #include <span>
 #include <string_view>
 
 #include "bbslist/list_check.h"
 #include "bbslist/list_files.h"
 #include "bbslist/list_text.h"
+#include "bbslist/text_lines.h"
 
 namespace bbslist {
 
 namespace {
 
-constexpr std::string_view kDefaultList = "BBSLIST.DAT";
 constexpr std::string_view kStandardInput = "-";
+constexpr std::string_view kStandardOutputName = "standard output";
+// Error lines written to standard error before the rest are only counted.
+constexpr std::size_t kMostErrorLines = 100;
+// Records read at a time by export and check.
+constexpr std::size_t kRecordsPerBlock = 512;
 
 constexpr std::string_view kUsage =
     "Usage: bbslist COMMAND [ARGUMENT...]\n"
@@ -23,7 +31,7 @@ constexpr std::string_view kUsage =
     "  bbslist import [TSV] [-o FILE]   read the text back into a list\n"
     "  bbslist check [FILE]             count the records, look for damage\n"
     "\n"
-    "FILE is BBSLIST.DAT in the current directory unless given; TSV is\n"
+    "FILE is BBSLIST.DAT in the current directory (any case) unless given; TSV is\n"
     "standard input unless given. 'bbslist COMMAND --help' tells more.\n"
     "Exit status: 0 done, 1 the list or the text is not sound, 2 bad usage or\n"
     "a file that cannot be used.\n";
@@ -35,8 +43,9 @@ constexpr std::string_view kExportUsage =
     "AddedBy), then one line per record with its five fields separated by\n"
     "tabs, in UTF-8. Bytes 0x80-0xFF become their code page 437 characters;\n"
     "ESC, tab, CR, LF and backslash are written \\e \\t \\r \\n \\\\, other\n"
-    "control bytes \\xHH. A damaged list is written as far as it can be and\n"
-    "its damage reported (exit status 1).\n";
+    "control bytes \\xHH. A field holding a double quote is quoted as\n"
+    "spreadsheets quote it: \"The \"\"Best\"\" BBS\". A damaged list is written as\n"
+    "far as it can be and its damage reported (exit status 1).\n";
 
 constexpr std::string_view kImportUsage =
     "Usage: bbslist import [TSV] [-o FILE]\n"
@@ -45,9 +54,11 @@ constexpr std::string_view kImportUsage =
     "and field is checked first: five fields to a line, valid escapes,\n"
     "characters that code page 437 holds, and at most as many bytes as the\n"
     "field has room for (40, 36, 51, 75, 36). Each error names its line and\n"
-    "field; on any error nothing is written (exit status 1). The new list\n"
-    "replaces the old one only once it is complete, with the old one's\n"
-    "permission bits.\n";
+    "field (the first 100 are shown, then a count); on any error nothing is\n"
+    "written (exit status 1). The new list replaces the old one only once it\n"
+    "is complete, with the old one's permission bits; a symbolic link keeps\n"
+    "pointing at the replaced file, a read-only list or one with other hard\n"
+    "links is not replaced.\n";
 
 constexpr std::string_view kCheckUsage =
     "Usage: bbslist check [FILE]\n"
@@ -69,40 +80,102 @@ int UsageError(const std::string& message, std::string_view command) {
   return kExitTrouble;
 }
 
+// A help text on standard output; a write that fails is trouble.
+int PrintHelp(std::string_view text) {
+  try {
+    WriteAll(STDOUT_FILENO, text, std::string(kStandardOutputName));
+    return kExitOk;
+  } catch (const FileProblem& problem) {
+    Complain(problem.what());
+    return kExitTrouble;
+  }
+}
+
 bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
-
-std::span<const std::uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
 
 std::string FieldName(board_list::FieldId id) {
   return std::string(kFieldNames[static_cast<std::size_t>(id)]);
 }
 
-// One line per finding of the check, each starting with the file's name.
-std::string DescribeFindings(const std::string& path, const ListFindings& findings) {
-  std::string text;
-  for (const DamagedLength& d : findings.damaged) {
-    const std::size_t capacity =
-        board_list::kFieldLayouts[static_cast<std::size_t>(d.field)].capacity();
-    text += path + ": record " + std::to_string(d.record) + ": " + FieldName(d.field) +
-            ": length byte " + std::to_string(d.length) + ", room for " + std::to_string(capacity) +
-            "\n";
-  }
-  if (findings.partial_bytes != 0) {
-    text += path + ": a partial record of " + std::to_string(findings.partial_bytes) +
-            (findings.partial_bytes == 1 ? " byte" : " bytes") + " after record " +
-            std::to_string(findings.records) + " (records are " +
-            std::to_string(board_list::kRecordSize) + " bytes)\n";
-  }
-  return text;
+std::string Plural(std::uint64_t count, std::string_view one, std::string_view more) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : more);
 }
 
-// The list file named by the optional single argument.
+std::string DescribeDamage(const std::string& path, const DamagedLength& d) {
+  const std::size_t capacity =
+      board_list::kFieldLayouts[static_cast<std::size_t>(d.field)].capacity();
+  return path + ": record " + std::to_string(d.record) + ": " + FieldName(d.field) +
+         ": length byte " + std::to_string(d.length) + ", room for " + std::to_string(capacity) +
+         "\n";
+}
+
+std::string DescribePartial(const std::string& path, std::size_t partial_bytes,
+                            std::uint64_t records) {
+  return path + ": a partial record of " + Plural(partial_bytes, "byte", "bytes") +
+         " after record " + std::to_string(records) + " (records are " +
+         std::to_string(board_list::kRecordSize) + " bytes)\n";
+}
+
+// Error lines on standard error: the first kMostErrorLines of them, the
+// rest only counted, so that a text wrong on every line does not bury
+// the first faults.
+class ErrorLines {
+ public:
+  void Add(const std::string& line) {
+    if (++total_ <= kMostErrorLines) Print(stderr, line);
+  }
+  std::uint64_t total() const { return total_; }
+  // ", the first 100 shown" when some were left out.
+  std::string Shown() const {
+    std::string shown;
+    if (total_ > kMostErrorLines) {
+      // Built piece by piece: "literal" + std::string trips GCC 12's
+      // -Wrestrict on 32-bit targets (a false warning).
+      shown = ", the first ";
+      shown += std::to_string(kMostErrorLines);
+      shown += " shown";
+    }
+    return shown;
+  }
+
+ private:
+  std::uint64_t total_ = 0;
+};
+
+// The records of a list in blocks, with their damage found on the way.
+// Calls on_record(record) for each whole record and on_finding(line) for
+// each finding, the partial record at the end last.
+template <typename OnRecord, typename OnFinding>
+void ReadList(ListFile& list, const std::string& path, OnRecord on_record, OnFinding on_finding) {
+  std::vector<std::uint8_t> block(kRecordsPerBlock * board_list::kRecordSize);
+  std::vector<DamagedLength> damaged;
+  board_list::BbsRecord record;
+  std::uint64_t records = 0;
+  for (;;) {
+    const std::size_t filled = list.Read(block);
+    const std::span<const std::uint8_t> bytes(block.data(), filled);
+    for (std::size_t at = 0; at + board_list::kRecordSize <= filled;
+         at += board_list::kRecordSize) {
+      const auto whole = bytes.subspan(at).first<board_list::kRecordSize>();
+      ++records;
+      damaged.clear();
+      FindDamage(whole, static_cast<std::size_t>(records), damaged);
+      for (const DamagedLength& d : damaged) on_finding(DescribeDamage(path, d));
+      record.Assign(whole);
+      on_record(record);
+    }
+    if (filled < block.size()) {
+      const std::size_t partial = filled % board_list::kRecordSize;
+      if (partial != 0) on_finding(DescribePartial(path, partial, records));
+      return;
+    }
+  }
+}
+
+// The list file named by the optional single argument, else the default.
 bool ListArgument(const std::vector<std::string>& args, std::string_view command, std::string& path,
                   int& status) {
-  path = std::string(kDefaultList);
   std::size_t positional = 0;
   for (const std::string& arg : args) {
     if (IsOption(arg)) {
@@ -115,6 +188,7 @@ bool ListArgument(const std::vector<std::string>& args, std::string_view command
     }
     path = arg;
   }
+  if (positional == 0) path = DefaultListPath();
   return true;
 }
 
@@ -125,29 +199,78 @@ bool AskedForHelp(const std::vector<std::string>& args) {
   return false;
 }
 
+// Reads the text line by line, checking each; while no error has been
+// found, the records go into the replacement. Returns the exit status.
+int ImportText(TextLines& lines, const std::string& source_name, const std::string& output,
+               ListReplacement& replacement) {
+  ErrorLines errors;
+  RecordLineReader reader;
+  std::vector<TextError> found;
+  std::string record;
+  TextLine line;
+  std::size_t number = 0;
+  auto report = [&] {
+    for (const TextError& e : found) {
+      std::string where = source_name + ":" + std::to_string(e.line) + ": ";
+      if (!e.field.empty()) where += std::string(e.field) + ": ";
+      errors.Add(where + e.reason + "\n");
+    }
+    found.clear();
+  };
+  while (lines.Next(line)) {
+    ++number;
+    if (line.cut()) {
+      found.push_back({number,
+                       {},
+                       "a line of " + std::to_string(line.length) +
+                           " bytes, longer than any record line can be"});
+    } else if (number == 1) {
+      if (auto error = CheckHeaderLine(line.text)) found.push_back(std::move(*error));
+    } else if (reader.Read(line.text, number, record, found) && errors.total() == 0) {
+      replacement.Write(record);
+    }
+    report();
+  }
+  if (number == 0) {
+    found.push_back(*CheckHeaderLine({}));
+    report();
+  }
+  if (errors.total() != 0) {
+    Complain(Plural(errors.total(), "error", "errors") + errors.Shown() + "; " + output +
+             " not written");
+    return kExitListProblems;
+  }
+  replacement.Commit();
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunExport(const std::vector<std::string>& args) {
-  if (AskedForHelp(args)) {
-    Print(stdout, kExportUsage);
-    return kExitOk;
-  }
+  if (AskedForHelp(args)) return PrintHelp(kExportUsage);
   std::string path;
   int status = kExitOk;
   if (!ListArgument(args, "export", path, status)) return status;
   try {
-    const std::string list = ReadWholeFile(path);
-    const ListFindings findings = CheckList(Bytes(list));
-    std::string text = HeaderLine() + "\n";
-    board_list::BbsRecord record;
-    for (std::size_t r = 0; r < findings.records; ++r) {
-      record.Assign(std::span<const std::uint8_t, board_list::kRecordSize>(
-          Bytes(list).subspan(r * board_list::kRecordSize, board_list::kRecordSize)));
-      AppendRecordLine(record, text);
-    }
-    WriteStandardOutput(text);
-    if (!findings.Sound()) {
-      Print(stderr, DescribeFindings(path, findings));
+    ListFile list(path);
+    BlockWriter out(STDOUT_FILENO, std::string(kStandardOutputName));
+    out.Write(HeaderLine() + "\n");
+    ErrorLines findings;
+    std::string text;
+    ReadList(
+        list, path,
+        [&](const board_list::BbsRecord& record) {
+          text.clear();
+          AppendRecordLine(record, text);
+          out.Write(text);
+        },
+        [&](const std::string& finding) { findings.Add(finding); });
+    out.Flush();
+    if (findings.total() != 0) {
+      if (!findings.Shown().empty()) {
+        Complain(path + ": " + Plural(findings.total(), "finding", "findings") + findings.Shown() +
+                 " (bbslist check lists them all)");
+      }
       Complain(path + ": damaged; the text holds what the list compiler would show");
       return kExitListProblems;
     }
@@ -159,17 +282,17 @@ int RunExport(const std::vector<std::string>& args) {
 }
 
 int RunImport(const std::vector<std::string>& args) {
-  if (AskedForHelp(args)) {
-    Print(stdout, kImportUsage);
-    return kExitOk;
-  }
+  if (AskedForHelp(args)) return PrintHelp(kImportUsage);
   std::string input(kStandardInput);
-  std::string output(kDefaultList);
+  std::string output;
+  bool output_given = false;
   std::size_t positional = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-o") {
       if (i + 1 == args.size()) return UsageError("-o needs a file name", "import");
       output = args[++i];
+      output_given = true;
+      if (output.empty()) return UsageError("-o needs a file name, not an empty one", "import");
     } else if (IsOption(args[i])) {
       return UsageError("unknown option " + args[i], "import");
     } else if (++positional > 1) {
@@ -178,23 +301,18 @@ int RunImport(const std::vector<std::string>& args) {
       input = args[i];
     }
   }
+  if (!output_given) output = DefaultListPath();
   const bool from_stdin = input == kStandardInput;
   const std::string source_name = from_stdin ? "standard input" : input;
   try {
-    const std::string text = from_stdin ? ReadStandardInput() : ReadWholeFile(input);
-    const ParsedList list = ParseListText(text);
-    if (!list.errors.empty()) {
-      for (const TextError& e : list.errors) {
-        std::string where = source_name + ":" + std::to_string(e.line) + ": ";
-        if (!e.field.empty()) where += std::string(e.field) + ": ";
-        Print(stderr, where + e.reason + "\n");
-      }
-      Complain(std::to_string(list.errors.size()) +
-               (list.errors.size() == 1 ? " error" : " errors") + "; " + output + " not written");
+    const Descriptor own_input(from_stdin ? -1 : OpenText(input));
+    TextLines lines(from_stdin ? STDIN_FILENO : own_input.get(), source_name);
+    if (const auto what = lines.NotAUtf8Text()) {
+      Complain(*what + "; " + output + " not written");
       return kExitListProblems;
     }
-    ReplaceFile(output, list.records);
-    return kExitOk;
+    ListReplacement replacement(output);
+    return ImportText(lines, source_name, output, replacement);
   } catch (const FileProblem& problem) {
     Complain(problem.what());
     return kExitTrouble;
@@ -202,20 +320,24 @@ int RunImport(const std::vector<std::string>& args) {
 }
 
 int RunCheck(const std::vector<std::string>& args) {
-  if (AskedForHelp(args)) {
-    Print(stdout, kCheckUsage);
-    return kExitOk;
-  }
+  if (AskedForHelp(args)) return PrintHelp(kCheckUsage);
   std::string path;
   int status = kExitOk;
   if (!ListArgument(args, "check", path, status)) return status;
   try {
-    const std::string list = ReadWholeFile(path);
-    const ListFindings findings = CheckList(Bytes(list));
-    Print(stdout, path + ": " + std::to_string(findings.records) +
-                      (findings.records == 1 ? " record" : " records") + "\n");
-    Print(stdout, DescribeFindings(path, findings));
-    return findings.Sound() ? kExitOk : kExitListProblems;
+    ListFile list(path);
+    BlockWriter out(STDOUT_FILENO, std::string(kStandardOutputName));
+    out.Write(path + ": " + Plural(list.size() / board_list::kRecordSize, "record", "records") +
+              "\n");
+    bool sound = true;
+    ReadList(
+        list, path, [](const board_list::BbsRecord&) {},
+        [&](const std::string& finding) {
+          sound = false;
+          out.Write(finding);
+        });
+    out.Flush();
+    return sound ? kExitOk : kExitListProblems;
   } catch (const FileProblem& problem) {
     Complain(problem.what());
     return kExitTrouble;
@@ -223,16 +345,22 @@ int RunCheck(const std::vector<std::string>& args) {
 }
 
 int RunProgram(const std::vector<std::string>& args) {
+  try {
+    return RunCommand(args);
+  } catch (const std::bad_alloc&) {
+    Complain("out of memory; nothing written");
+    return kExitTrouble;
+  }
+}
+
+int RunCommand(const std::vector<std::string>& args) {
   if (args.empty()) {
     Print(stderr, kUsage);
     return kExitTrouble;
   }
   const std::string& command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (IsHelp(command)) {
-    Print(stdout, kUsage);
-    return kExitOk;
-  }
+  if (IsHelp(command)) return PrintHelp(kUsage);
   if (command == "export") return RunExport(rest);
   if (command == "import") return RunImport(rest);
   if (command == "check") return RunCheck(rest);

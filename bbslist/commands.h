@@ -17,7 +17,10 @@ int RunExport(const std::vector<std::string>& args);
 int RunImport(const std::vector<std::string>& args);
 int RunCheck(const std::vector<std::string>& args);
 
-// The whole program: the command named by args[0].
+// The command named by args[0].
+int RunCommand(const std::vector<std::string>& args);
+// The whole program: the command, and running out of memory anywhere as
+// trouble (the list as it was).
 int RunProgram(const std::vector<std::string>& args);
 
 }  // namespace bbslist

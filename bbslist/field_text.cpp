@@ -51,6 +51,13 @@ int ByteOfEscapeLetter(char letter) {
 
 bool IsControl(std::uint8_t b) { return b < kFirstPrintable || b == kDelete; }
 
+// C0, DEL and the C1 controls (U+0080-U+009F) as code points.
+constexpr char32_t kFirstC1 = 0x80;
+constexpr char32_t kLastC1 = 0x9F;
+bool IsControlCode(char32_t cp) {
+  return cp < kFirstPrintable || cp == kDelete || (cp >= kFirstC1 && cp <= kLastC1);
+}
+
 // The bytes 0x80-0xFF by the code point of their code page 437 character,
 // sorted for binary search.
 using HighEntry = std::pair<char32_t, std::uint8_t>;
@@ -180,9 +187,13 @@ DecodedField DecodeFieldText(std::string_view text) {
       const int byte = ByteOfEscapeLetter(letter);
       if (byte < 0) {
         const auto [cp, length] = DecodeUtf8(text, i + 1);
-        const std::string shown = length == 0 ? ByteName(static_cast<std::uint8_t>(letter))
-                                              : std::string(text.substr(i + 1, length));
-        field.problems.push_back("unknown escape \\" + shown +
+        // A control character is named, never echoed: it would act on the
+        // terminal that shows the message.
+        const std::string what = length == 0 ? "\\" + ByteName(static_cast<std::uint8_t>(letter))
+                                 : IsControlCode(cp)
+                                     ? "\\ followed by control character " + CodePointName(cp)
+                                     : "\\" + std::string(text.substr(i + 1, length));
+        field.problems.push_back("unknown escape " + what +
                                  " (the escapes are \\e \\t \\r \\n \\\\ \\xHH)");
         i += 1 + std::max<std::size_t>(length, 1);
         continue;

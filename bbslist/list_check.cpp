@@ -2,16 +2,21 @@
 
 namespace bbslist {
 
+void FindDamage(std::span<const std::uint8_t, board_list::kRecordSize> record, std::size_t number,
+                std::vector<DamagedLength>& into) {
+  for (const board_list::FieldLayout& f : board_list::kFieldLayouts) {
+    const unsigned length = record[f.offset];
+    if (length > f.capacity()) into.push_back({number, f.id, length});
+  }
+}
+
 ListFindings CheckList(std::span<const std::uint8_t> bytes) {
   ListFindings findings;
   findings.records = bytes.size() / board_list::kRecordSize;
   findings.partial_bytes = bytes.size() % board_list::kRecordSize;
   for (std::size_t r = 0; r < findings.records; ++r) {
-    const std::uint8_t* record = bytes.data() + r * board_list::kRecordSize;
-    for (const board_list::FieldLayout& f : board_list::kFieldLayouts) {
-      const unsigned length = record[f.offset];
-      if (length > f.capacity()) findings.damaged.push_back({r + 1, f.id, length});
-    }
+    FindDamage(bytes.subspan(r * board_list::kRecordSize).first<board_list::kRecordSize>(), r + 1,
+               findings.damaged);
   }
   return findings;
 }

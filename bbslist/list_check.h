@@ -24,6 +24,12 @@ struct ListFindings {
   bool Sound() const { return damaged.empty() && partial_bytes == 0; }
 };
 
+// Appends the damaged length bytes of one record, the number'th (counted
+// from 1), to into.
+void FindDamage(std::span<const std::uint8_t, board_list::kRecordSize> record, std::size_t number,
+                std::vector<DamagedLength>& into);
+
+// The findings of a whole list in memory.
 ListFindings CheckList(std::span<const std::uint8_t> bytes);
 
 }  // namespace bbslist

@@ -1,10 +1,19 @@
-// The file system side of the list tool: whole files read with a clear
-// reason when they cannot be, and the atomic replacement of a list.
+// The file system side of the list tool: lists and texts opened with a
+// clear reason when they cannot be used, read and written in blocks so
+// that memory stays flat whatever their size, and the atomic replacement
+// of a list.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "bbslist/removal_on_signal.h"
 
 namespace bbslist {
 
@@ -15,23 +24,106 @@ class FileProblem : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The whole content of the file at path. Throws FileProblem for a file
-// that is missing, a directory or cannot be read.
-std::string ReadWholeFile(const std::string& path);
-// The whole of standard input.
-std::string ReadStandardInput();
-// Writes all of bytes to standard output; throws FileProblem on failure.
-void WriteStandardOutput(std::string_view bytes);
+// The list file a command works on when none is given: BBSLIST.DAT in the
+// current directory, found as the list compiler finds it (an entry of
+// that name, else one whose name matches it without regard to case).
+std::string DefaultListPath();
 
-// Gives the file at path the content bytes, or leaves it as it was. The
-// bytes go to a new file in the same directory, which is then renamed over
-// the old one: a failure or an interruption at any point leaves the old
-// file whole. The new file gets the old one's permission bits (a file that
-// did not exist yet: read and write for all, less the umask), and its
-// owner and group as far as the user may give them. A target that
-// may not be written (read-only), a directory or anything but a regular
-// file is refused with FileProblem, and so is every failure on the way;
-// nothing is left behind then.
-void ReplaceFile(const std::string& path, std::string_view bytes);
+// An open descriptor, closed with the object.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor();
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// A board list opened for reading. Only a regular file is a list: a
+// directory, a device or a FIFO is refused with FileProblem (a FIFO is
+// never waited for).
+class ListFile {
+ public:
+  explicit ListFile(const std::string& path);
+  std::uint64_t size() const { return size_; }
+  // Fills into as far as the list goes; fewer bytes only at its end.
+  std::size_t Read(std::span<std::uint8_t> into);
+
+ private:
+  std::string path_;
+  Descriptor fd_;
+  std::uint64_t size_ = 0;
+};
+
+// A text opened for reading (a file, FIFO or device; a directory is
+// refused with FileProblem).
+int OpenText(const std::string& path);
+
+// Reads up to into.size() bytes, as one read(2) gives them; 0 at the end.
+// Throws FileProblem naming name.
+std::size_t ReadSome(int fd, std::span<char> into, const std::string& name);
+
+// Writes all of bytes; throws FileProblem naming name.
+void WriteAll(int fd, std::string_view bytes, const std::string& name);
+
+// Bytes gathered into blocks before they are written to a descriptor.
+class BlockWriter {
+ public:
+  BlockWriter(int fd, std::string name);
+  void Write(std::string_view bytes);
+  // Writes what is gathered; throws FileProblem on a failure.
+  void Flush();
+
+ private:
+  int fd_;
+  std::string name_;
+  std::string block_;
+};
+
+// The new content of a list, written into a hidden temporary file beside
+// the list (".NAME.XXXXXX") and renamed over it by Commit, so that a
+// failure or an interruption at any point leaves the old list whole and
+// no temporary file behind (removed by the destructor, or by the signal
+// handler when a signal ends the program).
+//
+// The list replaced is the file the user means: a symbolic link is
+// followed to its target, which is replaced in its own directory (the
+// link stays); a list with other hard links is refused (a new file would
+// part them); so is a read-only list (no write permission bit, for root
+// too, or no write access for the user), a directory and anything but a
+// regular file. The new file gets the old one's permission bits (a list
+// that did not exist yet: read and write for all, less the umask), and
+// its owner and group as far as the user may give them.
+class ListReplacement {
+ public:
+  // Examines the list at path and creates the temporary file; throws
+  // FileProblem when the list may not be replaced or the file cannot be
+  // made.
+  explicit ListReplacement(const std::string& path);
+  ~ListReplacement();
+  ListReplacement(const ListReplacement&) = delete;
+  ListReplacement& operator=(const ListReplacement&) = delete;
+
+  void Write(std::string_view bytes);
+  // The new list takes the old one's place.
+  void Commit();
+
+ private:
+  void Discard();
+
+  std::string target_;     // the regular file replaced (links followed)
+  std::string directory_;  // the target's
+  std::string temporary_;
+  bool target_exists_ = false;
+  mode_t mode_ = 0;
+  uid_t owner_ = 0;
+  gid_t group_ = 0;
+  RemovalOnSignal removal_;
+  int fd_ = -1;
+  std::string block_;
+};
 
 }  // namespace bbslist

@@ -1,11 +1,15 @@
 // The board list as text: a first line naming the five fields, then one
 // line per record, its fields in record order separated by tabs, each in
-// the form of field_text.h. Reading the text back checks every line and
-// field and gives the records' bytes only when nothing is wrong.
+// the form of field_text.h. A field that holds a double quote is quoted as
+// spreadsheets quote it in tab-separated text (CSV rules): it is written
+// between double quotes, each double quote inside doubled. Reading the
+// text back checks every line and field and gives the records' bytes only
+// when nothing is wrong.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,15 +37,32 @@ struct TextError {
   std::string reason;
 };
 
+// The check of the header line (without its line end; a byte-order mark
+// before it is skipped).
+std::optional<TextError> CheckHeaderLine(std::string_view line);
+
+// Checks one record line (without its line end), the line'th of the text.
+// When it is sound, record holds its 243 bytes (each field's bytes after
+// its characters zeros) and true comes back; otherwise its errors are
+// appended to errors.
+class RecordLineReader {
+ public:
+  bool Read(std::string_view line, std::size_t number, std::string& record,
+            std::vector<TextError>& errors);
+
+ private:
+  std::array<std::string, board_list::kFieldCount> fields_;  // reused from line to line
+};
+
 struct ParsedList {
   std::string records;  // the bytes of BBSLIST.DAT; empty when there are errors
   std::vector<TextError> errors;
 };
 
-// Reads the whole text. Lines end at LF; a CR before the LF is dropped
-// (text saved with DOS line ends), and the last line needs no line end. A
-// byte-order mark before the header line is skipped. Each record's bytes
-// after a field's characters are zeros.
+// Reads a whole text in memory (for small texts; the import reads its
+// text line by line with the parts above). Lines end at LF; a CR before
+// the LF is dropped (text saved with DOS line ends), and the last line
+// needs no line end.
 ParsedList ParseListText(std::string_view text);
 
 }  // namespace bbslist

@@ -41,7 +41,8 @@ void BbsListReader::NeedRecord() {
   if (end_ - next_ < kRecordSize) {
     position_ += end_ - next_;
     next_ = end_;
-    throw FileError{console::kErrorDiskRead, {kLocBbsList, kLocRead}};
+    throw FileError{console::kErrorDiskRead,
+                    ReportLocation(kLocBbsList, console::FileOperation::kRead)};
   }
 }
 
@@ -52,13 +53,6 @@ std::span<const std::uint8_t> BbsListReader::TakeRecords() {
   next_ += bytes;
   position_ += bytes;
   return records;
-}
-
-void BbsListReader::ReadRecord(BbsRecord& record) {
-  NeedRecord();
-  record.Assign(std::span<const std::uint8_t, kRecordSize>(buffer_.get() + next_, kRecordSize));
-  next_ += kRecordSize;
-  position_ += kRecordSize;
 }
 
 }  // namespace bbslistc

@@ -14,7 +14,6 @@
 
 namespace bbslistc {
 
-using board_list::BbsRecord;
 using board_list::kRecordSize;
 
 class BbsListReader {
@@ -36,8 +35,6 @@ class BbsListReader {
   // left throws FileError 100 (the remainder is never delivered); a read
   // failure throws its own.
   std::span<const std::uint8_t> TakeRecords();
-  // The next record alone, copied.
-  void ReadRecord(BbsRecord& record);
 
  private:
   // AtEnd with nothing buffered. The size is asked only when the position

@@ -1,10 +1,10 @@
 // Collects output in one large block and hands it to the sink in whole
 // blocks, so the listing is written in large pieces however short its
-// lines are. Appended text fills the block exactly. A writer that puts
-// bytes in place itself (the record blocks) takes the position, puts at
-// most kSlack bytes at each step while the position is before the limit,
-// has the whole blocks handed on when it is not, and gives the position
-// back; the bytes past the limit then begin the next block.
+// lines are. Appended text fills the block exactly. Bytes put in place
+// (the record blocks, PutSteps) may run up to kSlack bytes past the end of
+// the block proper, the limit: each step starts before the limit, and the
+// bytes past it then begin the next block. This class alone holds that
+// rule; a step only states the most bytes it puts.
 #pragma once
 
 #include <cstddef>
@@ -38,15 +38,21 @@ class BlockWriter {
     }
   }
 
-  // Where the next byte goes, and the end of the block proper.
-  std::uint8_t* position() const { return next_; }
-  const std::uint8_t* limit() const { return limit_; }
-  // position: at most kSlack bytes past the limit.
-  void set_position(std::uint8_t* position) { next_ = position; }
-  // Hands the whole blocks before position to the sink and moves the bytes
-  // after them to the start; returns the position after those bytes, which
-  // is before the limit. A failure throws FileError.
-  std::uint8_t* HandOnBlocks(std::uint8_t* position);
+  // steps times put(position), which puts at most kMostPerStep bytes at
+  // position and returns the position after them. The position stays in a
+  // register for all the steps, with one room check per step; whole blocks
+  // are handed on between steps. A failure throws FileError.
+  template <std::size_t kMostPerStep, typename Put>
+  void PutSteps(std::size_t steps, Put put) {
+    static_assert(kMostPerStep <= kSlack, "a step fits in the slack after the block");
+    std::uint8_t* p = next_;
+    const std::uint8_t* const limit = limit_;
+    for (; steps > 0; --steps) {
+      if (p >= limit) p = HandOnBlocks(p);
+      p = put(p);
+    }
+    next_ = p;
+  }
 
   // Hands everything collected to the sink. A failure throws FileError;
   // after one, the writer stores nothing more (what failed is dropped).
@@ -54,6 +60,10 @@ class BlockWriter {
 
  private:
   void AppendAcrossBlocks(std::string_view bytes);
+  // Hands the whole blocks before position to the sink and moves the bytes
+  // after them to the start; returns the position after those bytes, which
+  // is before the limit. A failure throws FileError.
+  std::uint8_t* HandOnBlocks(std::uint8_t* position);
 
   ByteSink& sink_;
   std::size_t block_size_;

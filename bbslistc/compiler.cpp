@@ -1,17 +1,26 @@
 #include "bbslistc/compiler.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
+#include <initializer_list>
 #include <utility>
 
 #include "bbslistc/bbs_list_reader.h"
 #include "bbslistc/file_error.h"
-#include "bbslistc/file_names.h"
 #include "bbslistc/line_reader.h"
+#include "board_files/file_names.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
 
 namespace bbslistc {
+
+using board_files::FindEntry;
+using board_files::kAnsiFlagName;
+using board_files::kBbsListName;
+using board_files::kFooterName;
+using board_files::kHeaderName;
+using board_files::kListingName;
 
 namespace {
 
@@ -26,9 +35,13 @@ constexpr std::string_view kFooterMissing = "oter file : FOOTER.TXT not in curre
 // written to it: a file that cannot be written counts as not opened.
 constexpr int kBbsListAccess = O_RDWR;
 constexpr int kReadAccess = O_RDONLY;
-// Makes sure the listing exists without changing one that does.
-constexpr int kEnsureListing = O_WRONLY | O_CREAT;
-constexpr int kCreateAnew = O_WRONLY | O_CREAT | O_TRUNC;
+// Opens the listing, creating it when it does not exist, without changing
+// one that does: the run empties it only after comparing it with the inputs.
+constexpr int kListingAccess = O_WRONLY | O_CREAT;
+
+std::uint8_t OpenErrorNumber(int err) {
+  return console::ErrorNumberFor(err, console::FileOperation::kOpen);
+}
 
 }  // namespace
 
@@ -52,15 +65,14 @@ int Compiler::Run() {
 
 std::optional<std::uint8_t> Compiler::CheckInputs() {
   bbs_list_path_ = FindEntry(directory_, kBbsListName);
-  if (const int err = bbs_list_.Open(bbs_list_path_, kBbsListAccess)) {
-    return ReportMissing('t', 'e', kBbsListMissing, err);
+  if (const std::uint8_t number = OpenBbsList()) {
+    return ReportMissing('t', 'e', kBbsListMissing, number);
   }
 
   listing_path_ = FindEntry(directory_, kListingName);
   if (listing_.Open(listing_path_, kReadAccess) != 0) {
-    if (const int err = listing_.Open(listing_path_, kEnsureListing)) {
-      throw FileError{console::ErrorNumberFor(err, console::FileOperation::kCreate),
-                      {kLocListing, kLocCreate}};
+    if (const int err = listing_.Open(listing_path_, kListingAccess)) {
+      throw FailedOperation(err, kLocListing, console::FileOperation::kCreate);
     }
   }
   listing_.Close();
@@ -72,31 +84,46 @@ std::optional<std::uint8_t> Compiler::CheckInputs() {
 
   header_path_ = FindEntry(directory_, kHeaderName);
   if (const int err = header_.Open(header_path_, kReadAccess)) {
-    return ReportMissing('h', 'e', kHeaderMissing, err);
+    return ReportMissing('h', 'e', kHeaderMissing, OpenErrorNumber(err));
   }
   footer_path_ = FindEntry(directory_, kFooterName);
   if (const int err = footer_.Open(footer_path_, kReadAccess)) {
-    return ReportMissing('f', 'o', kFooterMissing, err);
+    return ReportMissing('f', 'o', kFooterMissing, OpenErrorNumber(err));
   }
   return std::nullopt;
 }
 
+std::uint8_t Compiler::OpenBbsList() {
+  // The end of the list is found by its size, which only a regular file
+  // has: a FIFO or a device would read as an empty list. It counts as a
+  // file that may not be opened, like a directory. Such a file is not even
+  // opened (opening a device may act on it); the opened descriptor's own
+  // kind has the last word.
+  struct stat st {};
+  if (::stat(bbs_list_path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    return console::kErrorAccessDenied;
+  }
+  if (const int err = bbs_list_.Open(bbs_list_path_, kBbsListAccess)) return OpenErrorNumber(err);
+  if (!bbs_list_.is_regular()) {
+    bbs_list_.Close();
+    return console::kErrorAccessDenied;
+  }
+  return 0;
+}
+
 void Compiler::WriteListing() {
   const auto open_for_run = [](PosixFile& file, const std::string& path, int flags,
-                               std::uint16_t group, console::FileOperation operation,
-                               std::uint16_t where) {
-    if (const int err = file.Open(path, flags)) {
-      throw FileError{console::ErrorNumberFor(err, operation), {group, where}};
-    }
+                               std::uint16_t group, console::FileOperation operation) {
+    if (const int err = file.Open(path, flags)) throw FailedOperation(err, group, operation);
   };
-  open_for_run(bbs_list_, bbs_list_path_, kBbsListAccess, kLocBbsList,
-               console::FileOperation::kOpen, kLocOpen);
-  open_for_run(footer_, footer_path_, kReadAccess, kLocFooter, console::FileOperation::kOpen,
-               kLocOpen);
-  open_for_run(header_, header_path_, kReadAccess, kLocHeader, console::FileOperation::kOpen,
-               kLocOpen);
-  open_for_run(listing_, listing_path_, kCreateAnew, kLocListing, console::FileOperation::kCreate,
-               kLocCreate);
+  if (const std::uint8_t number = OpenBbsList()) {
+    throw FileError{number, ReportLocation(kLocBbsList, console::FileOperation::kOpen)};
+  }
+  open_for_run(footer_, footer_path_, kReadAccess, kLocFooter, console::FileOperation::kOpen);
+  open_for_run(header_, header_path_, kReadAccess, kLocHeader, console::FileOperation::kOpen);
+  open_for_run(listing_, listing_path_, kListingAccess, kLocListing,
+               console::FileOperation::kCreate);
+  CreateListing();
 
   ListingWriter listing(listing_, mode_);
   try {
@@ -123,6 +150,19 @@ void Compiler::WriteListing() {
   }
 }
 
+void Compiler::CreateListing() {
+  // The descriptors compared are the ones read and written, so no change
+  // of names after the comparison can make the listing an input again.
+  for (const PosixFile* input : {&bbs_list_, &footer_, &header_}) {
+    if (listing_.IsSameFileAs(*input)) {
+      listing_.Close();
+      throw FileError{kErrorListingIsAnInput,
+                      ReportLocation(kLocListing, console::FileOperation::kCreate)};
+    }
+  }
+  listing_.Truncate();
+}
+
 void Compiler::CopyLines(PosixFile& source, ListingWriter& listing) {
   LineReader reader(source);
   console::ShortString line;
@@ -147,7 +187,8 @@ void Compiler::ShowBanner() {
   console_.NewLine();
 }
 
-std::uint8_t Compiler::ReportMissing(char first, char second, std::string_view rest, int err) {
+std::uint8_t Compiler::ReportMissing(char first, char second, std::string_view rest,
+                                     std::uint8_t number) {
   console_.SetForeground(console::kLightRed);
   console_.PutChar(static_cast<std::uint8_t>(first));
   console_.SetForeground(console::kRed);
@@ -157,7 +198,7 @@ std::uint8_t Compiler::ReportMissing(char first, char second, std::string_view r
   console_.NewLine();
   ShowBanner();
   // A failed check is a failure: the exit code is the open's error number.
-  return console_.ExitProgram(console::ErrorNumberFor(err, console::FileOperation::kOpen));
+  return console_.ExitProgram(number);
 }
 
 }  // namespace bbslistc

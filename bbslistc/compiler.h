@@ -32,15 +32,20 @@ class Compiler {
   // The ordered checks: nothing when every required input opened, else
   // the exit code of the failed check's report.
   std::optional<std::uint8_t> CheckInputs();
+  // Opens the record file: 0, or the error number of the failed open.
+  std::uint8_t OpenBbsList();
   // The inputs opened again and the listing created anew, then written;
   // on a failure what was produced so far is written out first.
   void WriteListing();
+  // Opens the listing for the run and empties it, once it is known to be
+  // none of the open inputs.
+  void CreateListing();
   static void CopyLines(PosixFile& source, ListingWriter& listing);
   void CloseFiles();
   void ShowBanner();
   // The error line of a failed check and the banner; returns the exit
   // code, the failed open's error number.
-  std::uint8_t ReportMissing(char first, char second, std::string_view rest, int err);
+  std::uint8_t ReportMissing(char first, char second, std::string_view rest, std::uint8_t number);
 
   console::Console& console_;
   std::string directory_;

@@ -1,11 +1,8 @@
 // Every byte the compiler itself puts into the listing: the labels of the
 // record block, the separator art after each record and the closing
 // credit, in the plain and the ANSI form. Each line is written followed by
-// CR LF.
-//
-// For the record blocks the same bytes are also kept as runs: the constant
-// text between two values of a record, joined, so that a record block and
-// its separator are written as six constant pieces and the five values.
+// CR LF. The record writer takes the same bytes packed as runs
+// (board_runs.h).
 #pragma once
 
 #include <array>
@@ -19,9 +16,7 @@
 namespace bbslistc {
 
 using board_list::FieldId;
-using board_list::FieldLayout;
 using board_list::kFieldCount;
-using board_list::kFieldLayouts;
 
 enum class ListingMode : std::uint8_t { kPlain, kAnsi };
 
@@ -104,28 +99,7 @@ constexpr bool LabelsInFieldOrder() {
 }
 static_assert(LabelsInFieldOrder(), "label i belongs to field i");
 
-// The record block and the separator after it as runs of constant bytes
-// around the five values: run 0 is the first label; run i (1-4) ends line
-// i (the value end, CR LF) and holds the next label; run 5 ends the last
-// line and holds the whole separator. Each run is stored padded with zero
-// bytes to whole kRunAlign bytes, so that it is copied in whole moves of
-// that size; the padding copied lands where the next piece is written.
-inline constexpr std::size_t kBoardRunCount = kFieldCount + 1;
-inline constexpr std::size_t kRunAlign = 16;
-
-struct BoardRuns {
-  std::array<std::size_t, kBoardRunCount> size{};    // bytes of each run
-  std::array<std::size_t, kBoardRunCount> offset{};  // where each starts among the stored bytes
-  std::size_t stored = 0;                            // the runs' bytes with their padding
-  // Room one record block and separator may take while being written: the
-  // padded runs and every value at its field's capacity.
-  std::size_t most_written = 0;
-};
-
-constexpr std::size_t RoundUpToRunAlign(std::size_t n) {
-  return (n + kRunAlign - 1) / kRunAlign * kRunAlign;
-}
-
+// The bytes of one form.
 constexpr std::span<const std::string_view> SeparatorLines(ListingMode mode) {
   if (mode == ListingMode::kAnsi) return kAnsiSeparator;
   return kPlainSeparator;
@@ -139,55 +113,9 @@ constexpr std::string_view Label(ListingMode mode, std::size_t field) {
   return mode == ListingMode::kAnsi ? kFieldLabels[field].ansi : kFieldLabels[field].plain;
 }
 
-// Calls put(bytes) for each piece of run i in order.
-template <typename Put>
-constexpr void ForEachPieceOfRun(ListingMode mode, std::size_t run, Put put) {
-  if (run > 0) {
-    put(ValueEnd(mode));
-    put(kLineEnd);
-  }
-  if (run < kFieldCount) {
-    put(Label(mode, run));
-    return;
-  }
-  for (std::string_view line : SeparatorLines(mode)) {
-    put(line);
-    put(kLineEnd);
-  }
+constexpr std::span<const std::string_view> CreditLines(ListingMode mode) {
+  if (mode == ListingMode::kAnsi) return kAnsiCredit;
+  return kPlainCredit;
 }
-
-constexpr BoardRuns MakeBoardRuns(ListingMode mode) {
-  BoardRuns runs;
-  for (std::size_t i = 0; i < kBoardRunCount; ++i) {
-    std::size_t size = 0;
-    ForEachPieceOfRun(mode, i, [&](std::string_view piece) { size += piece.size(); });
-    runs.size[i] = size;
-    runs.offset[i] = runs.stored;
-    runs.stored += RoundUpToRunAlign(size);
-  }
-  runs.most_written = runs.stored;
-  for (const FieldLayout& f : kFieldLayouts) runs.most_written += f.capacity();
-  return runs;
-}
-
-inline constexpr BoardRuns kPlainBoardRuns = MakeBoardRuns(ListingMode::kPlain);
-inline constexpr BoardRuns kAnsiBoardRuns = MakeBoardRuns(ListingMode::kAnsi);
-
-template <std::size_t kStored>
-constexpr std::array<std::uint8_t, kStored> MakeBoardRunBytes(ListingMode mode) {
-  std::array<std::uint8_t, kStored> bytes{};
-  const BoardRuns runs = MakeBoardRuns(mode);
-  for (std::size_t i = 0; i < kBoardRunCount; ++i) {
-    std::size_t at = runs.offset[i];
-    ForEachPieceOfRun(mode, i, [&](std::string_view piece) {
-      for (char c : piece) bytes[at++] = static_cast<std::uint8_t>(c);
-    });
-  }
-  return bytes;
-}
-
-// The stored runs of each form, built from the literals when compiling.
-extern const std::array<std::uint8_t, kPlainBoardRuns.stored> kPlainBoardRunBytes;
-extern const std::array<std::uint8_t, kAnsiBoardRuns.stored> kAnsiBoardRunBytes;
 
 }  // namespace bbslistc

@@ -7,12 +7,7 @@ namespace bbslistc {
 
 namespace {
 
-static_assert(kPlainBoardRuns.most_written <= BlockWriter::kSlack &&
-                  kAnsiBoardRuns.most_written <= BlockWriter::kSlack,
-              "a record block and its separator fit in the slack after the block");
-
-template <std::size_t N>
-std::string JoinLines(const std::array<std::string_view, N>& lines) {
+std::string JoinLines(std::span<const std::string_view> lines) {
   std::string joined;
   for (std::string_view line : lines) {
     joined += line;
@@ -44,7 +39,7 @@ inline void PutRun(std::uint8_t*& p, const std::uint8_t* run_bytes) {
 }
 
 // The value of field kField, straight from the record; p moves past the
-// characters the length byte counts, cut at the room. A value of up to 16
+// characters the field shows (its length byte, cut at the room). A value of up to 16
 // or 32 characters is copied in one or two moves, a longer one with its
 // whole room: most values are short, and the fewer stores outweigh the
 // branch even when the lengths vary at random.
@@ -54,8 +49,7 @@ inline void PutValue(std::uint8_t*& p, const std::uint8_t* record) {
   constexpr std::size_t kShort = 16;
   static_assert(2 * kShort <= kLayout.capacity(), "the short copies stay inside the room");
   const std::uint8_t* const value = record + kLayout.offset + 1;
-  const std::size_t stored = record[kLayout.offset];
-  const std::size_t length = stored < kLayout.capacity() ? stored : kLayout.capacity();
+  const std::size_t length = kLayout.Length(record[kLayout.offset]);
   if (length <= kShort) {
     CopyFixed<kShort>(p, value);
   } else if (length <= 2 * kShort) {
@@ -81,9 +75,7 @@ inline std::uint8_t* PutBoard(std::uint8_t* p, const std::uint8_t* record,
 }  // namespace
 
 ListingWriter::ListingWriter(ByteSink& sink, ListingMode mode, std::size_t block_size)
-    : mode_(mode),
-      out_(sink, block_size),
-      credit_(mode == ListingMode::kAnsi ? JoinLines(kAnsiCredit) : JoinLines(kPlainCredit)) {}
+    : mode_(mode), out_(sink, block_size), credit_(JoinLines(CreditLines(mode))) {}
 
 void ListingWriter::WriteLine(std::string_view text) {
   out_.Append(text);
@@ -98,20 +90,17 @@ void ListingWriter::WriteBoards(std::span<const std::uint8_t> records) {
   }
 }
 
-// One output position kept in a register for all the records, and one
-// room check per record: a record starts before the limit and so ends
-// inside the slack.
+// One step of the block writer per record. The lambda holds its own
+// record pointer, so that it stays in a register with the position.
 template <const BoardRuns& kRuns>
 void ListingWriter::PutBoards(std::span<const std::uint8_t> records,
                               const std::uint8_t* run_bytes) {
-  std::uint8_t* p = out_.position();
-  const std::uint8_t* const limit = out_.limit();
-  const std::uint8_t* record = records.data();
-  for (std::size_t n = records.size() / kRecordSize; n > 0; --n, record += kRecordSize) {
-    if (p >= limit) p = out_.HandOnBlocks(p);
-    p = PutBoard<kRuns>(p, record, run_bytes);
-  }
-  out_.set_position(p);
+  out_.PutSteps<kRuns.most_written>(records.size() / kRecordSize,
+                                    [record = records.data(), run_bytes](std::uint8_t* p) mutable {
+                                      p = PutBoard<kRuns>(p, record, run_bytes);
+                                      record += kRecordSize;
+                                      return p;
+                                    });
 }
 
 void ListingWriter::WriteCredit() { out_.Append(credit_); }

@@ -1,6 +1,18 @@
 // Writes the listing: copied text lines, and the record blocks,
 // separators and closing credit of the plain or the ANSI form. Every line
 // ends with CR LF; nothing else is added (no Ctrl-Z at the end).
+//
+// The plain version of the record flow is ReferenceListing in
+// tests/bbslistc/reference_listing.h: each record read through BbsRecord, each
+// field's label, value, value end and CR LF appended from the literals of
+// listing_templates.h, then the separator's lines. The tests hold this
+// writer to it byte for byte. The fast version here exists because the
+// records are nearly all of the run's own work: they are written straight
+// from the reader's buffer, the constant text as the packed runs of
+// board_runs.h and each value in one to three fixed-size copies, with one
+// room check per record (BlockWriter::PutSteps). That keeps bbslistc
+// within about a tenth of a bare read and write of the same bytes
+// (bench/bbslistc/run.sh).
 #pragma once
 
 #include <cstddef>
@@ -10,16 +22,13 @@
 #include <string_view>
 
 #include "bbslistc/block_writer.h"
+#include "bbslistc/board_runs.h"
 #include "bbslistc/byte_stream.h"
 #include "bbslistc/listing_templates.h"
 #include "board_list/bbs_record.h"
 
 namespace bbslistc {
 
-using board_list::BbsRecord;
-using board_list::FieldLayout;
-using board_list::kFieldCount;
-using board_list::kFieldLayouts;
 using board_list::kRecordSize;
 
 class ListingWriter {

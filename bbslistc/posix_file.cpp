@@ -8,10 +8,12 @@
 #include <cerrno>
 
 #include "bbslistc/file_error.h"
-#include "bbslistc/permission_bits.h"
+#include "board_files/permission_bits.h"
 #include "console/posix/signals.h"
 
 namespace bbslistc {
+
+using board_files::RefusedByPermissionBits;
 
 PosixFile::~PosixFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -85,42 +87,58 @@ int PosixFile::Open(const std::string& path, int flags) {
   }
   fd_ = fd;
   regular_ = S_ISREG(st.st_mode);
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
   return 0;
 }
 
-void PosixFile::Fail(int err, console::FileOperation operation, std::uint16_t where) const {
-  throw FileError{console::ErrorNumberFor(err, operation), {file_group_, where}};
+bool PosixFile::IsSameFileAs(const PosixFile& other) const {
+  return is_open() && other.is_open() && device_ == other.device_ && inode_ == other.inode_;
+}
+
+void PosixFile::Fail(int err, console::FileOperation operation) const {
+  throw FailedOperation(err, file_group_, operation);
 }
 
 std::size_t PosixFile::Read(std::span<std::uint8_t> into) {
-  if (fd_ < 0) Fail(EBADF, console::FileOperation::kRead, kLocRead);
+  if (fd_ < 0) Fail(EBADF, console::FileOperation::kRead);
   for (;;) {
     AwaitReady(POLLIN);
     const ssize_t n = ::read(fd_, into.data(), into.size());
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR && errno != EAGAIN) Fail(errno, console::FileOperation::kRead, kLocRead);
+    if (errno != EINTR && errno != EAGAIN) Fail(errno, console::FileOperation::kRead);
   }
 }
 
 std::uint64_t PosixFile::Size() {
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
-    Fail(fd_ < 0 ? EBADF : errno, console::FileOperation::kOther, kLocSize);
+    Fail(fd_ < 0 ? EBADF : errno, console::FileOperation::kSizeQuery);
   }
   return st.st_size < 0 ? 0 : static_cast<std::uint64_t>(st.st_size);
 }
 
 void PosixFile::Write(std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0) Fail(EBADF, console::FileOperation::kWrite, kLocWrite);
+  if (fd_ < 0) Fail(EBADF, console::FileOperation::kWrite);
   while (!bytes.empty()) {
     AwaitReady(POLLOUT);
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      Fail(errno, console::FileOperation::kWrite, kLocWrite);
+      Fail(errno, console::FileOperation::kWrite);
     }
-    if (n == 0) throw FileError{console::kErrorDiskWrite, {file_group_, kLocWrite}};
+    if (n == 0)
+      throw FileError{console::kErrorDiskWrite,
+                      ReportLocation(file_group_, console::FileOperation::kWrite)};
     bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+}
+
+void PosixFile::Truncate() {
+  if (fd_ < 0) Fail(EBADF, console::FileOperation::kCreate);
+  if (!regular_) return;
+  while (::ftruncate(fd_, 0) != 0) {
+    if (errno != EINTR) Fail(errno, console::FileOperation::kCreate);
   }
 }
 
@@ -131,7 +149,7 @@ void PosixFile::Close() {
   // The descriptor is gone after close(2) whatever it returns; EINTR is
   // therefore not retried.
   if (::close(fd) != 0 && errno != EINTR) {
-    Fail(errno, console::FileOperation::kClose, kLocClose);
+    Fail(errno, console::FileOperation::kClose);
   }
 }
 

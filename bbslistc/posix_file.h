@@ -11,6 +11,8 @@
 // next examination point.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -33,19 +35,28 @@ class PosixFile final : public ByteSource, public ByteSink {
   // Opens path with open(2) flags (closing a file still open first); 0 or
   // the errno value. A directory never counts as opened (EISDIR); the
   // permission bits count for every user, root included
-  // (permission_bits.h).
+  // (board_files/permission_bits.h).
   int Open(const std::string& path, int flags);
   bool is_open() const { return fd_ >= 0; }
+  // A regular file, as the open found it (not a FIFO, terminal or device).
+  bool is_regular() const { return regular_; }
+  // True when both are open on one file (its device and inode), whatever
+  // names or links they were opened by.
+  bool IsSameFileAs(const PosixFile& other) const;
 
   std::size_t Read(std::span<std::uint8_t> into) override;
   std::uint64_t Size() override;
   // A write that stores nothing at all counts as a full device (101).
   void Write(std::span<const std::uint8_t> bytes) override;
+  // Empties a regular file opened for writing (what O_TRUNC does at the
+  // open); other kinds of file have no length and are left alone. A
+  // failure throws, located at the creation.
+  void Truncate();
   // Closes the file; a failure throws.
   void Close();
 
  private:
-  [[noreturn]] void Fail(int err, console::FileOperation operation, std::uint16_t where) const;
+  [[noreturn]] void Fail(int err, console::FileOperation operation) const;
   // The examination at a point where the file operation waits or reads on.
   void Examine() const;
   // Waits until the file is ready for events (POLLIN, POLLOUT), with the
@@ -59,6 +70,8 @@ class PosixFile final : public ByteSource, public ByteSink {
   console::WaitPoints* wait_points_;
   int fd_ = -1;
   bool regular_ = true;  // a regular file, which never makes a read or write wait
+  dev_t device_ = 0;     // the open file's identity
+  ino_t inode_ = 0;
 };
 
 // Mode bits of a created file: read and write for all, less the umask.

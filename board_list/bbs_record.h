@@ -1,12 +1,14 @@
 // One board of BBSLIST.DAT: a 243-byte record of five short strings at
-// fixed offsets; the one definition of the layout, for the list compiler
-// and the list tool alike. Each field is a length byte and the characters
-// after it; its room runs to the next field's offset. A length byte larger
-// than the room allows (a damaged record) is cut at the end of the room,
-// so nothing outside the record is ever looked at.
+// fixed offsets; the one definition of the layout and of how a field is
+// read, for the list compiler and the list tool alike. Each field is a
+// length byte and the characters after it; its room runs to the next
+// field's offset. A length byte larger than the room allows (a damaged
+// record) is cut at the end of the room (FieldLayout::Length), so nothing
+// outside the record is ever looked at. BbsRecord reads a copy of a record
+// through it; the listing writer reads the records where they lie in the
+// reader's buffer, through the same layout and the same cut.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +29,11 @@ struct FieldLayout {
   std::size_t room;    // bytes from the offset to the next field
   // The most characters the field holds: its room less the length byte.
   constexpr std::size_t capacity() const { return room - 1; }
+  // The characters shown for a stored length byte: all it counts, cut at
+  // the end of the room.
+  constexpr std::size_t Length(std::uint8_t length_byte) const {
+    return length_byte < capacity() ? length_byte : capacity();
+  }
 };
 
 inline constexpr std::array<FieldLayout, kFieldCount> kFieldLayouts = {{
@@ -60,8 +67,8 @@ class BbsRecord {
   // cut at the end of the field's room.
   std::string_view field(FieldId id) const {
     const FieldLayout& f = kFieldLayouts[static_cast<std::size_t>(id)];
-    const std::size_t length = std::min<std::size_t>(bytes_[f.offset], f.capacity());
-    return {reinterpret_cast<const char*>(bytes_.data() + f.offset + 1), length};
+    return {reinterpret_cast<const char*>(bytes_.data() + f.offset + 1),
+            f.Length(bytes_[f.offset])};
   }
 
  private:

@@ -4,7 +4,7 @@
 # clang with its runtime (the fuzz targets) and clang-format (the layout
 # check). Runs apt-get as root, or through sudo.
 set -euo pipefail
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev clang-format)
+packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev clang-format gnumeric)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

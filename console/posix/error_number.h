@@ -21,7 +21,9 @@ inline constexpr std::uint8_t kErrorWriteFault = 160;
 inline constexpr std::uint8_t kErrorReadFault = 161;
 inline constexpr std::uint8_t kErrorGeneralFailure = 162;
 
-enum class FileOperation : std::uint8_t { kOpen, kCreate, kRead, kWrite, kClose, kOther };
+// What failed. A program's fatal report derives its operation group from
+// it (bbslistc/report_location.h), so the two are never passed apart.
+enum class FileOperation : std::uint8_t { kOpen, kCreate, kRead, kWrite, kClose, kSizeQuery };
 
 // The error number for errno value err of the given operation.
 std::uint8_t ErrorNumberFor(int err, FileOperation operation);

@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+// The single control characters (bell, backspace, return, line feed) are
+// the model's: sent as static_cast<char>(kBell) and the like.
+#include "console/model/control_chars.h"
+
 namespace console {
 
 inline constexpr std::string_view kCsi = "\x1b[";
@@ -17,11 +21,6 @@ inline constexpr std::string_view kCursorShow = "\x1b[?25h";
 inline constexpr std::string_view kCursorUnderline = "\x1b[3 q";     // DECSCUSR: blinking underline
 inline constexpr std::string_view kCursorShapeDefault = "\x1b[0 q";  // DECSCUSR: the terminal's own
 inline constexpr std::string_view kRenditionDefault = "\x1b[0m";     // SGR 0
-
-inline constexpr char kBellChar = '\a';
-inline constexpr char kBackspaceChar = '\b';
-inline constexpr char kReturnChar = '\r';
-inline constexpr char kLineFeedChar = '\n';
 
 inline constexpr char kSgrEnd = 'm';
 inline constexpr char kCup = 'H';  // cursor position

@@ -19,11 +19,12 @@ std::string CheapestMove(const TerminalCursor& from, int column, int row) {
   auto consider = [&best](const std::string& candidate) {
     if (candidate.size() < best.size()) best = candidate;
   };
-  const std::string return_line_feed{kReturnChar, kLineFeedChar};
+  const std::string return_line_feed{static_cast<char>(kCarriageReturn),
+                                     static_cast<char>(kLineFeed)};
   const int up = from.row - row;
   if (from.pending_wrap) {
     // Only a return or an absolute move is sure to end the pending wrap.
-    if (column == 1 && up == 0) consider(std::string(1, kReturnChar));
+    if (column == 1 && up == 0) consider(std::string(1, static_cast<char>(kCarriageReturn)));
     if (column == 1 && up == -1) consider(return_line_feed);
     return best;
   }
@@ -32,8 +33,8 @@ std::string CheapestMove(const TerminalCursor& from, int column, int row) {
   auto along_row = [&from, column]() {
     std::string s;
     if (column == from.column) return s;
-    if (column == 1) return std::string(1, kReturnChar);
-    if (column == from.column - 1) return std::string(1, kBackspaceChar);
+    if (column == 1) return std::string(1, static_cast<char>(kCarriageReturn));
+    if (column == from.column - 1) return std::string(1, static_cast<char>(kBackspace));
     if (column > from.column) {
       AppendCsi(column - from.column, kCuf, s);
     } else {
@@ -62,7 +63,7 @@ std::string CheapestMove(const TerminalCursor& from, int column, int row) {
   if (column == 1) {
     // CR LF reaches the next row's start whether or not the tty adds a CR.
     if (up == -1) consider(return_line_feed);
-    consider(std::string(1, kReturnChar) + vertical);
+    consider(std::string(1, static_cast<char>(kCarriageReturn)) + vertical);
   }
   // To the row in the column, then along the row.
   if (column != from.column) {

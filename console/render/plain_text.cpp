@@ -13,7 +13,7 @@ void RenderPlainText(const std::vector<ScreenEvent>& events, const GlyphEncoding
         break;
       case ScreenEvent::Kind::kLineFeed:
       case ScreenEvent::Kind::kWrap:
-        out.push_back(kLineFeedChar);
+        out.push_back(static_cast<char>(kLineFeed));
         break;
       default:
         break;  // no bell, no cursor motion, no clearing in plain text

@@ -26,14 +26,14 @@ std::size_t StreamPlacement::Render(const std::vector<ScreenEvent>& events,
         row_ = e.row;
         break;
       case ScreenEvent::Kind::kBell:
-        out.push_back(kBellChar);
+        out.push_back(static_cast<char>(kBell));
         break;
       case ScreenEvent::Kind::kBackspace:
-        out.push_back(kBackspaceChar);
+        out.push_back(static_cast<char>(kBackspace));
         column_ = e.column;
         break;
       case ScreenEvent::Kind::kCarriageReturn:
-        out.push_back(kReturnChar);
+        out.push_back(static_cast<char>(kCarriageReturn));
         column_ = 1;
         break;
       case ScreenEvent::Kind::kLineFeed:
@@ -64,7 +64,7 @@ void StreamPlacement::Move(int column, int row, std::string& out) {
   if (row < row_) AppendCsi(row_ - row, kCuu, out);
   if (row > row_) AppendCsi(row - row_, kCud, out);
   if (column == 1 && column_ != 1) {
-    out.push_back(kReturnChar);
+    out.push_back(static_cast<char>(kCarriageReturn));
   } else if (column > column_) {
     AppendCsi(column - column_, kCuf, out);
   } else if (column < column_) {

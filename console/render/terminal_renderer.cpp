@@ -79,7 +79,7 @@ void TerminalRenderer::RenderScreen(const Screen& screen, const std::vector<Scre
   Repaint(screen, start ? nullptr : clear, everything ? RowSet::All() : ChangedRows(events, first),
           painter);
   shown_codes_ = codes_;
-  painter.out().append(static_cast<std::size_t>(bells), kBellChar);
+  painter.out().append(static_cast<std::size_t>(bells), static_cast<char>(kBell));
 }
 
 void TerminalRenderer::Repaint(const Screen& screen, const ScreenEvent* clear, const RowSet& rows,

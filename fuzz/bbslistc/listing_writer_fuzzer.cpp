@@ -1,6 +1,6 @@
 // Arbitrary bytes as the records of BBSLIST.DAT, written as record blocks
-// put in place: the listing equals the one written out line by line from
-// the template literals, for any length bytes (damaged ones included). The
+// put in place: the listing equals the reference listing, written out line
+// by line, for any length bytes (damaged ones included). The
 // first byte picks the form, the write block size and how many records are
 // handed over at a time, so that record blocks cross block boundaries.
 #include <algorithm>
@@ -9,12 +9,11 @@
 #include <cstdlib>
 #include <span>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "bbslistc/byte_stream.h"
-#include "bbslistc/listing_templates.h"
 #include "bbslistc/listing_writer.h"
-#include "board_list/bbs_record.h"
+#include "tests/bbslistc/reference_listing.h"
 
 namespace {
 
@@ -25,32 +24,6 @@ class StringSink final : public bbslistc::ByteSink {
   }
   std::string text;
 };
-
-std::string Lines(std::span<const std::string_view> lines) {
-  std::string joined;
-  for (std::string_view line : lines) joined += std::string(line) + "\r\n";
-  return joined;
-}
-
-// The same listing, written out plainly.
-std::string Reference(bool ansi, const std::uint8_t* records, std::size_t count) {
-  std::string out;
-  for (std::size_t r = 0; r < count; ++r) {
-    const std::uint8_t* record = records + r * bbslistc::kRecordSize;
-    for (std::size_t i = 0; i < bbslistc::kFieldCount; ++i) {
-      const bbslistc::FieldLayout& f = bbslistc::kFieldLayouts[i];
-      const std::size_t length = std::min<std::size_t>(record[f.offset], f.capacity());
-      out += ansi ? bbslistc::kFieldLabels[i].ansi : bbslistc::kFieldLabels[i].plain;
-      out.append(reinterpret_cast<const char*>(record + f.offset + 1), length);
-      if (ansi) out += bbslistc::kAnsiValueEnd;
-      out += "\r\n";
-    }
-    out += Lines(ansi ? std::span<const std::string_view>(bbslistc::kAnsiSeparator)
-                      : std::span<const std::string_view>(bbslistc::kPlainSeparator));
-  }
-  return out + Lines(ansi ? std::span<const std::string_view>(bbslistc::kAnsiCredit)
-                          : std::span<const std::string_view>(bbslistc::kPlainCredit));
-}
 
 }  // namespace
 
@@ -72,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   writer.WriteCredit();
   writer.Flush();
-  if (sink.text != Reference(ansi, data, count)) std::abort();
+  std::vector<std::string> records;
+  for (std::size_t r = 0; r < count; ++r) {
+    records.emplace_back(reinterpret_cast<const char*>(data + r * bbslistc::kRecordSize),
+                         bbslistc::kRecordSize);
+  }
+  if (sink.text != bbslistc_test::ReferenceListing(ansi, records, {}, {})) std::abort();
   return 0;
 }

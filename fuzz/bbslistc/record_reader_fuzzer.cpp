@@ -1,8 +1,8 @@
 // Arbitrary bytes as the content of BBSLIST.DAT: every record delivered has
 // fields within their room, the count of records is the whole records of
 // the input, and a remainder ends in error 100. The first byte picks the
-// block size so that records also cross block boundaries, and whether the
-// records are taken one at a time or a buffer's worth at a time.
+// block size so that records also cross block boundaries; the records are
+// taken a buffer's worth at a time, as the program takes them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,12 +16,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::size_t records_per_block = 1 + data[0] % 4;
-  const bool buffered = (data[0] & 0x10) != 0;
   ++data;
   --size;
   bbslistc::MemorySource source({data, size});
   bbslistc::BbsListReader reader(source, records_per_block);
-  bbslistc::BbsRecord record;
+  board_list::BbsRecord record;
   std::size_t count = 0;
   bool short_record = false;
   const auto check = [&] {
@@ -40,11 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   try {
     while (!reader.AtEnd()) {
-      if (!buffered) {
-        reader.ReadRecord(record);
-        check();
-        continue;
-      }
       const std::span<const std::uint8_t> taken = reader.TakeRecords();
       if (taken.empty() || taken.size() % bbslistc::kRecordSize != 0) std::abort();
       for (std::size_t at = 0; at < taken.size(); at += bbslistc::kRecordSize) {

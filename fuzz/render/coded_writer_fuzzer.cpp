@@ -25,6 +25,7 @@
 #include "console/render/render_options.h"
 #include "console/terminal.h"
 #include "quickkeys/render/ansi_interpreter.h"
+#include "quickkeys/render/backtick_code.h"
 #include "quickkeys/render/centring.h"
 #include "quickkeys/render/coded_writer.h"
 #include "tests/doubles/null_terminal.h"
@@ -39,9 +40,7 @@ using console::kCarriageReturn;
 using console::kEscape;
 using console::kFormFeed;
 using console::kTab;
-
-// Opens a colour code.
-constexpr std::uint8_t kBacktick = '`';
+using quickkeys::render::kBacktick;
 
 console::RenderOptions PlainText() {
   console::RenderOptions options;

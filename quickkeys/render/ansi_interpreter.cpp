@@ -149,15 +149,18 @@ void AnsiInterpreter::PositionCursor(const console::ShortString& seq) {
 // of more digits is read in pairs from the left. Then the reset, bold and
 // blink rules, in this order.
 void AnsiInterpreter::GraphicRendition(const console::ShortString& seq) {
+  // A number takes two positions: one digit and its separator, or two
+  // digits (a third is read as the next number's first).
+  constexpr std::size_t kNumberAndSeparator = 2;
   std::size_t p = kFirstParameter;
   do {
-    if (IsDigit(At(seq, p))) {
-      int n = DigitValue(At(seq, p));
+    const Number n = ReadNumber(seq, p);
+    if (n.digits == 0) {
       ++p;
-      if (IsDigit(At(seq, p))) n = 10 * n + DigitValue(At(seq, p));
-      ApplySgr(static_cast<std::int16_t>(n));
+      continue;
     }
-    ++p;
+    ApplySgr(static_cast<std::int16_t>(n.value));
+    p += kNumberAndSeparator;
   } while (p < seq.size());
 
   if (sgr_reset_) {

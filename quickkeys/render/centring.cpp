@@ -2,15 +2,9 @@
 
 #include "console/model/ascii.h"
 #include "console/model/control_chars.h"
+#include "quickkeys/render/backtick_code.h"
 
 namespace quickkeys::render {
-
-namespace {
-
-constexpr std::uint8_t kBacktick = 0x60;
-constexpr std::uint8_t kBackgroundCode = 'R';  // compared in upper case here
-
-}  // namespace
 
 console::ShortString StripCodes(const console::ShortString& text) {
   console::ShortString result;
@@ -22,7 +16,7 @@ console::ShortString StripCodes(const console::ShortString& text) {
     }
     // The code character is skipped; after "r" or "R" one more is too.
     ++i;
-    if (i < n && console::AsciiUpper(text[i]) == kBackgroundCode) ++i;
+    if (i < n && console::AsciiUpper(text[i]) == console::AsciiUpper(kCodeBackground)) ++i;
   }
   return result;
 }

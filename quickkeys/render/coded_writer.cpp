@@ -4,6 +4,7 @@
 #include <array>
 
 #include "console/model/control_chars.h"
+#include "quickkeys/render/backtick_code.h"
 
 namespace quickkeys::render {
 
@@ -16,7 +17,6 @@ using console::kShiftOut;
 using console::kSpace;
 using console::kTab;
 
-constexpr std::uint8_t kBacktick = 0x60;
 constexpr std::uint8_t kSequenceOpener = '[';
 // Tab stops stand in columns 8, 16, ..., 80.
 constexpr int kTabWidth = 8;
@@ -32,7 +32,6 @@ bool IsTerminator(std::uint8_t c) {
 // Backtick code characters.
 constexpr std::uint8_t kCodeBlack = '*';
 constexpr std::uint8_t kCodeBlinkingRed = 'b';
-constexpr std::uint8_t kCodeBackground = 'r';
 constexpr std::uint8_t kCodeClear = 'c';
 constexpr std::uint8_t kCodeClearUpper = 'C';
 constexpr std::uint8_t kCodeNewLine = '\\';

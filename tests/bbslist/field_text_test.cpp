@@ -79,6 +79,17 @@ TEST(FieldText, TextThatStandsForNoBytes) {
       {"\\q", {"unknown escape \\q (the escapes are \\e \\t \\r \\n \\\\ \\xHH)"}},
       {"\\\u00E9", {"unknown escape \\\u00E9 (the escapes are \\e \\t \\r \\n \\\\ \\xHH)"}},
       {"\\E", {"unknown escape \\E (the escapes are \\e \\t \\r \\n \\\\ \\xHH)"}},
+      // A control character after the backslash is named, never echoed
+      // to the terminal that shows the message.
+      {"\\\x1B[2J",
+       {"unknown escape \\ followed by control character U+001B (the escapes are "
+        "\\e \\t \\r \\n \\\\ \\xHH)"}},
+      {"\\\a",
+       {"unknown escape \\ followed by control character U+0007 (the escapes are \\e "
+        "\\t \\r \\n \\\\ \\xHH)"}},
+      {"\\\u009B",
+       {"unknown escape \\ followed by control character U+009B (the escapes are "
+        "\\e \\t \\r \\n \\\\ \\xHH)"}},
       {"\\x4", {"\\x needs two hexadecimal digits"}},
       {"\\xG1", {"\\x needs two hexadecimal digits"}},
       {"\\x", {"\\x needs two hexadecimal digits"}},

@@ -64,6 +64,11 @@ TEST(ListText, RoundTrips) {
        {{"\x1B[1;36mNeon\x1B[0m", "a\tb", "C:\\BBS", "\xC4\xCD\xB0 \x82t\x82", "\r\n"}},
        kHeader +
            "\\e[1;36mNeon\\e[0m\ta\\tb\tC:\\\\BBS\t\u2500\u2550\u2591 \u00E9t\u00E9\t\\r\\n\n"},
+      // Spreadsheet quoting: a field holding a double quote is quoted,
+      // each quote inside doubled.
+      {"double quotes",
+       {{"The \"Best\" BBS", "\"", "\"\"", "say \"hi\"\t", "none"}},
+       kHeader + "\"The \"\"Best\"\" BBS\"\t\"\"\"\"\t\"\"\"\"\"\"\t\"say \"\"hi\"\"\\t\"\tnone\n"},
       {"every field full",
        {{std::string(40, 'A'), std::string(36, 'B'), std::string(51, 'C'), std::string(75, 'D'),
          std::string(36, 'E')}},
@@ -112,6 +117,14 @@ TEST(ListText, LineEndsAndByteOrderMark) {
       {"CR LF", "BoardName\tPlusO\tNumber\tInfo\tAddedBy\r\nb\tp\tn\ti\ta\r\n", one},
       {"byte-order mark", "\xEF\xBB\xBF" + kHeader + "b\tp\tn\ti\ta\n", one},
       {"header alone without a line end", "BoardName\tPlusO\tNumber\tInfo\tAddedBy", ""},
+      // Quoted as spreadsheets write tab-separated text, and unquoted.
+      {"quoted fields", kHeader + "\"b\"\t\"p\"\t\"n\"\t\"i\"\t\"a\"\n", one},
+      {"quotes doubled inside", kHeader + "\"\"\"b\"\"\"\tp\tn\ti\ta\n",
+       Record({"\"b\"", "p", "n", "i", "a"}, '\0')},
+      {"an empty quoted field", kHeader + "\"\"\tp\tn\ti\ta\n",
+       Record({"", "p", "n", "i", "a"}, '\0')},
+      {"a quote inside an unquoted field stays", kHeader + "The \"B\" x\tp\tn\ti\ta\n",
+       Record({"The \"B\" x", "p", "n", "i", "a"}, '\0')},
   };
   for (const Case& c : cases) {
     const auto parsed = ParseListText(c.text);
@@ -173,6 +186,17 @@ TEST(ListText, EveryErrorNamesLineFieldAndReason) {
       {"a CR inside a line",
        kHeader + "b\rx\tp\tn\ti\ta\n",
        {{2, "BoardName", "control character U+000D: write it as \\r"}}},
+      {"no closing quote",
+       kHeader + "b\tp\t\"n\ti\ta\n",
+       {{2, "Number", "no closing quote (a field that starts with \" ends at the next lone \")"}}},
+      {"text after the closing quote",
+       kHeader + "\"Best\" BBS\tp\tn\ti\ta\n",
+       {{2, "BoardName",
+         "text after the closing quote (in a field that starts with \", write each \" inside "
+         "as \"\")"}}},
+      {"a tab inside quotes is part of the field",
+       kHeader + "\"b\tx\"\tp\tn\ti\ta\n",
+       {{2, "BoardName", "control character U+0009: write it as \\t"}}},
       {"errors on several lines, all reported",
        "BoardName\n" + std::string("ok\t\t\t\t\nb\\\t\t\t\t\nshort\n"),
        {{1, "", not_header},

@@ -12,44 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "tests/bbslist/tool_run.h"
 #include "tests/bbslistc/board_dir.h"
 
 namespace {
 
+using bbslist_test::Describe;
+using bbslist_test::kHeader;
+using bbslist_test::RunShell;
+using bbslist_test::RunTool;
+using bbslist_test::TenBoardsText;
 using bbslistc_test::BoardDir;
 using bbslistc_test::Fields;
 using bbslistc_test::Record;
 using bbslistc_test::RecordWithLengths;
-using test_support::ProcessOptions;
-using test_support::Redirect;
 using test_support::RunResult;
-
-const std::string kHeader = "BoardName\tPlusO\tNumber\tInfo\tAddedBy\n";
-
-// The built bbslist with args, in dir; standard input from the file of
-// dir named stdin_file (none: /dev/null).
-RunResult RunTool(const BoardDir& dir, const std::vector<std::string>& args,
-                  const std::string& stdin_file = {}, bool unprivileged = false) {
-  std::vector<std::string> argv = {BBSLIST_PATH};
-  argv.insert(argv.end(), args.begin(), args.end());
-  ProcessOptions options(argv);
-  options.Directory(dir.path());
-  if (!stdin_file.empty()) options.In(Redirect::File(dir.PathOf(stdin_file)));
-  if (unprivileged && bbslistc_test::RunningAsRoot()) options.Unprivileged();
-  return test_support::RunWithoutTerminal(options);
-}
-
-// Runs a shell command line in the directory, with the program's path
-// in $BBSLIST.
-RunResult RunShell(const BoardDir& dir, const std::string& command) {
-  ProcessOptions options({"/bin/sh", "-c", command});
-  options.Directory(dir.path()).Env(std::string("BBSLIST=") + BBSLIST_PATH);
-  return test_support::RunWithoutTerminal(options);
-}
-
-std::string Describe(const RunResult& r) {
-  return "exit " + std::to_string(r.exit_code) + "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
-}
 
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
@@ -71,14 +48,6 @@ std::string EveryByteList(char stale) {
   std::string list;
   for (const Fields& f : bbslistc_test::FieldsHolding(all)) list += Record(f, stale);
   return list;
-}
-
-// Ten boards, 2430 bytes of list.
-std::string TenBoardsText() {
-  std::string text = kHeader;
-  for (int i = 0; i < 10; ++i)
-    text += "Board " + std::to_string(i) + "\tyes\t+1 555 01\tinfo\tsysop\n";
-  return text;
 }
 
 TEST(BbsListRun, HelpAndUsage) {
@@ -316,6 +285,8 @@ TEST(BbsListRun, ImportThatFailsHalfwayLeavesTheOldList) {
     const RunResult r = RunShell(dir, "ulimit -f 1; exec \"$BBSLIST\" import list.tsv");
     EXPECT_EQ(r.exit_code, 128 + SIGXFSZ) << Describe(r);
     EXPECT_EQ(dir.Read("BBSLIST.DAT"), old);
+    // The temporary file was removed before the signal ended the import.
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"BBSLIST.DAT", "list.tsv"}));
   }
 }
 

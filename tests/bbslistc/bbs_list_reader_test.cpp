@@ -21,12 +21,12 @@
 namespace {
 
 using bbslistc::BbsListReader;
-using bbslistc::BbsRecord;
 using bbslistc::MemorySource;
 using bbslistc_test::BoardDir;
 using bbslistc_test::Fields;
 using bbslistc_test::Record;
 using bbslistc_test::RecordWithLengths;
+using board_list::BbsRecord;
 using board_list::FieldId;
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
@@ -46,21 +46,14 @@ struct ReadOutcome {
   console::ErrorLocation where;
 };
 
-// Record by record (ReadRecord), or a buffer's worth at a time
-// (TakeRecords, as the program reads).
-enum class Taking { kOne, kBuffered };
-
-ReadOutcome ReadAll(bbslistc::ByteSource& source, std::size_t records_per_block, Taking taking) {
+// A buffer's worth at a time, as the program reads; blocks of one record
+// hand the records over one at a time.
+ReadOutcome ReadAll(bbslistc::ByteSource& source, std::size_t records_per_block) {
   BbsListReader reader(source, records_per_block);
   ReadOutcome out;
   BbsRecord record;
   try {
     while (!reader.AtEnd()) {
-      if (taking == Taking::kOne) {
-        reader.ReadRecord(record);
-        out.records.push_back(Values(record));
-        continue;
-      }
       const std::span<const std::uint8_t> taken = reader.TakeRecords();
       if (taken.empty() || taken.size() % bbslistc::kRecordSize != 0) {
         ADD_FAILURE() << "taken " << taken.size() << " bytes";
@@ -78,10 +71,9 @@ ReadOutcome ReadAll(bbslistc::ByteSource& source, std::size_t records_per_block,
   return out;
 }
 
-ReadOutcome ReadAll(const std::string& file, std::size_t records_per_block = 256,
-                    Taking taking = Taking::kOne) {
+ReadOutcome ReadAll(const std::string& file, std::size_t records_per_block = 256) {
   MemorySource source(Bytes(file));
-  return ReadAll(source, records_per_block, taking);
+  return ReadAll(source, records_per_block);
 }
 
 TEST(BbsListReader, FieldsAtTheirOffsetsWithoutStaleBytes) {
@@ -151,18 +143,15 @@ TEST(BbsListReader, EndFoundByByteCount) {
       {rec + rec.substr(0, 242), 1, 100},
   };
   for (const Case& c : cases) {
-    // Blocks of one record and of many, records taken one or a buffer at a
-    // time: the same outcome.
+    // Blocks of one record and of many: the same outcome.
     for (std::size_t per_block : {std::size_t{1}, std::size_t{2}, std::size_t{256}}) {
-      for (Taking taking : {Taking::kOne, Taking::kBuffered}) {
-        const ReadOutcome out = ReadAll(c.file, per_block, taking);
-        EXPECT_EQ(out.records.size(), c.records)
-            << "size " << c.file.size() << " block " << per_block;
-        EXPECT_EQ(out.error, c.error) << "size " << c.file.size();
-        if (c.error != 0) {
-          EXPECT_EQ(out.where.file, bbslistc::kLocBbsList);
-          EXPECT_EQ(out.where.operation, bbslistc::kLocRead);
-        }
+      const ReadOutcome out = ReadAll(c.file, per_block);
+      EXPECT_EQ(out.records.size(), c.records)
+          << "size " << c.file.size() << " block " << per_block;
+      EXPECT_EQ(out.error, c.error) << "size " << c.file.size();
+      if (c.error != 0) {
+        EXPECT_EQ(out.where.file, bbslistc::kLocBbsList);
+        EXPECT_EQ(out.where.operation, 0x0003);  // read
       }
     }
   }
@@ -171,8 +160,8 @@ TEST(BbsListReader, EndFoundByByteCount) {
 TEST(BbsListReader, RecordsInFileOrderAcrossBlocks) {
   std::string file;
   for (int i = 0; i < 1000; ++i) file += Record({std::to_string(i), "", "", "", ""});
-  for (Taking taking : {Taking::kOne, Taking::kBuffered}) {
-    const ReadOutcome out = ReadAll(file, 7, taking);
+  for (std::size_t per_block : {std::size_t{1}, std::size_t{7}}) {
+    const ReadOutcome out = ReadAll(file, per_block);
     ASSERT_EQ(out.records.size(), 1000u);
     for (int i = 0; i < 1000; ++i) EXPECT_EQ(out.records[i][0], std::to_string(i));
   }
@@ -241,20 +230,18 @@ TEST(BbsListReader, FileChangedWhileRead) {
       {"cut to nothing", 1, cut_to(0), 4, 0},
   };
   for (const Case& c : cases) {
-    for (Taking taking : {Taking::kOne, Taking::kBuffered}) {
-      BoardDir dir;
-      dir.Write("BBSLIST.DAT", list(0, 10));
-      const std::string path = dir.PathOf("BBSLIST.DAT");
-      ChangingFile file(path, c.change_after_read, [&] {
-        if (c.change) c.change(path);
-      });
-      const ReadOutcome out = ReadAll(file, kPerBlock, taking);
-      ASSERT_EQ(out.records.size(), c.records) << c.name;
-      for (std::size_t i = 0; i < out.records.size(); ++i) {
-        EXPECT_EQ(out.records[i][0], std::to_string(i)) << c.name;
-      }
-      EXPECT_EQ(out.error, c.error) << c.name;
+    BoardDir dir;
+    dir.Write("BBSLIST.DAT", list(0, 10));
+    const std::string path = dir.PathOf("BBSLIST.DAT");
+    ChangingFile file(path, c.change_after_read, [&] {
+      if (c.change) c.change(path);
+    });
+    const ReadOutcome out = ReadAll(file, kPerBlock);
+    ASSERT_EQ(out.records.size(), c.records) << c.name;
+    for (std::size_t i = 0; i < out.records.size(); ++i) {
+      EXPECT_EQ(out.records[i][0], std::to_string(i)) << c.name;
     }
+    EXPECT_EQ(out.error, c.error) << c.name;
   }
 }
 
@@ -263,14 +250,12 @@ TEST(BbsListReader, FileChangedWhileRead) {
 TEST(BbsListReader, SizeAskedOnlyAtTheKnownEnd) {
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes += Record({std::to_string(i), "", "", "", ""});
-  for (Taking taking : {Taking::kOne, Taking::kBuffered}) {
-    BoardDir dir;
-    dir.Write("BBSLIST.DAT", bytes);
-    ChangingFile file(dir.PathOf("BBSLIST.DAT"), 0, nullptr);
-    const ReadOutcome out = ReadAll(file, 16, taking);
-    EXPECT_EQ(out.records.size(), 1000u);
-    EXPECT_EQ(file.sizes_asked, 2);
-  }
+  BoardDir dir;
+  dir.Write("BBSLIST.DAT", bytes);
+  ChangingFile file(dir.PathOf("BBSLIST.DAT"), 0, nullptr);
+  const ReadOutcome out = ReadAll(file, 16);
+  EXPECT_EQ(out.records.size(), 1000u);
+  EXPECT_EQ(file.sizes_asked, 2);
 }
 
 }  // namespace

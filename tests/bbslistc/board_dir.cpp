@@ -1,11 +1,13 @@
 #include "tests/bbslistc/board_dir.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
+#include <utility>
 
-#include "bbslistc/listing_templates.h"
 #include "board_list/bbs_record.h"
 
 namespace bbslistc_test {
@@ -19,21 +21,38 @@ void BoardDir::WriteInputs(std::string_view records, bool ansi) const {
   if (ansi) Write("ANSI.FLG", "");
 }
 
+void BoardDir::HardLink(std::string_view name, const std::string& existing_path) const {
+  if (::link(existing_path.c_str(), PathOf(name).c_str()) != 0)
+    throw std::runtime_error("link failed");
+}
+
+void BoardDir::MakeFifo(std::string_view name) const {
+  if (::mkfifo(PathOf(name).c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
+}
+
 namespace {
 
-constexpr std::size_t kRecordSize = 243;
-constexpr std::size_t kOffsets[5] = {0, 41, 78, 130, 206};
-constexpr std::size_t kRooms[5] = {41, 37, 52, 76, 37};
+using board_list::kFieldCount;
+using board_list::kFieldLayouts;
+using board_list::kRecordSize;
+
+// The fields in record order (pointers to const for a const Fields).
+template <typename F>
+std::array<decltype(&std::declval<F&>().board_name), kFieldCount> ValuesOf(F& f) {
+  return {&f.board_name, &f.plus_o, &f.number, &f.info, &f.added_by};
+}
 
 }  // namespace
 
 std::string Record(const Fields& f, char stale) {
   std::string r(kRecordSize, stale);
-  const std::string* values[5] = {&f.board_name, &f.plus_o, &f.number, &f.info, &f.added_by};
-  for (int i = 0; i < 5; ++i) {
-    if (values[i]->size() >= kRooms[i]) throw std::logic_error("field too long for its room");
-    r[kOffsets[i]] = static_cast<char>(values[i]->size());
-    r.replace(kOffsets[i] + 1, values[i]->size(), *values[i]);
+  const auto values = ValuesOf(f);
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    const board_list::FieldLayout& layout = kFieldLayouts[i];
+    if (values[i]->size() > layout.capacity())
+      throw std::logic_error("field too long for its room");
+    r[layout.offset] = static_cast<char>(values[i]->size());
+    r.replace(layout.offset + 1, values[i]->size(), *values[i]);
   }
   return r;
 }
@@ -43,9 +62,9 @@ std::vector<Fields> FieldsHolding(std::string_view bytes) {
   std::size_t at = 0;
   while (at < bytes.size()) {
     Fields f;
-    std::string* values[5] = {&f.board_name, &f.plus_o, &f.number, &f.info, &f.added_by};
-    for (int i = 0; i < 5; ++i) {
-      const std::size_t n = std::min(kRooms[i] - 1, bytes.size() - at);
+    const auto values = ValuesOf(f);
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+      const std::size_t n = std::min(kFieldLayouts[i].capacity(), bytes.size() - at);
       values[i]->assign(bytes.substr(at, n));
       at += n;
     }
@@ -56,52 +75,38 @@ std::vector<Fields> FieldsHolding(std::string_view bytes) {
 
 std::string RecordWithLengths(const unsigned char (&lengths)[5], char filler) {
   std::string r(kRecordSize, filler);
-  for (int i = 0; i < 5; ++i) r[kOffsets[i]] = static_cast<char>(lengths[i]);
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    r[kFieldLayouts[i].offset] = static_cast<char>(lengths[i]);
+  }
   return r;
 }
 
 std::vector<std::string> VariedRecords(int count) {
   std::vector<std::string> records;
   for (int i = 0; i < count; ++i) {
-    const auto value = [i](std::size_t room, int salt) {
-      return std::string(static_cast<std::size_t>(i * 7 + salt) % room,
-                         static_cast<char>('a' + salt));
-    };
     if (i % 50 == 7) {
       const unsigned char lengths[5] = {255, 37, 200, 76, static_cast<unsigned char>(i)};
       records.push_back(RecordWithLengths(lengths, 'z'));
-    } else {
-      records.push_back(
-          Record({value(41, 0), value(37, 1), value(52, 2), value(76, 3), value(37, 4)}));
+      continue;
     }
+    // Field k holds (7 i + k) modulo its room characters.
+    Fields f;
+    const auto values = ValuesOf(f);
+    for (std::size_t k = 0; k < kFieldCount; ++k) {
+      values[k]->assign((static_cast<std::size_t>(i) * 7 + k) % kFieldLayouts[k].room,
+                        static_cast<char>('a' + k));
+    }
+    records.push_back(Record(f));
   }
   return records;
 }
 
-std::string ReferenceListing(bool ansi, const std::vector<std::string>& records,
-                             const std::vector<std::string>& header,
-                             const std::vector<std::string>& footer) {
-  const auto lines = [](std::span<const std::string_view> text) {
-    std::string joined;
-    for (std::string_view line : text) joined += std::string(line) + "\r\n";
-    return joined;
-  };
-  std::string out;
-  for (const std::string& line : header) out += line + "\r\n";
-  for (const std::string& record : records) {
-    for (std::size_t i = 0; i < bbslistc::kFieldCount; ++i) {
-      const bbslistc::FieldLayout& f = bbslistc::kFieldLayouts[i];
-      const std::size_t length =
-          std::min<std::size_t>(static_cast<unsigned char>(record[f.offset]), f.capacity());
-      out += ansi ? bbslistc::kFieldLabels[i].ansi : bbslistc::kFieldLabels[i].plain;
-      out += record.substr(f.offset + 1, length);
-      if (ansi) out += bbslistc::kAnsiValueEnd;
-      out += "\r\n";
-    }
-    out += ansi ? lines(bbslistc::kAnsiSeparator) : lines(bbslistc::kPlainSeparator);
+std::string ConsoleText(const std::string& out) {
+  std::string text;
+  for (char c : out) {
+    if (c != '\r') text += c;
   }
-  for (const std::string& line : footer) out += line + "\r\n";
-  return out + (ansi ? lines(bbslistc::kAnsiCredit) : lines(bbslistc::kPlainCredit));
+  return text;
 }
 
 test_support::RunResult RunCompiler(const BoardDir& dir, bool unprivileged) {

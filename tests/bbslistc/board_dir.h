@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/bbslistc/reference_listing.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"
 
@@ -21,6 +22,9 @@ class BoardDir : public test_support::ScratchDir {
   // The usual inputs: the records, an empty header and footer, ANSI.FLG
   // when ansi.
   void WriteInputs(std::string_view records, bool ansi) const;
+  // A second name for the file at existing_path (a hard link).
+  void HardLink(std::string_view name, const std::string& existing_path) const;
+  void MakeFifo(std::string_view name) const;
 };
 
 // One 243-byte record. Each field gets its length byte and characters;
@@ -40,12 +44,13 @@ std::string RecordWithLengths(const unsigned char (&lengths)[5], char filler);
 // and every fiftieth one with damaged length bytes (larger than the room).
 std::vector<std::string> VariedRecords(int count);
 
-// The listing of the given header lines, records and footer lines, written
-// out line by line from the template literals: the reference for listings
-// larger than the golden ones.
-std::string ReferenceListing(bool ansi, const std::vector<std::string>& records,
-                             const std::vector<std::string>& header,
-                             const std::vector<std::string>& footer);
+// What a run without a terminal writes on the console.
+inline const std::string kBanner = "bbslist compiler v1.4\nby thornvale warden of kvn\n";
+inline const std::string kBbsListError = "terminal error : BBSLIST.DAT not in current directory\n";
+inline const std::string kHeaderError = "header file : HEADER.TXT not in current directory\n";
+inline const std::string kFooterError = "footer file : FOOTER.TXT not in current directory\n";
+// Console text with its line breaks as plain LFs.
+std::string ConsoleText(const std::string& out);
 
 // The built bbslistc, run without a terminal in the given directory.
 test_support::RunResult RunCompiler(const BoardDir& dir, bool unprivileged = false);

@@ -13,24 +13,15 @@
 namespace {
 
 using bbslistc_test::BoardDir;
+using bbslistc_test::ConsoleText;
 using bbslistc_test::Fields;
 using bbslistc_test::Golden;
+using bbslistc_test::kBanner;
+using bbslistc_test::kBbsListError;
+using bbslistc_test::kFooterError;
+using bbslistc_test::kHeaderError;
 using bbslistc_test::Record;
 using bbslistc_test::RunCompiler;
-
-const std::string kBanner = "bbslist compiler v1.4\nby thornvale warden of kvn\n";
-const std::string kBbsListError = "terminal error : BBSLIST.DAT not in current directory\n";
-const std::string kHeaderError = "header file : HEADER.TXT not in current directory\n";
-const std::string kFooterError = "footer file : FOOTER.TXT not in current directory\n";
-
-// Console text with its line breaks as plain LFs.
-std::string ConsoleText(const std::string& out) {
-  std::string text;
-  for (char c : out) {
-    if (c != '\r') text += c;
-  }
-  return text;
-}
 
 std::string PlainCredit() { return Golden("no_records_plain.ans"); }
 
@@ -198,6 +189,38 @@ TEST(Run, ErrorLinesAndTraces) {
     if (dir.Exists("HS-BBSL.ANS")) {
       EXPECT_EQ(dir.Read("HS-BBSL.ANS"), "") << c.name;
     }
+  }
+}
+
+// The record file's end is found by its size, which only a regular file
+// has: a FIFO or a device named BBSLIST.DAT counts as not opened, like a
+// directory, and nothing is created.
+TEST(Run, RecordFileThatIsNoRegularFile) {
+  struct Case {
+    const char* name;
+    const char* device;  // BBSLIST.DAT a symbolic link to it; nullptr: a FIFO
+  };
+  const Case cases[] = {
+      {"FIFO", nullptr},
+      {"character device /dev/null", "/dev/null"},
+      {"character device /dev/zero", "/dev/zero"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct stat st {};
+    if (c.device != nullptr && ::stat(c.device, &st) != 0) continue;
+    BoardDir dir;
+    dir.Write("HEADER.TXT", "head\r\n");
+    dir.Write("FOOTER.TXT", "foot\r\n");
+    if (c.device == nullptr) {
+      dir.MakeFifo("BBSLIST.DAT");
+    } else {
+      dir.Symlink("BBSLIST.DAT", c.device);
+    }
+    const auto result = RunCompiler(dir);
+    EXPECT_EQ(ConsoleText(result.out), kBbsListError + kBanner);
+    EXPECT_EQ(result.exit_code, 5);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"BBSLIST.DAT", "FOOTER.TXT", "HEADER.TXT"}));
   }
 }
 

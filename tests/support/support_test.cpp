@@ -1,10 +1,16 @@
 // The test harness itself: the in-memory terminal and the pty runner, on
-// /bin/sh, and the scratch directory, so that failures of the harness show
+// /bin/sh, the golden screens and the scratch directory, so that failures of the harness show
 // here and not as puzzles in the tests that use it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <stdexcept>
+#include <string>
+
+#include "console/model/attribute.h"
+#include "console/model/screen.h"
+#include "tests/support/golden_screen.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/vterm_screen.h"
@@ -151,6 +157,53 @@ TEST(ScratchDir, WritesReplaceEntriesAndEverythingGoesAtTheEnd) {
   }
   EXPECT_FALSE(FileExists(path));
   EXPECT_FALSE(FileExists(outside_path));
+}
+
+// A golden screen made from a model holds that model, and a cell changed
+// afterwards is found and named; the terminal side reads the same file.
+TEST(GoldenScreen, ModelAndTerminalAgainstTheSameText) {
+  console::Screen model;
+  model.MoveCursor(5, 3);
+  model.set_attribute(console::MakeAttribute(console::kYellow, console::kBlue));
+  model.PutChar('A');
+  model.PutChar(0xC9);  // the box corner
+  const std::string text = GoldenText(model);
+  const GoldenScreen golden = GoldenScreen::Parse(text);
+  EXPECT_EQ(golden.cell(6, 3).glyph, "\u2554");
+  EXPECT_EQ(golden.cell(6, 3).foreground, console::kYellow);
+  EXPECT_TRUE(ModelShows(model, golden));
+  model.MoveCursor(5, 3);
+  model.PutChar('B');
+  const ::testing::AssertionResult changed = ModelShows(model, golden);
+  EXPECT_FALSE(changed);
+  EXPECT_NE(std::string(changed.message()).find("cell 5,3"), std::string::npos)
+      << changed.message();
+
+  VtermScreen terminal;
+  terminal.Feed("\x1b[3;5H\x1b[38;2;255;255;85;48;2;0;0;170mA\u2554");
+  EXPECT_TRUE(TerminalShows(terminal, golden));
+  terminal.Feed("\x1b[0m\x1b[10;10HZ");
+  EXPECT_FALSE(TerminalShows(terminal, golden));
+}
+
+TEST(GoldenScreen, MalformedTextThrows) {
+  const std::string good = GoldenText(console::Screen());
+  const auto replaced = [&good](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::string cases[] = {
+      replaced("foreground\n", ""),  // a grid missing
+      replaced("| ", "|"),           // a row of 79 cells
+      replaced("|7", "|G"),          // no colour
+      replaced("|0", "0"),           // no bar
+      good + "text\n",               // something after the last grid
+  };
+  for (const std::string& text : cases) {
+    EXPECT_THROW(GoldenScreen::Parse(text), std::runtime_error);
+  }
+  EXPECT_NO_THROW(GoldenScreen::Parse("# a comment\n" + good));
 }
 
 }  // namespace

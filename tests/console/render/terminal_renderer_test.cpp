@@ -12,6 +12,7 @@
 
 #include "console/render/charset.h"
 #include "tests/console/render/renderer_fixture.h"
+#include "tests/support/fade_level.h"
 
 namespace console::testing {
 namespace {
@@ -510,10 +511,7 @@ TEST(TerminalRenderer, PaletteChangeRepaintsOnlyCellsOfThatColour) {
 void ScalePalette(ColourTable& colours, int level) {
   for (int i = 0; i < 64; ++i) {
     const Rgb6 c = colours.Read(static_cast<std::uint8_t>(i));
-    colours.Write(static_cast<std::uint8_t>(i),
-                  Rgb6{static_cast<std::uint8_t>(level * c.red / 63),
-                       static_cast<std::uint8_t>(level * c.green / 63),
-                       static_cast<std::uint8_t>(level * c.blue / 63)});
+    colours.Write(static_cast<std::uint8_t>(i), test_support::AtFadeLevel(c, level));
   }
 }
 
@@ -544,9 +542,7 @@ TEST(TerminalRenderer, WhatCannotBeSeenIsNotSent) {
   // black, the rest stays black.
   for (int i = 0; i < 64; ++i) {
     const Rgb6 saved = ColourTable::DefaultValue(static_cast<std::uint8_t>(i));
-    f.colours.Write(static_cast<std::uint8_t>(i), Rgb6{static_cast<std::uint8_t>(saved.red / 63),
-                                                       static_cast<std::uint8_t>(saved.green / 63),
-                                                       static_cast<std::uint8_t>(saved.blue / 63)});
+    f.colours.Write(static_cast<std::uint8_t>(i), test_support::AtFadeLevel(saved, 1));
   }
   EXPECT_EQ(f.Render(), "\x1b[3;5H\x1b[38;2;4;4;4mHi\x1b[38;2;0;0;4mthere");
   f.ExpectShowsModel();
@@ -596,10 +592,7 @@ std::size_t LargestFadeStep(RendererFixture& f) {
     for (int step = 0; step < 64; ++step) {
       const int level = pass == 0 ? 63 - step : step;
       for (int i = 0; i < 64; ++i) {
-        f.colours.Write(static_cast<std::uint8_t>(i),
-                        Rgb6{static_cast<std::uint8_t>(level * saved[i].red / 63),
-                             static_cast<std::uint8_t>(level * saved[i].green / 63),
-                             static_cast<std::uint8_t>(level * saved[i].blue / 63)});
+        f.colours.Write(static_cast<std::uint8_t>(i), test_support::AtFadeLevel(saved[i], level));
       }
       largest = std::max(largest, f.Render().size());
     }
@@ -653,10 +646,7 @@ TEST(TerminalRenderer, EveryFadeStepOfAManyColouredScreenShowsTheModel) {
     for (int step = 0; step < 128; step += 3) {
       const int level = step < 64 ? 63 - step : step - 64;
       for (int i = 0; i < 64; ++i) {
-        f.colours.Write(static_cast<std::uint8_t>(i),
-                        Rgb6{static_cast<std::uint8_t>(level * saved[i].red / 63),
-                             static_cast<std::uint8_t>(level * saved[i].green / 63),
-                             static_cast<std::uint8_t>(level * saved[i].blue / 63)});
+        f.colours.Write(static_cast<std::uint8_t>(i), test_support::AtFadeLevel(saved[i], level));
       }
       f.Render();
       SCOPED_TRACE("level " + std::to_string(level));

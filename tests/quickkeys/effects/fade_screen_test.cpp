@@ -18,6 +18,7 @@
 #include "quickkeys/effects/cursor.h"
 #include "quickkeys/effects/palette.h"
 #include "tests/doubles/recording_clock.h"
+#include "tests/support/fade_level.h"
 #include "tests/support/vterm_screen.h"
 
 namespace quickkeys::effects {
@@ -83,9 +84,7 @@ constexpr console::RenderOptions kTrueColour{true, true, console::ColourDepth::k
 Rgb Expected(std::uint8_t text_colour, std::uint8_t level) {
   const console::Rgb6 saved =
       console::ColourTable::DefaultValue(console::ColourTable::RegisterOf(text_colour));
-  auto scale = [level](std::uint8_t v) { return static_cast<std::uint8_t>(level * v / 63); };
-  const console::Rgb8 wide = console::ColourTable::Widen(
-      console::Rgb6{scale(saved.red), scale(saved.green), scale(saved.blue)});
+  const console::Rgb8 wide = console::ColourTable::Widen(test_support::AtFadeLevel(saved, level));
   return Rgb{wide.red, wide.green, wide.blue};
 }
 

@@ -11,6 +11,7 @@
 #include "console/terminal.h"
 #include "tests/doubles/null_terminal.h"
 #include "tests/doubles/recording_clock.h"
+#include "tests/support/fade_level.h"
 
 namespace quickkeys::effects {
 namespace {
@@ -97,14 +98,11 @@ TEST_F(PaletteTest, StepsAndWaitsInOrder) {
   for (int step = 0; step < 64; ++step) {
     const auto out_level = static_cast<std::uint8_t>(63 - step);
     const auto in_level = static_cast<std::uint8_t>(step);
-    auto scaled = [](std::uint8_t level, std::uint8_t v) {
-      return static_cast<std::uint8_t>(level * v / 63);
-    };
     SCOPED_TRACE(testing::Message() << "step " << step);
     EXPECT_EQ(at_wait[static_cast<std::size_t>(step)],
-              (Rgb6{scaled(out_level, 42), scaled(out_level, 63), scaled(out_level, 21)}));
+              test_support::AtFadeLevel(Rgb6{42, 63, 21}, out_level));
     EXPECT_EQ(at_wait[static_cast<std::size_t>(64 + step)],
-              (Rgb6{scaled(in_level, 42), scaled(in_level, 63), scaled(in_level, 21)}));
+              test_support::AtFadeLevel(Rgb6{42, 63, 21}, in_level));
   }
   EXPECT_EQ(at_wait[0], (Rgb6{42, 63, 21}));
   EXPECT_EQ(at_wait[63], (Rgb6{0, 0, 0}));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/quickkeys/launcher/launcher_test_support.h"
+#include "tests/support/golden_screen.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/vterm_screen.h"
 
@@ -31,13 +32,13 @@ constexpr auto kFadeWait = 15s;
 // The VGA colours as the fully faded-in screen shows them.
 const Rgb kBlue = test_support::kVgaColoursAnsiOrder[4];
 const Rgb kLightBlue = test_support::kVgaColoursAnsiOrder[12];
-const Rgb kRed = test_support::kVgaColoursAnsiOrder[1];
-const Rgb kWhite = test_support::kVgaColoursAnsiOrder[15];
-const Rgb kLightGrey = test_support::kVgaColoursAnsiOrder[7];
-const Rgb kDarkGrey = test_support::kVgaColoursAnsiOrder[8];
-const Rgb kBlack = test_support::kVgaColoursAnsiOrder[0];
 
 constexpr tcflag_t kCookedLocalModes = ICANON | ECHO | ISIG;
+
+// The golden screens of tests/quickkeys/launcher/golden.
+test_support::GoldenScreen Golden(const std::string& name) {
+  return test_support::GoldenScreen::Load(std::string(LAUNCHER_GOLDEN_DIR) + "/" + name);
+}
 
 // The menu has been drawn and faded in completely: the prompt stands on
 // row 13 in its final colours.
@@ -162,32 +163,7 @@ TEST_F(QuickkeysTest, TheMenuAfterTheFirstFadeInThenQuitShowsTheExitScreen) {
   ExpectMenuPass(process);
   const VtermScreen& screen = process.screen();
 
-  EXPECT_EQ(screen.RowText(1), "");
-  EXPECT_EQ(screen.RowText(2), "");
-  EXPECT_EQ(screen.RowText(3), std::string(30, ' ') + "cOrV DErI Revaz Idar");
-  EXPECT_EQ(screen.RowText(4), std::string(32, ' ') + "VERSION .01 B\u03B5\u253C\u00C5");
-  EXPECT_EQ(screen.RowText(5), "");
-  EXPECT_EQ(screen.RowText(6), std::string(31, ' ') + "(U)ser Editor");
-  EXPECT_EQ(screen.RowText(7), std::string(31, ' ') + "(S)tring Editor");
-  EXPECT_EQ(screen.RowText(8), std::string(31, ' ') + "(M)odem Config");
-  EXPECT_EQ(screen.RowText(9), std::string(31, ' ') + "(C)System Config");
-  EXPECT_EQ(screen.RowText(10), "");
-  EXPECT_EQ(screen.RowText(11), std::string(31, ' ') + "(Q)uit");
-  EXPECT_EQ(screen.RowText(12), "");
-  for (int row = 14; row <= 25; ++row) EXPECT_EQ(screen.RowText(row), "") << "row " << row;
-  for (int row : {3, 4}) {
-    for (int column = 1; column <= 80; ++column) {
-      EXPECT_EQ(screen.Cell(column, row).background, column <= 78 ? kRed : kBlack)
-          << "row " << row << " column " << column;
-    }
-  }
-  EXPECT_EQ(screen.Cell(31, 3).foreground, kBlue);
-  EXPECT_EQ(screen.Cell(33, 4).foreground, kBlue);   // V of VERSION
-  EXPECT_EQ(screen.Cell(45, 4).foreground, kWhite);  // B
-  EXPECT_EQ(screen.Cell(32, 6).foreground, kBlue);   // (
-  EXPECT_EQ(screen.Cell(33, 6).foreground, kLightBlue);
-  EXPECT_EQ(screen.Cell(34, 6).foreground, kBlue);
-  EXPECT_EQ(screen.Cell(32, 6).background, kBlack);
+  EXPECT_TRUE(test_support::TerminalShows(screen, Golden("menu.txt")));
   EXPECT_FALSE(screen.cursor_visible());
   EXPECT_EQ(screen.CursorRow(), 14);
   EXPECT_EQ(screen.CursorColumn(), 1);
@@ -205,19 +181,7 @@ TEST_F(QuickkeysTest, TheMenuAfterTheFirstFadeInThenQuitShowsTheExitScreen) {
   EXPECT_LT(first_seen.red + first_seen.green + first_seen.blue, 3 * 16)
       << test_support::ToString(first_seen);
   EXPECT_EQ(RecordCount(), 0u);
-  EXPECT_EQ(screen.RowText(3),
-            std::string(17, ' ') + "Coded by -=Quillfire=- \u00D6\u0192 Saltmarsh Software");
-  EXPECT_EQ(screen.RowText(4), std::string(21, ' ') + "-=The Rusted Lantern=- [803]555-0147");
-  EXPECT_EQ(screen.RowText(5), std::string(19, ' ') + "Ember, Wyrmcoil, Driftglass MEMBER BOARD");
-  EXPECT_EQ(screen.RowText(6), std::string(21, ' ') + "KestrelNet Regional Hub (42:1203/7)");
-  EXPECT_EQ(screen.RowText(7),
-            std::string(8, ' ') + "Comments and suggestions to: quillfire@rusted-lantern.example");
-  for (int row : {1, 2, 8, 9}) EXPECT_EQ(screen.RowText(row), "") << "row " << row;
-  // Three tones: C white, o light grey, ded dark grey; the handle light grey.
-  EXPECT_EQ(screen.Cell(18, 3).foreground, kWhite);
-  EXPECT_EQ(screen.Cell(19, 3).foreground, kLightGrey);
-  EXPECT_EQ(screen.Cell(20, 3).foreground, kDarkGrey);
-  EXPECT_EQ(screen.Cell(30, 3).foreground, kLightGrey);
+  EXPECT_TRUE(test_support::TerminalShows(screen, Golden("exit_screen.txt")));
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(screen.CursorRow(), 10);
   EXPECT_EQ(screen.CursorColumn(), 1);

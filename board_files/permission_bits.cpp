@@ -1,11 +1,11 @@
-#include "bbslistc/permission_bits.h"
+#include "board_files/permission_bits.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 
-namespace bbslistc {
+namespace board_files {
 
 namespace {
 
@@ -25,4 +25,4 @@ int RefusedByPermissionBits(const std::string& path, int flags) {
   return 0;
 }
 
-}  // namespace bbslistc
+}  // namespace board_files

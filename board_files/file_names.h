@@ -1,13 +1,14 @@
-// The five fixed file names of a run and how a name is found in the
-// working directory: the exact upper-case name first; when no entry of that
-// name exists, an entry whose name matches it without regard to case
-// (files copied from DOS are often lower-case).
+// The fixed file names of a board directory, shared by the list compiler
+// and the list tool, and how a name is found in a directory: the exact
+// upper-case name first; when no entry of that name exists, an entry whose
+// name matches it without regard to case (files copied from DOS are often
+// lower-case).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace bbslistc {
+namespace board_files {
 
 inline constexpr std::string_view kBbsListName = "BBSLIST.DAT";
 inline constexpr std::string_view kListingName = "HS-BBSL.ANS";
@@ -23,4 +24,4 @@ std::string UpperCased(std::string_view text);
 // case-insensitive match (the least in byte order when several match).
 std::string FindEntry(const std::string& directory, std::string_view name);
 
-}  // namespace bbslistc
+}  // namespace board_files

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace bbslistc {
+namespace board_files {
 
 // EACCES when path names an existing file (a symbolic link is followed)
 // whose permission bits grant nobody the access the open(2) flags ask for:
@@ -15,4 +15,4 @@ namespace bbslistc {
 // open itself decides.
 int RefusedByPermissionBits(const std::string& path, int flags);
 
-}  // namespace bbslistc
+}  // namespace board_files

@@ -1,4 +1,4 @@
-#include "bbslistc/listing_templates.h"
+#include "bbslistc/board_runs.h"
 
 namespace bbslistc {
 

@@ -1,0 +1,54 @@
+// The hidden temporary file of an import removed when a signal ends the
+// program. A handler may call only async-signal-safe functions, so the
+// path is prepared beforehand; the handler unlinks it and then lets the
+// signal's default action end the program, so that the exit status still
+// names the signal.
+#pragma once
+
+#include <signal.h>
+
+#include <string>
+
+namespace bbslist {
+
+// The signals whose default action ends the program and which can be
+// caught, apart from the crash signals (a fault is no time for file
+// work). A signal ignored at the start stays ignored (as under nohup).
+inline constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM,
+                                         SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGXFSZ};
+
+// One instance at a time: installs the handlers at construction and puts
+// the dispositions found back at destruction. Arm and Disarm run with the
+// ending signals held, so that the handler never sees a half-written path
+// and a rename or an unlink is never raced by it.
+class RemovalOnSignal {
+ public:
+  RemovalOnSignal();
+  ~RemovalOnSignal();
+  RemovalOnSignal(const RemovalOnSignal&) = delete;
+  RemovalOnSignal& operator=(const RemovalOnSignal&) = delete;
+
+  // The longest path the handler can hold.
+  static std::size_t Capacity();
+  // From now on an ending signal removes path (at most Capacity() bytes).
+  void Arm(const std::string& path);
+  // No file to remove any longer.
+  void Disarm();
+
+ private:
+  struct sigaction previous_[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+};
+
+// Holds the ending signals off for its lifetime, delivering them after.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+}  // namespace bbslist
