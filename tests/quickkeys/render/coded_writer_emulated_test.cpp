@@ -11,21 +11,10 @@
 #include "quickkeys/render/ansi_interpreter.h"
 #include "quickkeys/render/centring.h"
 #include "quickkeys/render/coded_writer.h"
+#include "tests/doubles/fake_terminal.h"
 #include "tests/support/vterm_screen.h"
 
 namespace {
-
-// A display that is the emulator.
-class EmulatedTerminal final : public console::Display {
- public:
-  explicit EmulatedTerminal(test_support::VtermScreen& screen) : screen_(screen) {}
-  bool IsTerminal() const override { return true; }
-  void Write(std::string_view bytes) override { screen_.Feed(bytes); }
-  console::TerminalSize Size() const override { return {}; }
-
- private:
-  test_support::VtermScreen& screen_;
-};
 
 // The ANSI index of each PC colour, to look it up in the emulator's palette.
 constexpr int kPcToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
@@ -33,7 +22,8 @@ constexpr int kPcToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11,
 TEST(TerminalView, ShowsWhatTheModelHolds) {
   test_support::VtermScreen shown;
   shown.SetAnsiPalette(test_support::kVgaColoursAnsiOrder);
-  EmulatedTerminal terminal(shown);
+  test_doubles::FakeTerminal terminal;  // the emulator is its screen
+  terminal.on_write = [&shown](std::string_view bytes) { shown.Feed(bytes); };
   console::RenderOptions options;
   options.depth = console::ColourDepth::k16;
   console::Console console(terminal, options);
