@@ -7,8 +7,9 @@
 // screen of text in a new colour every word is written (no scroll), while
 // text scrolls up from the last row, and of one fade step (every register
 // 0-63 scaled, then Present) over that screen of text.
-#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -85,16 +86,20 @@ void WriteScrolling(console::Console& console, Figures& figures) {
 
 void Fade(console::Console& console, Figures& figures) {
   std::array<console::Rgb6, kFadeLevels> saved;
-  for (int i = 0; i < kFadeLevels; ++i)
+  for (std::size_t i = 0; i < saved.size(); ++i) {
     saved[i] = console.colours().Read(static_cast<std::uint8_t>(i));
+  }
+  auto scaled = [](int level, std::uint8_t component) {
+    return static_cast<std::uint8_t>(level * component / 63);
+  };
   for (int step = 0; step < 2 * kFadeLevels; ++step) {
     const int level = step < kFadeLevels ? kFadeLevels - 1 - step : step - kFadeLevels;
     const double start = CpuSeconds();
-    for (int i = 0; i < kFadeLevels; ++i) {
-      console.colours().Write(static_cast<std::uint8_t>(i),
-                              console::Rgb6{static_cast<std::uint8_t>(level * saved[i].red / 63),
-                                            static_cast<std::uint8_t>(level * saved[i].green / 63),
-                                            static_cast<std::uint8_t>(level * saved[i].blue / 63)});
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+      console.colours().Write(
+          static_cast<std::uint8_t>(i),
+          console::Rgb6{scaled(level, saved[i].red), scaled(level, saved[i].green),
+                        scaled(level, saved[i].blue)});
     }
     console.Present();
     figures.cpu_seconds += CpuSeconds() - start;

@@ -72,7 +72,9 @@ class Screen {
   void TakeEvents(std::vector<ScreenEvent>& taken);
 
  private:
-  static int Index(int column, int row) { return (row - 1) * kColumns + (column - 1); }
+  static std::size_t Index(int column, int row) {
+    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+  }
   Cell& at(int column, int row) { return cells_[Index(column, row)]; }
   // Line feed at the cursor; returns whether the screen scrolled.
   bool LineFeed();
