@@ -30,6 +30,7 @@ constexpr std::string_view kUsage =
     "  bbslist export [FILE]            write the list as text to standard output\n"
     "  bbslist import [TSV] [-o FILE]   read the text back into a list\n"
     "  bbslist check [FILE]             count the records, look for damage\n"
+    "  bbslist --version                the version of the corvance tools\n"
     "\n"
     "FILE is BBSLIST.DAT in the current directory (any case) unless given; TSV is\n"
     "standard input unless given. 'bbslist COMMAND --help' tells more.\n"
@@ -66,6 +67,9 @@ constexpr std::string_view kCheckUsage =
     "reports every length byte larger than its field's room (by record,\n"
     "counted from 1, and field) and a partial record at the end. Exit\n"
     "status 0 only when the list is sound.\n";
+
+// The version of the project, from its build.
+constexpr std::string_view kVersionLine = "bbslist (corvance tools) " CORVANCE_TOOLS_VERSION "\n";
 
 void Print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -364,6 +368,10 @@ int RunCommand(const std::vector<std::string>& args) {
   if (command == "export") return RunExport(rest);
   if (command == "import") return RunImport(rest);
   if (command == "check") return RunCheck(rest);
+  if (command == "--version") {
+    Print(stdout, kVersionLine);
+    return kExitOk;
+  }
   return UsageError("unknown command " + command, "");
 }
 

@@ -64,7 +64,7 @@ using HighEntry = std::pair<char32_t, std::uint8_t>;
 const std::array<HighEntry, 128>& HighBytesByCodePoint() {
   static const std::array<HighEntry, 128> table = [] {
     std::array<HighEntry, 128> t{};
-    for (int i = 0; i < 128; ++i) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
       const auto b = static_cast<std::uint8_t>(kFirstHigh + i);
       t[i] = {console::Cp437CodePoint(b), b};
     }

@@ -275,8 +275,9 @@ void ListReplacement::Commit() {
   // The new file gets the old one's owner and group where the user may
   // give them (root: both; others: a group they belong to), so that the
   // board's own user can still write the list that root imported.
-  if (target_exists_ && ::fchown(fd_, owner_, group_) != 0) {
-    (void)::fchown(fd_, static_cast<uid_t>(-1), group_);
+  if (target_exists_ && ::fchown(fd_, owner_, group_) != 0 &&
+      ::fchown(fd_, static_cast<uid_t>(-1), group_) != 0) {
+    // Neither may be given: the new list keeps its maker's owner and group.
   }
   // After the owner: a change of owner may clear set-id bits.
   if (::fchmod(fd_, mode_) != 0) Fail("cannot set the permissions of " + temporary_, errno);

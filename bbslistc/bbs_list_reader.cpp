@@ -9,7 +9,7 @@ namespace bbslistc {
 
 BbsListReader::BbsListReader(ByteSource& source, std::size_t records_per_block)
     : source_(source), buffer_size_(kRecordSize * std::max<std::size_t>(records_per_block, 1)) {
-  buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(buffer_size_);
+  buffer_ = std::unique_ptr<std::uint8_t[]>(new std::uint8_t[buffer_size_]);
 }
 
 bool BbsListReader::AtEndOfBuffered() {

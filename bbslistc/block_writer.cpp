@@ -8,7 +8,7 @@ namespace bbslistc {
 BlockWriter::BlockWriter(ByteSink& sink, std::size_t block_size)
     : sink_(sink),
       block_size_(std::max<std::size_t>(block_size, 1)),
-      block_(std::make_unique_for_overwrite<std::uint8_t[]>(block_size_ + kSlack)),
+      block_(std::unique_ptr<std::uint8_t[]>(new std::uint8_t[block_size_ + kSlack])),
       next_(block_.get()),
       limit_(block_.get() + block_size_) {}
 

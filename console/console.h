@@ -77,11 +77,16 @@ class Console final {
   // NNN, the exit code.
   [[nodiscard]] std::uint8_t ReportFatalError(std::uint8_t number, ErrorLocation where);
 
-  // For the screen effects: the colour table the cells are drawn through;
-  // Present shows its changes in one write (or, once a termination request
-  // has come, ends the program instead: ProgramExit, nothing written).
-  ColourTable& colours() { return colours_; }
+  // For the screen effects: the registers of the colour table the cells
+  // are drawn through. A change is shown by the next Present, in one write
+  // (or, once a termination request has come, the program ends instead:
+  // ProgramExit, nothing written).
+  const Rgb6& ReadColour(std::uint8_t index) const { return colours_.Read(index); }
+  void WriteColour(std::uint8_t index, Rgb6 value) { colours_.Write(index, value); }
   void Present();
+  // The device still holds output written earlier and has not sent it (a
+  // serial line's output queue): a picture sent now would wait behind it.
+  bool OutputPending() const { return display_.OutputQueued() > 0; }
   void SetCursorVisible(bool visible);
   // Puts the terminal's cursor where the model has it, also while it is
   // hidden (a hidden cursor is otherwise left where the drawing ended).
@@ -91,7 +96,12 @@ class Console final {
   void Invalidate();
   void Repaint();
 
-  Display& display() { return display_; }
+  // False without a terminal: plain text out, keys in line mode.
+  bool IsTerminal() const { return display_.IsTerminal(); }
+  // For the key read: the terminal's keypad transmit mode (cursor and
+  // keypad keys in application mode) is switched on with the next Present
+  // and again after each hand-over; the restore sequence switches it off.
+  void SwitchKeypadTransmitOn() { renderer_.SwitchKeypadTransmitOn(); }
   // The terminal's modes; null where there are none.
   TerminalModes* modes() { return modes_; }
   // How the terminal is spoken to (its character set among others).

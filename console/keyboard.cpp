@@ -12,16 +12,16 @@ constexpr std::uint8_t kExtendedKeyPrefix = 0;
 
 // A terminal in a UTF-8 locale sends its characters beyond ASCII in
 // UTF-8; without a terminal the input's bytes are taken as they are.
-InputEncoding InputEncodingOf(Console& console) {
-  return console.display().IsTerminal() && console.options().utf8 ? InputEncoding::kUtf8
-                                                                  : InputEncoding::kBytes;
+InputEncoding InputEncodingOf(const Console& console) {
+  return console.IsTerminal() && console.options().utf8 ? InputEncoding::kUtf8
+                                                        : InputEncoding::kBytes;
 }
 
 // A terminal in a single-byte character set sends its characters beyond
 // ASCII in that set; otherwise the bytes stand for themselves here.
-std::array<std::uint8_t, 256> KeyBytesOf(Console& console) {
-  return console.display().IsTerminal() && !console.options().utf8 ? console.options().charset.key
-                                                                   : RawCp437Charset().key;
+std::array<std::uint8_t, 256> KeyBytesOf(const Console& console) {
+  return console.IsTerminal() && !console.options().utf8 ? console.options().charset.key
+                                                         : RawCp437Charset().key;
 }
 
 }  // namespace
@@ -30,7 +30,11 @@ Keyboard::Keyboard(Console& console, KeySource& keys)
     : console_(console),
       keys_(keys),
       decoder_(InputEncodingOf(console)),
-      key_bytes_(KeyBytesOf(console)) {}
+      key_bytes_(KeyBytesOf(console)),
+      line_mode_(!console.IsTerminal()) {
+  // What keypad and cursor keys send then is what the decoder reads.
+  console_.SwitchKeypadTransmitOn();
+}
 
 std::uint8_t Keyboard::ReadKeyChar() {
   std::uint8_t result;
@@ -60,22 +64,37 @@ Key Keyboard::NextKey() {
     console_.PlaceCursor();
 
     const int got = keys_.ReadByte(decoder_.partial() ? kEscapeTimeoutMs : kWaitForever);
-    decoded_.clear();
-    if (got >= 0) {
-      const std::uint8_t byte = key_bytes_[static_cast<std::uint8_t>(got)];
-      if (byte != kNoKey || got == kNoKey) decoder_.Feed(byte, decoded_);
-    } else if (got == kReadTimedOut) {
-      decoder_.Expire(decoded_);
-    } else if (got == kReadEndOfInput) {
-      decoder_.Expire(decoded_);
-      if (decoded_.empty()) throw ProgramExit{kExitBreak};
-    }
+    Take(got);
+    if (got == kReadEndOfInput && queue_.empty()) throw ProgramExit{kExitBreak};
     // kReadInterrupted: examined at the top of the loop.
-    queue_.insert(queue_.end(), decoded_.begin(), decoded_.end());
   }
+  if (line_mode_) ReadRestOfLine();
   const Key key = queue_.front();
   queue_.pop_front();
   return key;
+}
+
+void Keyboard::Take(int got) {
+  decoded_.clear();
+  if (got >= 0) {
+    std::uint8_t byte = key_bytes_[static_cast<std::uint8_t>(got)];
+    const bool key = byte != kNoKey || got == kNoKey;
+    if (key && (!line_mode_ || line_ends_.Take(byte, byte))) decoder_.Feed(byte, decoded_);
+  } else if (got == kReadTimedOut || got == kReadEndOfInput) {
+    decoder_.Expire(decoded_);
+  }
+  queue_.insert(queue_.end(), decoded_.begin(), decoded_.end());
+}
+
+void Keyboard::ReadRestOfLine() {
+  constexpr int kNoWait = 0;
+  while (line_ends_.LineOpen()) {
+    const int got = keys_.ReadByte(decoder_.partial() ? kEscapeTimeoutMs : kNoWait);
+    // Nothing more has come (or the input ended, or a signal came): the
+    // next read sees to it.
+    if (got < 0 && !(got == kReadTimedOut && decoder_.partial())) return;
+    Take(got);
+  }
 }
 
 }  // namespace console

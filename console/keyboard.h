@@ -1,5 +1,9 @@
 // The key read: keys from the terminal's keyboard, extended keys as two
 // reads (0, then the BIOS scan code), with the break rules of the console.
+// On a terminal the keys come one by one (raw-key mode) with the terminal's
+// keypad transmit mode on; in line mode (no terminal, or a dumb one: keys
+// from standard input, the terminal's modes untouched) they come a line at
+// a time, and an empty line is Enter (line_ends.h).
 #pragma once
 
 #include <array>
@@ -9,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/input/key_decoder.h"
+#include "console/input/line_ends.h"
 
 namespace console {
 
@@ -27,6 +32,13 @@ class Keyboard {
  private:
   // The next decoded key, reading and waiting as needed.
   Key NextKey();
+  // Decodes what a ReadByte returned (a byte, or the timeout or end of
+  // the input finishing an open sequence) into queue_.
+  void Take(int got);
+  // In line mode, the rest of a line that has come (and the LF of a CR
+  // LF), read with its key so that its end is not left for a tool started
+  // on that key.
+  void ReadRestOfLine();
 
   Console& console_;
   KeySource& keys_;
@@ -36,6 +48,8 @@ class Keyboard {
   std::uint8_t pending_scan_ = 0;  // 0: no extended key pending
   // The code page 437 byte each input byte stands for (kNoKey: none).
   std::array<std::uint8_t, 256> key_bytes_;
+  bool line_mode_;
+  LineEnds line_ends_;  // of line mode
 };
 
 }  // namespace console

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr ssize_t kCacheLine = 64;
+constexpr std::size_t kCacheLine = 64;
 
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
   while (count > 0) {
@@ -60,7 +60,12 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  const off_t in_total = ::lseek(in, 0, SEEK_END);
+  const off_t in_end = ::lseek(in, 0, SEEK_END);
+  if (in_end < 0) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  const auto in_total = static_cast<std::uint64_t>(in_end);
   ::lseek(in, 0, SEEK_SET);
   const int out = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (out < 0) {
@@ -79,9 +84,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (n == 0) break;
-    read_so_far += static_cast<std::uint64_t>(n);
+    const auto got = static_cast<std::size_t>(n);
+    read_so_far += got;
     if (touch) {
-      for (ssize_t i = 0; i < n; i += kCacheLine)
+      for (std::size_t i = 0; i < got; i += kCacheLine)
         seen = static_cast<std::uint8_t>(seen ^ in_buffer[i]);
     }
     // The output owed for the input read so far, in whole blocks.
@@ -96,7 +102,8 @@ int main(int argc, char** argv) {
     }
   }
   while (written < out_total) {
-    const std::size_t count = out_total - written < write_block ? out_total - written : write_block;
+    const std::uint64_t left = out_total - written;
+    const std::size_t count = left < write_block ? static_cast<std::size_t>(left) : write_block;
     if (!WriteAll(out, out_buffer.data(), count)) {
       std::perror(argv[2]);
       return 1;

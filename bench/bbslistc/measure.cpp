@@ -51,7 +51,11 @@ int main(int argc, char** argv) {
     }
     if (seconds < best) best = seconds;
     if (usage.ru_maxrss > max_rss_kib) max_rss_kib = usage.ru_maxrss;
-    const auto seconds_of = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    const auto seconds_of = [](const timeval& t) {
+      return std::chrono::duration<double>(std::chrono::seconds(t.tv_sec) +
+                                           std::chrono::microseconds(t.tv_usec))
+          .count();
+    };
     const double cpu = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     if (cpu < best_cpu) best_cpu = cpu;
   }

@@ -87,7 +87,7 @@ void WriteScrolling(console::Console& console, Figures& figures) {
 void Fade(console::Console& console, Figures& figures) {
   std::array<console::Rgb6, kFadeLevels> saved;
   for (std::size_t i = 0; i < saved.size(); ++i) {
-    saved[i] = console.colours().Read(static_cast<std::uint8_t>(i));
+    saved[i] = console.ReadColour(static_cast<std::uint8_t>(i));
   }
   auto scaled = [](int level, std::uint8_t component) {
     return static_cast<std::uint8_t>(level * component / 63);
@@ -96,10 +96,9 @@ void Fade(console::Console& console, Figures& figures) {
     const int level = step < kFadeLevels ? kFadeLevels - 1 - step : step - kFadeLevels;
     const double start = CpuSeconds();
     for (std::size_t i = 0; i < saved.size(); ++i) {
-      console.colours().Write(
-          static_cast<std::uint8_t>(i),
-          console::Rgb6{scaled(level, saved[i].red), scaled(level, saved[i].green),
-                        scaled(level, saved[i].blue)});
+      console.WriteColour(static_cast<std::uint8_t>(i),
+                          console::Rgb6{scaled(level, saved[i].red), scaled(level, saved[i].green),
+                                        scaled(level, saved[i].blue)});
     }
     console.Present();
     figures.cpu_seconds += CpuSeconds() - start;

@@ -118,7 +118,7 @@ void DrawColouredText(console::Console& console) {
   console.ClearScreen();
   constexpr std::string_view kWords[] = {"Board",   "sysop", "node", "ANSI",
                                          "callers", "files", "door", "mail"};
-  int word = 0;
+  std::size_t word = 0;
   for (int row = 1; row < console::kRows; ++row) {
     console.MoveCursor(1, static_cast<std::uint8_t>(row));
     console.SetBackground(static_cast<std::uint8_t>(row % 8));

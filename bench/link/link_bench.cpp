@@ -166,7 +166,8 @@ void Report(const char* title, const Figures& full, const Figures& slow) {
   }
   std::printf("%-34s %6zu %6zu %7.2f | %7.2f %7.2f %7.2f | %6zu %6.2f\n", title,
               full.menu_bytes / 64, full.largest_burst, full.first_fade_in, slow.menu_complete,
-              slow.q_to_exit, slow.q_to_output_done, slow.menu_bytes, slow.menu_bytes / 64.0);
+              slow.q_to_exit, slow.q_to_output_done, slow.menu_bytes,
+              static_cast<double>(slow.menu_bytes) / 64.0);
 }
 
 bool Installed(const char* program) {

@@ -11,7 +11,6 @@ namespace console {
 
 namespace {
 
-inline constexpr std::uint8_t kBackspaceKey = 0x08;
 inline constexpr std::uint8_t kCsiIntroducer = '[';  // ESC [
 inline constexpr std::uint8_t kSs3Introducer = 'O';  // ESC O
 inline constexpr std::uint8_t kFirstPrintable = 0x20;
@@ -175,6 +174,43 @@ static_assert(std::is_sorted(std::begin(kSequences), std::end(kSequences),
                                return a.sequence < b.sequence;
                              }));
 
+// st, the suckless terminal, sends these while its keypad transmit mode is
+// off (in line mode, say): ESC [ P for Delete and ESC [ J for Ctrl+End. No
+// other terminal sends either without parameters as a key; taken exactly.
+constexpr SequenceEntry kStPlainSequences[] = {
+    {"[J", PcKey::kEnd, kCtrl},
+    {"[P", PcKey::kDelete, kNone},
+};
+
+// The keypad in application mode (keypad transmit mode on): SS3 and a
+// letter for each key, which stands for the character on the key, Enter
+// for the keypad's Enter. Sorted by sequence.
+struct KeypadEntry {
+  std::string_view sequence;
+  std::uint8_t character;
+};
+// clang-format off
+constexpr KeypadEntry kKeypadCharacters[] = {
+    {"OM", kCarriageReturn},
+    {"OX", '='},
+    {"Oj", '*'}, {"Ok", '+'}, {"Ol", ','}, {"Om", '-'}, {"On", '.'}, {"Oo", '/'},
+    {"Op", '0'}, {"Oq", '1'}, {"Or", '2'}, {"Os", '3'}, {"Ot", '4'},
+    {"Ou", '5'}, {"Ov", '6'}, {"Ow", '7'}, {"Ox", '8'}, {"Oy", '9'},
+};
+// clang-format on
+static_assert(std::is_sorted(std::begin(kKeypadCharacters), std::end(kKeypadCharacters),
+                             [](const KeypadEntry& a, const KeypadEntry& b) {
+                               return a.sequence < b.sequence;
+                             }));
+
+const KeypadEntry* FindKeypadCharacter(std::string_view canonical) {
+  auto it =
+      std::lower_bound(std::begin(kKeypadCharacters), std::end(kKeypadCharacters), canonical,
+                       [](const KeypadEntry& e, std::string_view s) { return e.sequence < s; });
+  if (it == std::end(kKeypadCharacters) || it->sequence != canonical) return nullptr;
+  return it;
+}
+
 const SequenceEntry* FindSequence(std::string_view canonical) {
   auto it =
       std::lower_bound(std::begin(kSequences), std::end(kSequences), canonical,
@@ -262,6 +298,12 @@ bool DecodeSequence(std::string_view sequence, bool alt_prefix, Key& key) {
   std::string canonical(1, introducer);
   unsigned modifiers = alt_prefix ? kAlt : kNone;
 
+  for (const SequenceEntry& st : kStPlainSequences) {
+    if (sequence == st.sequence) {
+      key = ScanKey(ScanCodeOf(st.key, modifiers | st.modifiers));
+      return true;
+    }
+  }
   if (introducer == kCsiIntroducer && sequence[1] == kCsiIntroducer) {
     canonical = sequence;  // Linux console: no parameters
   } else {
@@ -290,6 +332,12 @@ bool DecodeSequence(std::string_view sequence, bool alt_prefix, Key& key) {
     modifiers |= bits;
   }
 
+  if (const KeypadEntry* keypad = FindKeypadCharacter(canonical)) {
+    // A keypad character with a modifier is no key of the PC's.
+    if (modifiers != kNone) return false;
+    key = CharKey(keypad->character);
+    return true;
+  }
   const SequenceEntry* entry = FindSequence(canonical);
   if (entry == nullptr) return false;
   key = ScanKey(ScanCodeOf(entry->key, modifiers | entry->modifiers));
@@ -356,7 +404,7 @@ void KeyDecoder::Ground(std::uint8_t byte, std::vector<Key>& out) {
       state_ = State::kEscape;
       break;
     case kDelete:  // what terminals send for Backspace
-      out.push_back(CharKey(kBackspaceKey));
+      out.push_back(CharKey(kBackspace));
       break;
     case kNul:
       out.push_back(ScanKey(kCtrlAtScan));

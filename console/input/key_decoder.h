@@ -3,8 +3,9 @@
 // editing keys, Alt and Ctrl combinations) as the scan code the PC keyboard
 // BIOS reports for them. Escape sequences of xterm (normal and application
 // cursor modes, with modifier parameters), the VT220, the Linux console,
-// rxvt and the BBS world's cterm-style emulators are known; any other
-// sequence is dropped whole. On a UTF-8 terminal a character beyond ASCII
+// rxvt, st and the BBS world's cterm-style emulators are known, and the
+// application keypad's (its keys as their characters, its Enter as Enter);
+// any other sequence is dropped whole. On a UTF-8 terminal a character beyond ASCII
 // arrives as several bytes and becomes its code page 437 code (dropped
 // when code page 437 has no such character). The decoder does no I/O: its caller feeds it
 // bytes and tells it when no further byte came within kEscapeTimeoutMs.

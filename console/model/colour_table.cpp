@@ -31,7 +31,7 @@ Rgb8 ColourTable::Widen(Rgb6 v) {
 }
 
 ColourTable::ColourTable() {
-  for (int i = 0; i < kColourRegisters; ++i) {
+  for (std::size_t i = 0; i < registers_.size(); ++i) {
     registers_[i] = DefaultValue(static_cast<std::uint8_t>(i));
   }
 }

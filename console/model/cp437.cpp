@@ -50,7 +50,7 @@ struct Utf8Table {
 
 constexpr Utf8Table MakeUtf8Table() {
   Utf8Table t;
-  for (int b = 0; b < 256; ++b) {
+  for (std::size_t b = 0; b < t.length.size(); ++b) {
     const char32_t cp = kCodePoints[b];
     char* out = &t.bytes[b * 4];
     if (cp < 0x80) {

@@ -72,6 +72,7 @@ class Screen {
   void TakeEvents(std::vector<ScreenEvent>& taken);
 
  private:
+  // The index in cells_ of the cell at 1-based (column, row) on the screen.
   static std::size_t Index(int column, int row) {
     return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
   }

@@ -13,10 +13,13 @@ namespace console {
 
 namespace {
 
-// The PC/BBS terminals by TERM; a variant adds "-" and its name.
-constexpr std::string_view kPcTerminals[] = {"syncterm", "ansi-bbs", "pcansi", "ansi", "ansi.sys"};
+// The PC/BBS terminals by TERM; a variant adds "-" and its name. Those of
+// the first list show every byte 0x80-0xFF as a glyph.
+constexpr std::string_view kC1GlyphTerminals[] = {"syncterm", "ansi-bbs", "pcansi", "ansi.sys"};
+constexpr std::string_view kGenericAnsiTerminal = "ansi";
 constexpr char kVariantSeparator = '-';
 constexpr std::string_view kDumbTerminal = "dumb";
+constexpr std::string_view kLinuxConsole = "linux";
 
 // Codeset names after upper-casing and dropping '-' and '_'.
 constexpr std::string_view kUtf8Names[] = {"UTF8"};
@@ -123,6 +126,7 @@ LocaleEnvironment ReadLocaleEnvironment() {
 }
 
 CharsetChoice ChooseCharset(const LocaleEnvironment& environment) {
+  if (ShowsC1AsGlyphs(environment.term)) return {CharsetKind::kPcCp437, {}};
   if (IsPcTerminal(environment.term)) return {CharsetKind::kCp437, {}};
   std::string_view codeset = environment.codeset;
   if (!environment.locale_found) {
@@ -137,15 +141,39 @@ CharsetChoice ChooseCharset(const LocaleEnvironment& environment) {
   return {CharsetKind::kConverted, std::string(codeset)};
 }
 
-bool IsPcTerminal(std::string_view term) {
-  for (std::string_view name : kPcTerminals) {
-    if (term == name) return true;
-    if (term.size() > name.size() + 1 && term.starts_with(name) &&
-        term[name.size()] == kVariantSeparator) {
-      return true;
-    }
+// term is name, or name followed by "-" and a variant.
+bool NamesTerminal(std::string_view term, std::string_view name) {
+  if (term == name) return true;
+  return term.size() > name.size() + 1 && term.starts_with(name) &&
+         term[name.size()] == kVariantSeparator;
+}
+
+bool ShowsC1AsGlyphs(std::string_view term) {
+  for (std::string_view name : kC1GlyphTerminals) {
+    if (NamesTerminal(term, name)) return true;
   }
   return false;
+}
+
+bool IsPcTerminal(std::string_view term) {
+  return ShowsC1AsGlyphs(term) || NamesTerminal(term, kGenericAnsiTerminal);
+}
+
+ByteCharset ByteCharsetOf(const CharsetChoice& choice) {
+  switch (choice.encoding) {
+    case CharsetKind::kPcCp437:
+      return PcTerminalCharset();
+    case CharsetKind::kConverted:
+      return ConvertedCharset(choice.codeset);
+    case CharsetKind::kUtf8:
+    case CharsetKind::kCp437:
+      break;
+  }
+  return RawCp437Charset();
+}
+
+bool KeypadTransmitFor(std::string_view term) {
+  return !IsPlainTerminal(term) && !IsPcTerminal(term) && !NamesTerminal(term, kLinuxConsole);
 }
 
 bool IsPlainTerminal(std::string_view term) { return term.empty() || term == kDumbTerminal; }
@@ -155,7 +183,7 @@ ByteCharset ConvertedCharset(const std::string& codeset) {
   Converter exact(codeset);
   Converter transliterating(codeset + std::string(kTransliterate));
   std::array<bool, 256> exactly{};  // glyph[b] is b's own character
-  for (int b = 0; b < 256; ++b) {
+  for (std::size_t b = 0; b < c.glyph.size(); ++b) {
     const auto cell = static_cast<std::uint8_t>(b);
     const std::string_view utf8 = Cp437Utf8(cell);
     std::uint8_t out = 0;
@@ -168,12 +196,12 @@ ByteCharset ConvertedCharset(const std::string& codeset) {
     }
     c.glyph[b] = out;
   }
-  for (int k = 0; k < 256; ++k) {
+  for (std::size_t k = 0; k < c.key.size(); ++k) {
     c.key[k] = k < detail::kFirstHigh ? static_cast<std::uint8_t>(k) : kNoKey;
   }
   // A keyboard byte above 0x7F is the code page 437 character that is
   // sent as it; the lowest such byte where two share it.
-  for (int b = detail::kFirstHigh; b < 256; ++b) {
+  for (std::size_t b = detail::kFirstHigh; b < c.glyph.size(); ++b) {
     const std::uint8_t sent = c.glyph[b];
     if (exactly[b] && sent >= detail::kFirstHigh && c.key[sent] == kNoKey) {
       c.key[sent] = static_cast<std::uint8_t>(b);

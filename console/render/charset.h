@@ -6,15 +6,20 @@
 //   variables name is not installed, when the first set of LC_ALL,
 //   LC_CTYPE and LANG names a UTF-8 codeset ("en_US.UTF-8", "x.utf8").
 // - The raw code page 437 byte on a PC/BBS terminal (IsPcTerminal) or in
-//   a locale whose codeset is code page 437 itself.
+//   a locale whose codeset is code page 437 itself. Bytes 0x80-0x9F go
+//   out raw only to the PC/BBS terminals that show them as glyphs
+//   (ShowsC1AsGlyphs); elsewhere a terminal may take them for C1 controls,
+//   and they become ASCII look-alikes.
 // - Otherwise the locale's character set through iconv(3) with
 //   transliteration, one byte per cell so that the layout holds; what has
 //   no single printable byte there becomes an ASCII look-alike.
 //
-// No byte of a cell is ever sent as a control (C0, DEL, C1).
+// No byte of a cell is ever sent as a control of the terminal (C0, DEL,
+// and C1 where the terminal may have it).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,7 +30,8 @@ namespace console {
 
 enum class CharsetKind : std::uint8_t {
   kUtf8,       // each glyph as its Unicode character in UTF-8
-  kCp437,      // the raw code page 437 byte (controls stood in)
+  kCp437,      // the raw code page 437 byte (C0, DEL and 0x80-0x9F stood in)
+  kPcCp437,    // the raw byte on a PC/BBS terminal, 0x80-0x9F too (C0, DEL stood in)
   kConverted,  // a byte of the locale's character set
 };
 
@@ -54,6 +60,18 @@ CharsetChoice ChooseCharset(const LocaleEnvironment& environment);
 // syncterm, ansi-bbs, pcansi, ansi, ansi.sys, or one of these followed by
 // "-" and a variant (pcansi-25, ansi-mono).
 bool IsPcTerminal(std::string_view term);
+// TERM names a PC/BBS terminal that shows bytes 0x80-0x9F as their glyphs,
+// having no C1 controls: syncterm, ansi-bbs, pcansi, ansi.sys and their
+// variants. The generic ansi (and ansi-mono and the like) is left out: an
+// 8-bit terminal that calls itself that may obey C1 controls.
+bool ShowsC1AsGlyphs(std::string_view term);
+
+// TERM names a terminal on which a program that reads keys switches the
+// keypad transmit mode on (what smkx does): every one but the dumb ones,
+// the PC/BBS terminals, which have no such mode and send their own codes,
+// and the Linux console (linux, linux-16color), whose keypad would then
+// send the same codes whatever Num Lock says.
+bool KeypadTransmitFor(std::string_view term);
 
 // TERM is dumb, empty or unset: no escape sequences at all, plain text as
 // without a terminal.
@@ -74,12 +92,26 @@ inline constexpr std::uint8_t kNoKey = 0;
 // The raw code page 437 bytes; keys as they stand.
 constexpr ByteCharset RawCp437Charset() {
   ByteCharset c;
-  for (int b = 0; b < 256; ++b) {
+  for (std::size_t b = 0; b < c.glyph.size(); ++b) {
     c.glyph[b] = Cp437SafeByte(static_cast<std::uint8_t>(b));
     c.key[b] = static_cast<std::uint8_t>(b);
   }
   return c;
 }
+
+// The raw code page 437 bytes on a PC/BBS terminal without C1 controls:
+// 0x80-0xFF as they stand, C0 and DEL still stood in; keys as they stand.
+constexpr ByteCharset PcTerminalCharset() {
+  ByteCharset c = RawCp437Charset();
+  for (std::size_t b = detail::kFirstHigh; b <= detail::kLastC1; ++b) {
+    c.glyph[b] = static_cast<std::uint8_t>(b);
+  }
+  return c;
+}
+
+// The bytes a single-byte choice sends and reads (the raw code page 437
+// bytes for UTF-8, which uses none of them).
+ByteCharset ByteCharsetOf(const CharsetChoice& choice);
 
 // The character set named codeset (an iconv name), made once through
 // iconv(3) with transliteration in the present LC_CTYPE locale. A name

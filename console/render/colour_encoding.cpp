@@ -22,7 +22,7 @@ constexpr int kAnsiBrightBackground = 100;
 constexpr int kFirstBrightColour = 8;
 
 // The xterm 256-colour palette: a 6x6x6 cube from 16, a grey ramp from 232.
-constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+constexpr std::array<std::uint8_t, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 constexpr int kCubeBase = 16;
 constexpr int kGreyBase = 232;
 constexpr int kGreySteps = 24;
@@ -35,9 +35,10 @@ int Distance(Rgb8 a, Rgb8 b) {
   return Squared(a.red, b.red) + Squared(a.green, b.green) + Squared(a.blue, b.blue);
 }
 
-int NearestCubeLevel(int v) {
-  int best = 0;
-  for (int i = 1; i < static_cast<int>(kCubeLevels.size()); ++i) {
+// The index in kCubeLevels of the level nearest v.
+std::size_t NearestCubeLevel(int v) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < kCubeLevels.size(); ++i) {
     if (std::abs(kCubeLevels[i] - v) < std::abs(kCubeLevels[best] - v)) best = i;
   }
   return best;
@@ -61,7 +62,8 @@ void AppendColour(ColourCode code, bool foreground, ColourDepth depth, std::stri
       break;
   }
   // The PC colour order is not the ANSI one: PC 1 blue is ANSI 4, and so on.
-  const int ansi = SwapColourOrder(code) & 7;
+  // In 16 colours a code is a colour number, 0-15.
+  const int ansi = SwapColourOrder(static_cast<std::uint8_t>(code)) & 7;
   const bool bright = code >= kFirstBrightColour;
   if (foreground) {
     AppendNumber((bright ? kAnsiBrightForeground : kAnsiForeground) + ansi, out);
@@ -73,13 +75,11 @@ void AppendColour(ColourCode code, bool foreground, ColourDepth depth, std::stri
 }  // namespace
 
 int Nearest256(Rgb8 c) {
-  const int r = NearestCubeLevel(c.red);
-  const int g = NearestCubeLevel(c.green);
-  const int b = NearestCubeLevel(c.blue);
-  const Rgb8 cube{static_cast<std::uint8_t>(kCubeLevels[r]),
-                  static_cast<std::uint8_t>(kCubeLevels[g]),
-                  static_cast<std::uint8_t>(kCubeLevels[b])};
-  const int cube_index = kCubeBase + 36 * r + 6 * g + b;
+  const std::size_t r = NearestCubeLevel(c.red);
+  const std::size_t g = NearestCubeLevel(c.green);
+  const std::size_t b = NearestCubeLevel(c.blue);
+  const Rgb8 cube{kCubeLevels[r], kCubeLevels[g], kCubeLevels[b]};
+  const auto cube_index = static_cast<int>(kCubeBase + 36 * r + 6 * g + b);  // at most 231
   const int mean = (c.red + c.green + c.blue) / 3;
   const int k = std::clamp((mean - kGreyFirst + kGreyStep / 2) / kGreyStep, 0, kGreySteps - 1);
   const auto level = static_cast<std::uint8_t>(kGreyFirst + kGreyStep * k);
@@ -115,7 +115,7 @@ ColourCode EncodeColour(Rgb8 rgb, ColourDepth depth) {
 }
 
 void TextColourCodes::Update(const ColourTable& colours, ColourDepth depth) {
-  for (int i = 0; i < 16; ++i) {
+  for (std::size_t i = 0; i < codes_.size(); ++i) {
     codes_[i] = EncodeColour(colours.Shown(static_cast<std::uint8_t>(i)), depth);
   }
 }

@@ -21,6 +21,10 @@ inline constexpr std::string_view kCursorShow = "\x1b[?25h";
 inline constexpr std::string_view kCursorUnderline = "\x1b[3 q";     // DECSCUSR: blinking underline
 inline constexpr std::string_view kCursorShapeDefault = "\x1b[0 q";  // DECSCUSR: the terminal's own
 inline constexpr std::string_view kRenditionDefault = "\x1b[0m";     // SGR 0
+// Keypad transmit mode: cursor keys (DECCKM) and keypad (DECKPAM) in
+// application mode, and both back in normal mode (DECKPNM).
+inline constexpr std::string_view kKeypadTransmitOn = "\x1b[?1h\x1b=";
+inline constexpr std::string_view kKeypadTransmitOff = "\x1b[?1l\x1b>";
 
 inline constexpr char kSgrEnd = 'm';
 inline constexpr char kCup = 'H';  // cursor position

@@ -25,9 +25,8 @@ RenderOptions RenderOptionsFromEnvironment(bool is_terminal) {
   options.escapes = is_terminal && !IsPlainTerminal(locale.term);
   const CharsetChoice charset = ChooseCharset(locale);
   options.utf8 = charset.encoding == CharsetKind::kUtf8;
-  if (charset.encoding == CharsetKind::kConverted) {
-    options.charset = ConvertedCharset(charset.codeset);
-  }
+  options.charset = ByteCharsetOf(charset);
+  options.keypad_transmit = KeypadTransmitFor(locale.term);
   const char* colorterm = std::getenv("COLORTERM");
   options.depth = ChooseColourDepth(locale.term, colorterm != nullptr ? colorterm : "");
   return options;

@@ -17,6 +17,9 @@ struct RenderOptions {
   // Where utf8 is false: the byte each glyph is sent as and the keyboard's
   // bytes read back (default: the raw code page 437 byte).
   ByteCharset charset = RawCp437Charset();
+  // Keypad transmit mode may be switched on for a program that reads keys
+  // (not on the Linux console and the PC/BBS terminals: KeypadTransmitFor).
+  bool keypad_transmit = false;
 };
 
 // True colour when COLORTERM is truecolor or 24bit, xterm's 256 colours

@@ -19,6 +19,7 @@ void TerminalRenderer::Invalidate() {
   view_.pen_known = false;
   view_.cursor.known = false;
   sent_visibility_ = Visibility::kUnset;
+  keypad_sent_ = false;
 }
 
 void TerminalRenderer::SetCursorVisible(bool visible) {
@@ -34,6 +35,11 @@ void TerminalRenderer::Render(const Screen& screen, const std::vector<ScreenEven
   spelling_.size = size;
   codes_.Update(colours, options_.depth);
   ViewPainter painter(view_, out, spelling_);
+  if (keypad_wanted_ && !keypad_sent_) {
+    out += kKeypadTransmitOn;
+    keypad_sent_ = true;
+    set_keypad_ = true;
+  }
   SendVisibility(true, out);
   std::size_t screen_events = 0;  // the first event drawn in screen mode
   if (placement_ == Placement::kStream) {
@@ -54,6 +60,7 @@ std::string TerminalRenderer::RestoreSequence() const {
   if (sent_rendition_) out += kRenditionDefault;
   if (hid_cursor_) out += kCursorShow;
   if (set_shape_) out += kCursorShapeDefault;
+  if (set_keypad_) out += kKeypadTransmitOff;
   return out;
 }
 
@@ -130,7 +137,7 @@ void TerminalRenderer::StartScreen(const Screen& screen, ViewPainter& painter) {
       const Cell& c = screen.cell(column, row);
       if (!IsBlankGlyph(c.ch)) continue;
       ++by_background[BackgroundOf(c.attr)];
-      ++by_attribute[c.attr & ~kBlinkBit];
+      ++by_attribute[MakeAttribute(ForegroundOf(c.attr), BackgroundOf(c.attr))];
     }
   }
   const auto background = static_cast<std::uint8_t>(

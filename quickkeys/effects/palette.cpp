@@ -19,7 +19,7 @@ Palette::Palette(console::Console& console, console::Clock& clock)
 
 void Palette::ReadDacRegister(std::uint8_t index, std::uint8_t& red, std::uint8_t& green,
                               std::uint8_t& blue) {
-  const console::Rgb6& value = console_.colours().Read(index);
+  const console::Rgb6& value = console_.ReadColour(index);
   red = value.red;
   green = value.green;
   blue = value.blue;
@@ -27,7 +27,7 @@ void Palette::ReadDacRegister(std::uint8_t index, std::uint8_t& red, std::uint8_
 
 void Palette::SetRegister(std::uint8_t index, std::uint8_t red, std::uint8_t green,
                           std::uint8_t blue) {
-  console_.colours().Write(index, console::Rgb6{red, green, blue});
+  console_.WriteColour(index, console::Rgb6{red, green, blue});
 }
 
 void Palette::WriteDacRegister(std::uint8_t index, std::uint8_t red, std::uint8_t green,
@@ -58,7 +58,7 @@ void Palette::FadeStep(std::uint8_t level, std::uint16_t step_ms, bool last) {
     }
     // The device still sends the previous step: this one would only wait
     // behind it.
-    if (console_.display().OutputQueued() > 0) return;
+    if (console_.OutputPending()) return;
   }
   const std::chrono::microseconds start = clock_.Now();
   console_.Present();

@@ -1,6 +1,6 @@
 // The palette fade: the 64 colour registers of the emulated VGA colour
-// table (console.colours()) through which the console draws every text
-// colour, saved, scaled to black in 64 levels and brought back. A fade
+// table (Console::ReadColour, WriteColour) through which the console draws
+// every text colour, saved, scaled to black in 64 levels and brought back. A fade
 // changes how the cells are shown, never the cells themselves, and never
 // the terminal's own palette.
 #pragma once

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -141,7 +142,7 @@ void EndChild(pid_t child, bool reaped) {
     if (reaped && GroupGone(child)) return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const long elapsed_ms =
+    const std::int64_t elapsed_ms =
         (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000;
     if (elapsed_ms >= kChildGraceMs) break;
     Pause();

@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "console/keyboard.h"
+#include "console/model/control_chars.h"
 #include "console/model/short_string.h"
 
 namespace quickkeys::launcher {
 
-inline constexpr std::uint8_t kEnterKey = 13;
+inline constexpr std::uint8_t kEnterKey = console::kCarriageReturn;
 
 // Reads keys until one that, folded to upper case, equals a key of
 // key_set (also folded), or Enter; stores the accepted key, upper case, in

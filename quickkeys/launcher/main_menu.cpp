@@ -7,19 +7,17 @@
 
 namespace quickkeys::launcher {
 
+console::ShortString MenuKeySet() {
+  console::ShortString keys;
+  for (const MenuEntry& entry : kMenuEntries) keys.push_back(entry.key);
+  return keys;
+}
+
 std::string_view ToolCommandFor(std::uint8_t key) {
-  switch (key) {
-    case 'U':
-      return kUserEditorCommand;
-    case 'S':
-      return kStringEditorCommand;
-    case 'M':
-      return kModemConfigCommand;
-    case 'C':
-      return kSystemConfigCommand;
-    default:
-      return {};
+  for (const MenuEntry& entry : kMenuEntries) {
+    if (entry.key == key) return entry.command;
   }
+  return {};
 }
 
 MainMenu::MainMenu(console::Console& console, render::CodedWriter& writer,
@@ -40,12 +38,10 @@ void MainMenu::DrawMenu() {
                        render::CenterCoded(kMenuVersion, kVersionWidth) +
                        console::ShortString("`r0"));
   writer_.WriteCodedLn(console::ShortString());
-  for (std::string_view entry :
-       {kMenuUserEditor, kMenuStringEditor, kMenuModemConfig, kMenuSystemConfig}) {
-    writer_.WriteCodedLn(console::ShortString(entry));
+  for (const MenuEntry& entry : kMenuEntries) {
+    if (entry.command.empty()) console_.NewLine();
+    writer_.WriteCodedLn(console::ShortString(entry.line));
   }
-  console_.NewLine();
-  writer_.WriteCodedLn(console::ShortString(kMenuQuit));
   writer_.WriteCodedLn(console::ShortString(kMenuPrompt));
 }
 
@@ -53,7 +49,7 @@ void MainMenu::RunMainMenu() {
   for (;;) {
     DrawMenu();
     palette_.FadeIn(kFadeStepMs);
-    PromptHotkey(keyboard_, menu_key_, console::ShortString(kMenuKeys));
+    PromptHotkey(keyboard_, menu_key_, MenuKeySet());
     const std::string_view command = ToolCommandFor(menu_key_);
     if (command.empty()) return;
     launcher_.RunLocalTool(console::ShortString(command));

@@ -13,28 +13,36 @@
 
 namespace quickkeys::launcher {
 
-// The menu's keys; Enter chooses the first.
-inline constexpr std::string_view kMenuKeys = "USQMC";
+// One entry of the menu: its hot key, its coded line, and the command of
+// the local tool it starts (empty for Q, which ends the menu).
+struct MenuEntry {
+  std::uint8_t key;
+  std::string_view line;
+  std::string_view command;
+};
 
-// The screen's coded lines. The entries begin with 31 blanks, so their
-// visible text starts at column 32.
+// The entries in the order they are drawn, an empty row before the one
+// that ends the menu. The lines begin with 31 blanks, so their visible
+// text starts at column 32. Enter chooses the first entry.
+inline constexpr MenuEntry kMenuEntries[] = {
+    {'U', "                               `1(`9U`1)ser Editor", "corvance user local"},
+    {'S', "                               `1(`9S`1)tring Editor", "corvance string local"},
+    {'M', "                               `1(`9M`1)odem Config", "corvance modem local"},
+    {'C', "                               `1(`9C`1)System Config", "corvance config local"},
+    {'Q', "                               `1(`9Q`1)uit `\\", {}},
+};
+
+// The other coded lines of the screen.
 inline constexpr std::string_view kMenuTitle = "   `%`1cOrV `1DErI Revaz Idar ";
 inline constexpr std::string_view kMenuVersion = "    `1VERSION .01 `%B\xEE\xC5\x8F  ";
-inline constexpr std::string_view kMenuUserEditor =
-    "                               `1(`9U`1)ser Editor";
-inline constexpr std::string_view kMenuStringEditor =
-    "                               `1(`9S`1)tring Editor";
-inline constexpr std::string_view kMenuModemConfig =
-    "                               `1(`9M`1)odem Config";
-inline constexpr std::string_view kMenuSystemConfig =
-    "                               `1(`9C`1)System Config";
-inline constexpr std::string_view kMenuQuit = "                               `1(`9Q`1)uit `\\";
 inline constexpr std::string_view kMenuPrompt = "     Any key!! [`s`9U`1] : `%";
 
 // The title is centred in 78 columns, the version bar in 79.
 inline constexpr std::int16_t kTitleWidth = 78;
 inline constexpr std::int16_t kVersionWidth = 79;
 
+// The prompt's key set: the entries' keys, the first chosen by Enter.
+console::ShortString MenuKeySet();
 // The tool command of a menu key; empty for Q (and any other key).
 std::string_view ToolCommandFor(std::uint8_t key);
 

@@ -14,12 +14,6 @@
 
 namespace quickkeys::launcher {
 
-// The commands of the four tools.
-inline constexpr std::string_view kUserEditorCommand = "corvance user local";
-inline constexpr std::string_view kStringEditorCommand = "corvance string local";
-inline constexpr std::string_view kModemConfigCommand = "corvance modem local";
-inline constexpr std::string_view kSystemConfigCommand = "corvance config local";
-
 inline constexpr std::size_t kToolCommandCapacity = 127;
 
 // Written when the interpreter could not be started: one sentence in

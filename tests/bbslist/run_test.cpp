@@ -60,6 +60,7 @@ TEST(BbsListRun, HelpAndUsage) {
   const Case cases[] = {
       {{"--help"}, 0, "Usage: bbslist COMMAND", ""},
       {{"-h"}, 0, "Usage: bbslist COMMAND", ""},
+      {{"--version"}, 0, "bbslist (corvance tools) " CORVANCE_TOOLS_VERSION "\n", ""},
       {{"export", "--help"}, 0, "Usage: bbslist export [FILE]\n", ""},
       {{"import", "--help"}, 0, "Usage: bbslist import [TSV] [-o FILE]\n", ""},
       {{"import", "x.tsv", "-o", "Y.DAT", "--help"}, 0, "Usage: bbslist import", ""},

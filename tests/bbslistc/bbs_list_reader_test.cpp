@@ -120,7 +120,7 @@ TEST(BbsListReader, DamagedLengthsCutAtTheRoom) {
     // The last record of the file: nothing after it may be read.
     const ReadOutcome out = ReadAll(RecordWithLengths(c.lengths, 'z'));
     ASSERT_EQ(out.records.size(), 1u);
-    for (int i = 0; i < 5; ++i) {
+    for (std::size_t i = 0; i < 5; ++i) {
       EXPECT_EQ(out.records[0][i].size(), c.expected[i]) << "field " << i;
       EXPECT_EQ(out.records[0][i].find_first_not_of('z'), std::string::npos) << "field " << i;
     }
@@ -163,7 +163,7 @@ TEST(BbsListReader, RecordsInFileOrderAcrossBlocks) {
   for (std::size_t per_block : {std::size_t{1}, std::size_t{7}}) {
     const ReadOutcome out = ReadAll(file, per_block);
     ASSERT_EQ(out.records.size(), 1000u);
-    for (int i = 0; i < 1000; ++i) EXPECT_EQ(out.records[i][0], std::to_string(i));
+    for (std::size_t i = 0; i < 1000; ++i) EXPECT_EQ(out.records[i][0], std::to_string(i));
   }
 }
 
@@ -209,7 +209,7 @@ TEST(BbsListReader, FileChangedWhileRead) {
     std::size_t records;
     int error;
   };
-  const auto cut_to = [](std::size_t bytes) {
+  const auto cut_to = [](off_t bytes) {
     return [bytes](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), bytes), 0); };
   };
   const std::string added = list(10, 3);

@@ -186,7 +186,7 @@ TEST(ListingWriter, ValuesWrittenUnchanged) {
 // bold making the eight dark colours bright (as the ANSI art expects).
 int PcColourOf(const test_support::CellView& cell) {
   static constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  for (int i = 0; i < 16; ++i) {
+  for (std::size_t i = 0; i < test_support::kVgaColoursAnsiOrder.size(); ++i) {
     if (cell.foreground == test_support::kVgaColoursAnsiOrder[i]) {
       const int pc = kAnsiToPc[i % 8] + (i >= 8 ? 8 : 0);
       return cell.bold && pc < 8 ? pc + 8 : pc;
@@ -214,8 +214,9 @@ std::unique_ptr<VtermScreen> Show(const std::string& bytes) {
 void ExpectArtColours(const VtermScreen& screen, int row) {
   const std::string text = screen.RowText(row);
   int letter = 0;
-  for (int column = 1; column <= static_cast<int>(text.size()); ++column) {
-    const char c = text[column - 1];
+  int column = 0;
+  for (const char c : text) {
+    ++column;
     const int colour = PcColourOf(screen.Cell(column, row));
     if (c == ' ') {
       letter = 0;

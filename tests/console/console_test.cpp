@@ -155,5 +155,26 @@ TEST(StartModes, HandsTheTerminalOverForItsScopeAndRepaintsAfter) {
   EXPECT_NE(terminal.written.find("\x1b[?25l"), std::string::npos) << terminal.written;
 }
 
+// A program that reads keys: keypad transmit mode off for the time of the
+// hand-over, on again with the first Present after it.
+TEST(StartModes, TheKeypadModeIsOffWhileTheTerminalIsHandedOver) {
+  FakeTerminal terminal;
+  RenderOptions options;
+  options.keypad_transmit = true;
+  Console console(terminal, options, nullptr, &terminal);
+  console.SwitchKeypadTransmitOn();
+  console.StartConsole();
+  console.ClearScreen();
+  EXPECT_TRUE(terminal.written.starts_with("\x1b[?1h\x1b=")) << terminal.written;
+  terminal.written.clear();
+  {
+    const StartModes handed_over(console);
+    EXPECT_EQ(terminal.written, "\x1b[0m\x1b[?1l\x1b>");
+  }
+  terminal.written.clear();
+  console.Present();
+  EXPECT_TRUE(terminal.written.starts_with("\x1b[?1h\x1b=")) << terminal.written;
+}
+
 }  // namespace
 }  // namespace console

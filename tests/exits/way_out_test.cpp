@@ -45,6 +45,7 @@ constexpr auto kLongWait = 30s;
 constexpr std::string_view kRenditionBack = "\x1b[0m";
 constexpr std::string_view kCursorBack = "\x1b[?25h";
 constexpr std::string_view kShapeBack = "\x1b[0 q";
+constexpr std::string_view kKeypadBack = "\x1b[?1l\x1b>";  // quickkeys reads keys
 
 const test_support::Rgb kBlue = test_support::kVgaColoursAnsiOrder[4];
 
@@ -110,9 +111,10 @@ TEST_F(WayOut, EveryWayOutPutsTheTerminalBackAfterTheLastOutput) {
     int exit_code;
     std::string restore;  // the bytes the output ends with
   };
-  const std::string everything =
-      std::string(kRenditionBack) + std::string(kCursorBack) + std::string(kShapeBack);
-  const std::string hidden_cursor = std::string(kRenditionBack) + std::string(kCursorBack);
+  const std::string everything = std::string(kRenditionBack) + std::string(kCursorBack) +
+                                 std::string(kShapeBack) + std::string(kKeypadBack);
+  const std::string hidden_cursor =
+      std::string(kRenditionBack) + std::string(kCursorBack) + std::string(kKeypadBack);
   const Case cases[] = {
       {"quickkeys: Q, the exit screen with its underline cursor", true, nullptr,
        [](PtyProcess& p) {
@@ -179,8 +181,9 @@ TEST_F(WayOut, TerminationAtTheKeyWaitWritesOnlyTheRestore) {
     const std::size_t before = process.output().size();
     process.Signal(signo);
     ASSERT_EQ(process.Wait(kLongWait), 255) << Report(process);
-    EXPECT_EQ(Escaped(process.output().substr(before)),
-              Escaped(std::string(kRenditionBack) + std::string(kCursorBack)))
+    EXPECT_EQ(
+        Escaped(process.output().substr(before)),
+        Escaped(std::string(kRenditionBack) + std::string(kCursorBack) + std::string(kKeypadBack)))
         << Report(process);
     ExpectTerminalAsTheUserHadIt(process);
   }
@@ -245,8 +248,9 @@ TEST_F(WayOut, TerminationEndsQuickkeysWhereverItStands) {
           << Report(process);
       process.Signal(c.signo);
       ASSERT_EQ(process.Wait(kLongWait), 255) << Report(process);
-      EXPECT_TRUE(
-          EndsWith(process.output(), std::string(kRenditionBack) + std::string(kCursorBack)))
+      EXPECT_TRUE(EndsWith(
+          process.output(),
+          std::string(kRenditionBack) + std::string(kCursorBack) + std::string(kKeypadBack)))
           << Report(process);
       ExpectTerminalAsTheUserHadIt(process);
       conclusive = !c.ran_to_end(process.screen());
@@ -315,8 +319,9 @@ TEST_F(WayOut, TerminationWhileAToolRunsEndsTheToolsProcessGroupToo) {
     EXPECT_TRUE(ProcessGone(tool)) << Report(process);
     EXPECT_TRUE(ProcessGone(tools_child)) << Report(process);
     test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
-    EXPECT_EQ(Escaped(process.output().substr(before)),
-              Escaped(std::string(kRenditionBack) + std::string(kCursorBack)))
+    EXPECT_EQ(
+        Escaped(process.output().substr(before)),
+        Escaped(std::string(kRenditionBack) + std::string(kCursorBack) + std::string(kKeypadBack)))
         << Report(process);
   }
 }

@@ -44,6 +44,18 @@ char DigitOf(int colour) {
   return colour < 0 ? kUnchecked : kHexDigits[static_cast<std::size_t>(colour)];
 }
 
+// "foreground 3, expected 4": a colour that differs from the golden one.
+// Built piece by piece: "literal" + std::string trips GCC 12's -Wrestrict
+// on 32-bit targets (a false warning).
+std::string ColourMismatch(std::string_view which, int shown, int expected) {
+  std::string text(which);
+  text += ' ';
+  text += DigitOf(shown);
+  text += ", expected ";
+  text += DigitOf(expected);
+  return text;
+}
+
 Rgb ShownColour(int pc_colour) {
   return kVgaColoursAnsiOrder[console::SwapColourOrder(static_cast<std::uint8_t>(pc_colour))];
 }
@@ -164,14 +176,10 @@ std::string GoldenText(const console::Screen& screen) {
         differences.Add(column, row, "\"" + glyph + "\", expected \"" + want.glyph + "\"");
       }
       if (want.foreground >= 0 && foreground != want.foreground) {
-        differences.Add(column, row,
-                        "foreground " + std::string(1, DigitOf(foreground)) + ", expected " +
-                            std::string(1, DigitOf(want.foreground)));
+        differences.Add(column, row, ColourMismatch("foreground", foreground, want.foreground));
       }
       if (want.background >= 0 && background != want.background) {
-        differences.Add(column, row,
-                        "background " + std::string(1, DigitOf(background)) + ", expected " +
-                            std::string(1, DigitOf(want.background)));
+        differences.Add(column, row, ColourMismatch("background", background, want.background));
       }
     }
   }

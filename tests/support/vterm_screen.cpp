@@ -67,10 +67,10 @@ const std::array<Rgb, 16> kVgaColoursAnsiOrder = {{
 }};
 // clang-format on
 
-Rgb XtermColour(int index) {
+Rgb XtermColour(std::size_t index) {
   static constexpr std::array<std::uint8_t, 6> kLevels = {0, 95, 135, 175, 215, 255};
   if (index < 232) {
-    const int n = index - 16;
+    const std::size_t n = index - 16;
     return Rgb{kLevels[n / 36], kLevels[(n / 6) % 6], kLevels[n % 6]};
   }
   const auto level = static_cast<std::uint8_t>(8 + 10 * (index - 232));
@@ -202,7 +202,7 @@ CellView VtermScreen::Cell(int column, int row) const {
     constexpr int kFirstExtended = 16;
     if (VTERM_COLOR_IS_INDEXED(&c)) {
       index = c.indexed.idx;
-      if (index >= kFirstExtended) return XtermColour(index);
+      if (index >= kFirstExtended) return XtermColour(c.indexed.idx);
     }
     vterm_screen_convert_color_to_rgb(screen_, &c);
     return Rgb{c.rgb.red, c.rgb.green, c.rgb.blue};
@@ -233,9 +233,10 @@ void VtermScreen::SetDefaultColours(Rgb foreground, Rgb background) {
 }
 
 void VtermScreen::SetAnsiPalette(const std::array<Rgb, 16>& colours) {
-  for (int i = 0; i < 16; ++i) {
-    const VTermColor c = ToVterm(colours[i]);
-    vterm_state_set_palette_color(state_, i, &c);
+  int index = 0;
+  for (const Rgb& colour : colours) {
+    const VTermColor c = ToVterm(colour);
+    vterm_state_set_palette_color(state_, index++, &c);
   }
 }
 

@@ -47,7 +47,7 @@ enum class CursorShape { kBlock, kUnderline, kBarLeft, kUnknown };
 extern const std::array<Rgb, 16> kVgaColoursAnsiOrder;
 
 // Colour 16-255 of xterm's palette (the 6x6x6 cube, then the grey ramp).
-Rgb XtermColour(int index);
+Rgb XtermColour(std::size_t index);
 
 class VtermScreen {
  public:

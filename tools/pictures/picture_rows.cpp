@@ -107,8 +107,10 @@ std::vector<PictureRow> MenuRows() {
 
 // The ANSI colour index (0-15) of a shown colour, or fallback.
 int AnsiIndexOf(const test_support::Rgb& rgb, int fallback) {
-  for (int i = 0; i < 16; ++i) {
-    if (test_support::kVgaColoursAnsiOrder[i] == rgb) return i;
+  int index = 0;
+  for (const test_support::Rgb& colour : test_support::kVgaColoursAnsiOrder) {
+    if (colour == rgb) return index;
+    ++index;
   }
   return fallback;
 }

@@ -167,6 +167,35 @@ TEST(KeyDecoder, CtermStyleEmulators) {
   });
 }
 
+// st sends these two while its keypad transmit mode is off (as before the
+// program switches it on, or in line mode); with parameters, and in every
+// other terminal, the same finals keep their meaning.
+TEST(KeyDecoder, StWithKeypadTransmitOff) {
+  RunCases({
+      {"Delete", {"\x1b[P"}, {S(0x53)}},
+      {"Ctrl+End", {"\x1b[J"}, {S(0x75)}},
+      {"with Alt as an ESC prefix", {"\x1b\x1b[P\x1b\x1b[J"}, {S(0xA3), S(0x9F)}},
+      {"F1 with modifiers stays F1", {"\x1b[1;2P\x1b[1;5P\x1bO2P"}, {S(0x54), S(0x5E), S(0x54)}},
+      {"Shift+Home and other erase commands are no keys", {"\x1b[2J\x1b[1;5J"}, {}},
+  });
+}
+
+// What terminals send with keypad transmit mode on: the cursor keys after
+// SS3 (as in the xterm table), and the keypad's keys as the characters on
+// them, its Enter as Enter.
+TEST(KeyDecoder, ApplicationKeypad) {
+  RunCases({
+      {"Enter", {"\x1bOM"}, {C(13)}},
+      {"digits", {"\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy"},
+       {C('0'), C('1'), C('2'), C('3'), C('4'), C('5'), C('6'), C('7'), C('8'), C('9')}},
+      {"operators, separator, point and equals",
+       {"\x1bOj\x1bOk\x1bOl\x1bOm\x1bOn\x1bOo\x1bOX"},
+       {C('*'), C('+'), C(','), C('-'), C('.'), C('/'), C('=')}},
+      {"with a modifier no key of the PC's", {"\x1bO2M\x1bO1;5p\x1b\x1bOM"}, {}},
+      {"cursor keys", {"\x1bOA\x1bOD\x1bOH\x1bOF"}, {S(0x48), S(0x4B), S(0x47), S(0x4F)}},
+  });
+}
+
 TEST(KeyDecoder, AltWithLetterOrDigit) {
   RunCases({
       {"top row", {Alt("qwertyuiop")},
@@ -214,7 +243,7 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
       {"device attributes report", {"\x1b[?1;2c"}, {}},
       {"focus in and out", {"\x1b[I\x1b[O"}, {}},
       {"keypad Begin", {"\x1b[E\x1bOE\x1b[G"}, {}},
-      {"unknown SS3 key", {"\x1bOx"}, {}},
+      {"unknown SS3 key", {"\x1bOz\x1bOW"}, {}},
       {"unknown number", {"\x1b[99~\x1b[16~\x1b[0~"}, {}},
       {"three parameters", {"\x1b[1;2;3A\x1b[27;5;13~"}, {}},
       {"modifier out of range", {"\x1b[1;0A\x1b[1;17A\x1b[1;999A"}, {}},

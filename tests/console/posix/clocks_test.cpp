@@ -27,7 +27,8 @@ milliseconds TimeOf(std::uint16_t ms) {
 }
 
 TEST(MonotonicClock, WaitsAtLeastTheTimeAsked) {
-  for (std::uint16_t ms : {1, 20, 120, 1001}) {
+  constexpr std::uint16_t kWaits[] = {1, 20, 120, 1001};
+  for (const std::uint16_t ms : kWaits) {
     SCOPED_TRACE(ms);
     EXPECT_GE(TimeOf(ms), milliseconds(ms));
   }

@@ -25,6 +25,7 @@ TEST(Charset, ChoiceFromTheEnvironment) {
   };
   const CharsetChoice utf8{CharsetKind::kUtf8, {}};
   const CharsetChoice raw{CharsetKind::kCp437, {}};
+  const CharsetChoice pc{CharsetKind::kPcCp437, {}};
   const CharsetChoice ascii{CharsetKind::kConverted, kAsciiCodeset};
   const Case cases[] = {
       {"installed UTF-8 locale", {true, "UTF-8", "", "", "en_US.UTF-8", "xterm"}, utf8},
@@ -64,12 +65,14 @@ TEST(Charset, ChoiceFromTheEnvironment) {
       {"code page 437 by name, not installed",
        {false, kAsciiCodeset, "", "", "x.cp437", "xterm"},
        raw},
-      {"syncterm in a UTF-8 locale", {true, "UTF-8", "", "", "en_US.UTF-8", "syncterm"}, raw},
-      {"ansi-bbs", {true, kAsciiCodeset, "", "", "", "ansi-bbs"}, raw},
-      {"pcansi variant", {true, kAsciiCodeset, "", "", "", "pcansi-25"}, raw},
-      {"ansi", {true, "UTF-8", "", "", "", "ansi"}, raw},
-      {"ansi.sys", {true, "UTF-8", "", "", "", "ansi.sys"}, raw},
-      {"ansi-mono", {true, "UTF-8", "", "", "", "ansi-mono"}, raw},
+      {"syncterm in a UTF-8 locale", {true, "UTF-8", "", "", "en_US.UTF-8", "syncterm"}, pc},
+      {"ansi-bbs", {true, kAsciiCodeset, "", "", "", "ansi-bbs"}, pc},
+      {"pcansi", {true, kAsciiCodeset, "", "", "", "pcansi"}, pc},
+      {"pcansi variant", {true, kAsciiCodeset, "", "", "", "pcansi-25"}, pc},
+      {"ansi.sys", {true, "UTF-8", "", "", "", "ansi.sys"}, pc},
+      {"syncterm variant", {true, "UTF-8", "", "", "", "syncterm-25"}, pc},
+      {"ansi: code page 437, C1 stood in", {true, "UTF-8", "", "", "", "ansi"}, raw},
+      {"ansi-mono: likewise", {true, "UTF-8", "", "", "", "ansi-mono"}, raw},
       {"a name that only begins like one", {true, "UTF-8", "", "", "", "ansiterm"}, utf8},
       {"xterm is no PC terminal", {true, kAsciiCodeset, "", "", "", "xterm"}, ascii},
       {"dumb follows the locale", {true, "UTF-8", "", "", "", "dumb"}, utf8},
@@ -86,25 +89,52 @@ TEST(Charset, PlainAndPcTerminals) {
     const char* term;
     bool plain;
     bool pc;
+    bool c1_glyphs;  // 0x80-0x9F shown as glyphs
   } cases[] = {
-      {"", true, false},         {"dumb", true, false},
-      {"xterm", false, false},   {"dumb-emacs-ansi", false, false},
-      {"syncterm", false, true}, {"ansi-bbs", false, true},
-      {"pcansi", false, true},   {"ansi", false, true},
-      {"ansi.sys", false, true}, {"ansi-", false, false},
-      {"Ansi", false, false},    {"vt100", false, false},
+      {"", true, false, false},        {"dumb", true, false, false},
+      {"xterm", false, false, false},  {"dumb-emacs-ansi", false, false, false},
+      {"syncterm", false, true, true}, {"ansi-bbs", false, true, true},
+      {"pcansi", false, true, true},   {"pcansi-25", false, true, true},
+      {"ansi.sys", false, true, true}, {"ansi.sys-old", false, true, true},
+      {"ansi", false, true, false},    {"ansi-mono", false, true, false},
+      {"ansi-", false, false, false},  {"Ansi", false, false, false},
+      {"vt100", false, false, false},  {"syncterm-", false, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsPlainTerminal(c.term), c.plain) << c.term;
     EXPECT_EQ(IsPcTerminal(c.term), c.pc) << c.term;
+    EXPECT_EQ(ShowsC1AsGlyphs(c.term), c.c1_glyphs) << c.term;
   }
+}
+
+TEST(Charset, KeypadTransmitModeWhereTheTerminalHasIt) {
+  struct Case {
+    const char* term;
+    bool keypad;
+  } cases[] = {
+      {"xterm-256color", true},
+      {"st-256color", true},
+      {"rxvt-unicode", true},
+      {"screen", true},
+      {"tmux-256color", true},
+      {"vt220", true},
+      {"linux", false},
+      {"linux-16color", false},
+      {"syncterm", false},
+      {"ansi", false},
+      {"pcansi-25", false},
+      {"dumb", false},
+      {"", false},
+      {"linuxish", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeypadTransmitFor(c.term), c.keypad) << c.term;
 }
 
 // In the C locale every cell becomes one printable ASCII byte: the
 // character itself for ASCII, else a look-alike.
 TEST(Charset, CLocaleGivesOneAsciiBytePerCell) {
   const ByteCharset c = ConvertedCharset(kAsciiCodeset);
-  for (int b = 0; b < 256; ++b) {
+  for (std::size_t b = 0; b < 256; ++b) {
     const std::uint8_t sent = c.glyph[b];
     EXPECT_TRUE(sent >= 0x20 && sent <= 0x7E) << "byte " << b << " sent as " << int{sent};
     if (b >= 0x20 && b <= 0x7E) {
@@ -121,8 +151,8 @@ TEST(Charset, CLocaleGivesOneAsciiBytePerCell) {
   };
   for (const auto& l : look_alikes) EXPECT_EQ(c.glyph[l.cell], l.sent) << int{l.cell};
   // Nothing above ASCII can be typed in it.
-  for (int k = 0x80; k < 256; ++k) EXPECT_EQ(c.key[k], kNoKey) << k;
-  for (int k = 0; k < 0x80; ++k) EXPECT_EQ(c.key[k], k);
+  for (std::size_t k = 0x80; k < 256; ++k) EXPECT_EQ(c.key[k], kNoKey) << k;
+  for (std::size_t k = 0; k < 0x80; ++k) EXPECT_EQ(c.key[k], k);
 }
 
 TEST(Charset, Latin1KeepsItsLettersAndReadsThemBack) {
@@ -157,13 +187,13 @@ TEST(Charset, EveryCharacterSetGivesOnePrintableBytePerCell) {
                               "EUC-JP", "GB18030", "UTF-16", "no-such-codeset"}) {
     SCOPED_TRACE(codeset);
     const ByteCharset c = ConvertedCharset(codeset);
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < 256; ++b) {
       EXPECT_TRUE(PrintableByte(c.glyph[b])) << "byte " << b << " sent as " << int{c.glyph[b]};
       if (b >= 0x20 && b <= 0x7E) {
         EXPECT_EQ(c.glyph[b], b);
       }
     }
-    for (int k = 0x80; k < 256; ++k) {
+    for (std::size_t k = 0x80; k < 256; ++k) {
       if (c.key[k] == kNoKey) continue;
       EXPECT_GE(c.key[k], 0x80) << k;
       EXPECT_EQ(c.glyph[c.key[k]], k) << "key byte " << k << " reads back as " << int{c.key[k]};
@@ -171,16 +201,37 @@ TEST(Charset, EveryCharacterSetGivesOnePrintableBytePerCell) {
   }
   for (const char* codeset : {"EUC-JP", "GB18030", "UTF-16", "no-such-codeset"}) {
     const ByteCharset c = ConvertedCharset(codeset);
-    for (int b = 0; b < 256; ++b) EXPECT_LT(c.glyph[b], 0x80) << codeset << " byte " << b;
+    for (std::size_t b = 0; b < 256; ++b) EXPECT_LT(c.glyph[b], 0x80) << codeset << " byte " << b;
   }
 }
 
 TEST(Charset, RawCodePage437) {
   constexpr ByteCharset c = RawCp437Charset();
-  for (int b = 0; b < 256; ++b) {
+  for (std::size_t b = 0; b < 256; ++b) {
     EXPECT_EQ(c.glyph[b], Cp437SafeByte(static_cast<std::uint8_t>(b)));
     EXPECT_EQ(c.key[b], b);
   }
+}
+
+// A PC/BBS terminal without C1 controls gets every byte from 0x80 on as it
+// stands (the menu's Å, Ö and ƒ among them); C0 and DEL are still stood in.
+TEST(Charset, PcTerminalGetsTheHighBytesRaw) {
+  const ByteCharset c = ByteCharsetOf({CharsetKind::kPcCp437, {}});
+  for (std::size_t b = 0; b < 256; ++b) {
+    const auto cell = static_cast<std::uint8_t>(b);
+    const std::uint8_t want = b >= 0x80 ? cell : Cp437SafeByte(cell);
+    EXPECT_EQ(c.glyph[b], want) << "byte " << b;
+    EXPECT_EQ(c.key[b], b);
+  }
+  struct Case {
+    std::uint8_t cell;
+    std::uint8_t sent;
+  } cases[] = {{0x8F, 0x8F}, {0x99, 0x99}, {0x9F, 0x9F}, {0x80, 0x80}, {0xC5, 0xC5},
+               {0x1B, '<'},  {0x07, '*'},  {0x7F, '^'},  {0x0D, 'd'}};
+  for (const auto& e : cases) EXPECT_EQ(c.glyph[e.cell], e.sent) << int{e.cell};
+  // The others keep their tables: C1 stood in for the generic ansi.
+  EXPECT_EQ(ByteCharsetOf({CharsetKind::kCp437, {}}).glyph[0x8F], 'A');
+  EXPECT_EQ(ByteCharsetOf({CharsetKind::kConverted, kAsciiCodeset}).glyph[0x8F], 'A');
 }
 
 }  // namespace

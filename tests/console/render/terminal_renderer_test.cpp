@@ -403,6 +403,40 @@ TEST(TerminalRenderer, CursorVisibilityAndShape) {
   EXPECT_EQ(f.terminal.cursor_shape(), CursorShape::kUnderline);
 }
 
+// Keypad transmit mode for a program that reads keys: on with the first
+// render (in the stream as on the screen) and after each invalidation,
+// off in the restore sequence; nowhere where the options forbid it, and
+// never for a program that reads no keys.
+TEST(TerminalRenderer, KeypadTransmitModeForAProgramThatReadsKeys) {
+  RenderOptions with_keypad;
+  with_keypad.keypad_transmit = true;
+  struct Case {
+    const char* name;
+    RenderOptions options;
+    bool reads_keys;
+    bool switched;
+  };
+  const Case cases[] = {
+      {"reads keys", with_keypad, true, true},
+      {"reads no keys", with_keypad, false, false},
+      {"a terminal without the mode", RenderOptions{}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RendererFixture f(c.options);
+    if (c.reads_keys) f.renderer.SwitchKeypadTransmitOn();
+    f.Put("a");
+    const std::string first = f.Render();
+    EXPECT_EQ(first.starts_with("\x1b[?1h\x1b="), c.switched) << first;
+    f.screen.ClearScreen();
+    f.Put("b");
+    EXPECT_EQ(f.Render().find("\x1b[?1h"), std::string::npos);
+    EXPECT_EQ(f.renderer.RestoreSequence().ends_with("\x1b[?1l\x1b>"), c.switched);
+    f.renderer.Invalidate();
+    EXPECT_EQ(f.Render().starts_with("\x1b[?1h\x1b="), c.switched);
+  }
+}
+
 // Over cells already shown in the pen in force, writing their glyphs
 // again (a byte each) is shorter than a cursor move (three bytes or
 // more), between changed cells and in the final placement of the
@@ -572,7 +606,8 @@ TEST(TerminalRenderer, LargeRepaintChangesColourOncePerColour) {
     for (int column = 1; column <= kColumns; ++column) {
       f.screen.set_attribute(MakeAttribute(static_cast<std::uint8_t>(1 + (row + column / 5) % 4),
                                            static_cast<std::uint8_t>((row / 3 + column / 20) % 2)));
-      f.screen.PutChar(column % 5 == 0 ? ' ' : static_cast<std::uint8_t>('a' + column % 26));
+      f.screen.PutChar(column % 5 == 0 ? std::uint8_t{' '}
+                                       : static_cast<std::uint8_t>('a' + column % 26));
     }
   }
   f.screen.MoveCursor(1, 1);
@@ -586,12 +621,13 @@ TEST(TerminalRenderer, LargeRepaintChangesColourOncePerColour) {
 // One fade as the screen effects do it: 64 levels of the saved registers.
 std::size_t LargestFadeStep(RendererFixture& f) {
   std::array<Rgb6, 64> saved;
-  for (int i = 0; i < 64; ++i) saved[i] = f.colours.Read(static_cast<std::uint8_t>(i));
+  for (std::size_t i = 0; i < saved.size(); ++i)
+    saved[i] = f.colours.Read(static_cast<std::uint8_t>(i));
   std::size_t largest = 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (int step = 0; step < 64; ++step) {
       const int level = pass == 0 ? 63 - step : step;
-      for (int i = 0; i < 64; ++i) {
+      for (std::size_t i = 0; i < saved.size(); ++i) {
         f.colours.Write(static_cast<std::uint8_t>(i), test_support::AtFadeLevel(saved[i], level));
       }
       largest = std::max(largest, f.Render().size());
@@ -642,10 +678,11 @@ TEST(TerminalRenderer, EveryFadeStepOfAManyColouredScreenShowsTheModel) {
     f.Render();
     f.ExpectShowsModel();
     std::array<Rgb6, 64> saved;
-    for (int i = 0; i < 64; ++i) saved[i] = f.colours.Read(static_cast<std::uint8_t>(i));
+    for (std::size_t i = 0; i < saved.size(); ++i)
+      saved[i] = f.colours.Read(static_cast<std::uint8_t>(i));
     for (int step = 0; step < 128; step += 3) {
       const int level = step < 64 ? 63 - step : step - 64;
-      for (int i = 0; i < 64; ++i) {
+      for (std::size_t i = 0; i < saved.size(); ++i) {
         f.colours.Write(static_cast<std::uint8_t>(i), test_support::AtFadeLevel(saved[i], level));
       }
       f.Render();

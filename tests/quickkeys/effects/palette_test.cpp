@@ -27,7 +27,7 @@ class PaletteTest : public ::testing::Test {
   std::array<Rgb6, console::kColourRegisters> AllRegisters() {
     std::array<Rgb6, console::kColourRegisters> all;
     for (int i = 0; i < console::kColourRegisters; ++i) {
-      all[static_cast<std::size_t>(i)] = console_.colours().Read(static_cast<std::uint8_t>(i));
+      all[static_cast<std::size_t>(i)] = console_.ReadColour(static_cast<std::uint8_t>(i));
     }
     return all;
   }

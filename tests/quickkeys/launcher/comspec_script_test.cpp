@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/pty_process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -57,6 +58,37 @@ TEST(ComspecScript, WithoutTerminalNothingIsAsked) {
   const auto result = test_support::RunWithoutTerminal(ScriptOptions("echo out; exit 5"));
   EXPECT_EQ(result.exit_code, 5);
   EXPECT_EQ(result.out, "out\n");
+}
+
+// A command text that begins with - or + is the command, not an option of
+// the sh that runs it, whichever shell is sh (dash as Debian's, bash as
+// other systems').
+TEST(ComspecScript, ACommandThatBeginsWithADashOrPlusIsRunAsTheCommand) {
+  const test_support::ScratchDir dir("comspec-");
+  for (const std::string name : {"-tool", "+tool"}) {
+    dir.Write(name, "#!/bin/sh\nprintf '%s ran with %s' '" + name + "' \"$1\"\n", 0755);
+  }
+  struct Case {
+    const char* shell;
+    const char* command;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"/usr/bin/dash", "-tool x", "-tool ran with x"},
+      {"/usr/bin/dash", "+tool y", "+tool ran with y"},
+      {"/usr/bin/bash", "-tool x", "-tool ran with x"},
+      {"/usr/bin/bash", "+tool y", "+tool ran with y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shell) + " " + c.command);
+    const test_support::ScratchDir bin("comspec-sh-");
+    bin.Symlink("sh", c.shell);
+    ProcessOptions options({c.shell, COMSPEC_SCRIPT, "/C", c.command});
+    options.Env("PATH=" + bin.path() + ":" + dir.path() + ":/usr/bin:/bin");
+    const auto result = test_support::RunWithoutTerminal(options);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, c.out) << result.err;
+  }
 }
 
 }  // namespace

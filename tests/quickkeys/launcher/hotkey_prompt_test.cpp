@@ -58,6 +58,10 @@ const PromptCase kPromptCases[] = {
     {"Shift+F2 (0x55)", Bytes("\x1b[1;2Q"), "USQMC", 'U'},
     {"Ctrl+Left (0x73)", Bytes("\x1b[1;5D"), "USQMC", 'S'},
     {"Ctrl+End (0x75)", Bytes("\x1b[1;5F"), "USQMC", 'U'},
+    {"Delete (st, keypad transmit off)", Bytes("\x1b[P"), "USQMC", 'S'},
+    {"Ctrl+End (st, keypad transmit off)", Bytes("\x1b[J"), "USQMC", 'U'},
+    {"the keypad's Enter (keypad transmit on)", Bytes("\x1bOM"), "USQMC", 'U'},
+    {"keypad digits are no hot keys", Bytes("\x1bOv\x1bOsq"), "USQMC", 'Q'},
     // Ignored keys, each followed by q: the prompt accepts only the q.
     {"Escape", Then({0x1b, kPause}, Bytes("q")), "USQMC", 'Q'},
     {"Space", Bytes(" q"), "USQMC", 'Q'},
@@ -97,6 +101,39 @@ INSTANTIATE_TEST_SUITE_P(Keys, PromptHotkeyTest, ::testing::ValuesIn(kPromptCase
                            }
                            return name + "_" + std::to_string(info.index);
                          });
+
+// Line mode (no terminal, or a dumb one): the keys come a line at a time,
+// ended by LF (Enter through the terminal's ICRNL), CR or CR LF. An empty
+// line is Enter; the end of a line of keys is read with it and chooses
+// nothing.
+TEST(PromptHotkey, LineModeTakesAnEmptyLineAsEnter) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    char accepted;
+    std::size_t left;  // bytes not read
+  };
+  const Case cases[] = {
+      {"Enter as LF", "\n", 'U', 0},
+      {"Enter as CR", "\r", 'U', 0},
+      {"CR LF is one Enter", "\r\nq\n", 'U', 2},
+      {"a hot key, its line end read with it", "m\nq\n", 'M', 2},
+      {"a hot key in a CR LF line", "s\r\nq\r\n", 'S', 3},
+      {"a line of other keys chooses nothing", "xy\nq\n", 'Q', 0},
+      {"an empty line after it is Enter", "x\r\n\n", 'U', 0},
+      {"an extended key in a line", "\x1b[6~\n", 'Q', 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedKeysTerminal terminal(Bytes(c.typed), /*line_mode=*/true);
+    console::Console console(terminal, console::RenderOptions{}, &terminal);
+    console::Keyboard keyboard(console, terminal);
+    std::uint8_t result = 0;
+    quickkeys::launcher::PromptHotkey(keyboard, result, console::ShortString("USQMC"));
+    EXPECT_EQ(result, static_cast<std::uint8_t>(c.accepted));
+    EXPECT_EQ(terminal.left(), c.left);
+  }
+}
 
 TEST(PromptHotkey, KeepsWaitingThroughKeysOutsideTheSet) {
   // Only ignored keys, then the input ends: the prompt never returned, the

@@ -63,19 +63,22 @@ class HandOverTerminal final : public console::Display, public console::Terminal
   std::vector<std::string> events_;
 };
 
-// A terminal without display whose keyboard sends the given bytes and
-// then ends. kPause stands for a gap in the typing: a read with a
-// timeout (the key decoder waiting for the rest of an escape sequence)
-// times out there; a read without one passes over it.
+// A terminal that shows nothing and whose keyboard sends the given bytes
+// and then ends: a terminal in raw-key mode, or (line_mode) no terminal,
+// the keys coming from standard input in lines. kPause stands for a gap
+// in the typing: a read with a timeout (the key decoder waiting for the
+// rest of an escape sequence, the key read taking what has come of a
+// line) times out there; a read without one passes over it.
 inline constexpr int kPause = console::kReadTimedOut;
 
 class ScriptedKeysTerminal final : public console::Display, public console::KeySource {
  public:
-  explicit ScriptedKeysTerminal(std::vector<int> input = {}) : input_(std::move(input)) {}
+  explicit ScriptedKeysTerminal(std::vector<int> input = {}, bool line_mode = false)
+      : input_(std::move(input)), line_mode_(line_mode) {}
   void Type(std::string_view bytes);
   void Type(int pause_or_byte) { input_.push_back(pause_or_byte); }
 
-  bool IsTerminal() const override { return false; }
+  bool IsTerminal() const override { return !line_mode_; }
   void Write(std::string_view) override {}
   console::TerminalSize Size() const override { return {}; }
   int ReadByte(int timeout_ms) override;
@@ -86,6 +89,7 @@ class ScriptedKeysTerminal final : public console::Display, public console::KeyS
 
  private:
   std::vector<int> input_;
+  bool line_mode_;
   std::size_t next_ = 0;
 };
 

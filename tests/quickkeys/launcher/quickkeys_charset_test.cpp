@@ -177,9 +177,43 @@ TEST_F(QuickkeysCharsetTest, AUtf8LocaleNameThatIsNotInstalledGivesUtf8) {
   }
 }
 
+// A PC/BBS terminal gets code page 437 bytes as they stand: those without
+// C1 controls even 0x80-0x9F (the version bar's Å, the credits' Ö and ƒ),
+// the generic ansi their ASCII look-alikes there, as the C locale does.
+TEST_F(QuickkeysCharsetTest, PcTerminalsGetTheHighBytesTheyShowAsGlyphs) {
+  struct Case {
+    const char* term;
+    const char* version;  // the version bar's B ε ┼ Å, one colour
+    bool c1_raw;          // the bytes 0x80-0x9F go out as they stand
+  } cases[] = {
+      {"syncterm", "B\xEE\xC5\x8F", true},
+      {"ansi-bbs", "B\xEE\xC5\x8F", true},
+      {"pcansi", "B\xEE\xC5\x8F", true},
+      {"ansi.sys", "B\xEE\xC5\x8F", true},
+      {"ansi",
+       "B\xEE\xC5"
+       "A",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    const Run run = RunToTheEnd(
+        Options({std::string("TERM=") + c.term, "COLORTERM=truecolor", "LC_ALL=C.UTF-8"}));
+    if (HasFailure()) return;
+    EXPECT_NE(run.output.find(c.version), std::string::npos) << "not the version bar's bytes";
+    // The credits' Ö and ƒ (0x99 and 0x9F) raw, or no C1 byte at all.
+    std::string c1_bytes;
+    for (char b : run.output) {
+      const auto byte = static_cast<unsigned char>(b);
+      if (byte >= 0x80 && byte <= 0x9F && c1_bytes.find(b) == std::string::npos) c1_bytes += b;
+    }
+    EXPECT_EQ(c1_bytes, c.c1_raw ? "\x8F\x99\x9F" : "");
+  }
+}
+
 // TERM=dumb, or no TERM: the menu as plain lines, keys from the line
-// the user types, a tool started and the menu again, the exit screen;
-// never an escape sequence.
+// the user types, a tool started and the menu again, Enter alone choosing
+// the default, the exit screen; never an escape sequence.
 TEST_F(QuickkeysCharsetTest, ADumbTerminalGetsALineModeMenuWithoutEscapes) {
   struct Case {
     const char* name;
@@ -218,6 +252,15 @@ TEST_F(QuickkeysCharsetTest, ADumbTerminalGetsALineModeMenuWithoutEscapes) {
         << process.output();
     EXPECT_EQ(ReadStandInRecords(dir_.Record()).back().at("argv[2]"), "corvance user local");
     ASSERT_TRUE(prompts(2)) << process.output();
+    // Enter alone (LF through the tty's ICRNL) is an empty line: the
+    // default, U.
+    process.Send("\r");
+    ASSERT_TRUE(process.WaitFor(
+        [&](const VtermScreen&, const std::string&) { return RecordCount() == starts_before + 2; },
+        kFadeWait))
+        << process.output();
+    EXPECT_EQ(ReadStandInRecords(dir_.Record()).back().at("argv[2]"), "corvance user local");
+    ASSERT_TRUE(prompts(3)) << process.output();
     process.Send("q\r");
     EXPECT_EQ(process.Wait(kFadeWait), 0) << process.output();
     EXPECT_NE(process.output().find("Coded by"), std::string::npos) << process.output();

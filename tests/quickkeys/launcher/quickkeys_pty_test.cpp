@@ -14,6 +14,7 @@
 
 #include "tests/quickkeys/launcher/launcher_test_support.h"
 #include "tests/support/golden_screen.h"
+#include "tests/support/process_report.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/vterm_screen.h"
 
@@ -22,6 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 using launcher_test::ReadStandInRecords;
 using launcher_test::StandInDirectory;
+using test_support::Escaped;
 using test_support::ProcessOptions;
 using test_support::PtyProcess;
 using test_support::Rgb;
@@ -223,6 +225,83 @@ TEST_F(QuickkeysTest, EachHotKeyStartsItsToolInTheStartModesAndTheMenuComesBack)
               kCookedLocalModes);
     EXPECT_EQ(records[i].at("not_default"), "");
     EXPECT_EQ(records[i].at("blocked"), "0");
+  }
+}
+
+// Keypad transmit mode, the exact bytes xterm-like terminals' smkx and rmkx
+// send: on before the first key is read, off before a tool runs, on again
+// after it, off as the program ends.
+constexpr std::string_view kKeypadOn = "\x1b[?1h\x1b=";
+constexpr std::string_view kKeypadOff = "\x1b[?1l\x1b>";
+
+ProcessOptions WithTerm(ProcessOptions options, const std::string& term) {
+  for (std::string& e : options.env) {
+    if (e.starts_with("TERM=")) e = "TERM=" + term;
+  }
+  return options;
+}
+
+std::size_t Count(std::string_view text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos;
+       at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// st (TERM=st-256color) sends Delete and Ctrl+End as ESC [ 3 ~ and
+// ESC [ 1 ; 5 F only with keypad transmit mode on, ESC [ P and ESC [ J
+// without it; either way they choose S and U. The keypad's Enter in that
+// mode (ESC O M) chooses U as Enter does.
+TEST_F(QuickkeysTest, KeypadTransmitModeWhileTheMenuReadsKeysAndStsKeysChoose) {
+  PtyProcess process(WithTerm(Options(), "st-256color"));
+  ExpectMenuPass(process);
+  EXPECT_EQ(Count(process.output(), kKeypadOn), 1u) << Escaped(process.output());
+  EXPECT_EQ(Count(process.output(), kKeypadOff), 0u);
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* command;
+  };
+  const Case cases[] = {
+      {"Delete, mode on", "\x1b[3~", "corvance string local"},
+      {"Ctrl+End, mode on", "\x1b[1;5F", "corvance user local"},
+      {"Delete, mode off", "\x1b[P", "corvance string local"},
+      {"Ctrl+End, mode off", "\x1b[J", "corvance user local"},
+      {"the keypad's Enter", "\x1bOM", "corvance user local"},
+  };
+  std::size_t starts = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t since = process.output().size();
+    StartThroughKey(process, c.key, ++starts);
+    EXPECT_EQ(ReadStandInRecords(Record()).back().at("argv[2]"), c.command);
+    // Off for the tool, on again for the menu.
+    const std::string_view pass = std::string_view(process.output()).substr(since);
+    const std::size_t off = pass.find(kKeypadOff);
+    EXPECT_NE(off, std::string_view::npos) << Escaped(std::string(pass));
+    EXPECT_NE(pass.find(kKeypadOn, off), std::string_view::npos) << Escaped(std::string(pass));
+  }
+  process.Send("q");
+  ASSERT_EQ(process.Wait(kFadeWait), 0);
+  EXPECT_TRUE(std::string_view(process.output()).ends_with(kKeypadOff))
+      << Escaped(process.output());
+}
+
+// The Linux console and the PC/BBS terminals have no keypad transmit mode
+// to switch (the Linux console's keypad would then send the same whatever
+// Num Lock says); their keys are read as they always come.
+TEST_F(QuickkeysTest, NoKeypadTransmitModeOnTheLinuxConsoleAndPcTerminals) {
+  for (const char* term : {"linux", "syncterm", "ansi"}) {
+    SCOPED_TRACE(term);
+    PtyProcess process(WithTerm(Options(), term));
+    ExpectMenuPass(process);
+    process.Send("q");
+    ASSERT_EQ(process.Wait(kFadeWait), 0);
+    EXPECT_EQ(process.output().find("\x1b[?1h"), std::string::npos);
+    EXPECT_EQ(process.output().find("\x1b="), std::string::npos);
+    EXPECT_EQ(process.output().find(kKeypadOff), std::string::npos);
   }
 }
 

@@ -79,35 +79,37 @@ TEST(ExitScreen, CentresTheFiveLinesInThreeTonesOnRowsThreeToSeven) {
   EXPECT_EQ(launcher.console.CursorRow(), 10);
 }
 
-TEST(MainMenuRun, EnterStartsTheUserEditorThenTheMenuComesBackFadedInAgain) {
-  const launcher_test::StandInDirectory dir;
-  const std::string record = dir.Record();
-  const std::string interpreter = dir.Interpreter();
-  Launcher launcher({"COMSPEC=" + interpreter, "STAND_IN_RECORD=" + record});
-  launcher.terminal.Type("x\rq");
-  launcher.menu.RunMainMenu();
-  EXPECT_EQ(launcher.menu.menu_key(), 'Q');
-  const auto records = launcher_test::ReadStandInRecords(record);
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].at("argv[2]"), "corvance user local");
-  // Two passes, each with a fade-in of 64 steps of 20 ms.
-  EXPECT_EQ(launcher.clock.waits(), std::vector<std::uint16_t>(128, 20));
-  ExpectMenu(launcher.console.screen());
-}
-
-TEST(MainMenuRun, EachHotKeyStartsItsTool) {
-  const launcher_test::StandInDirectory dir;
-  const std::string record = dir.Record();
-  const std::string interpreter = dir.Interpreter();
-  Launcher launcher({"COMSPEC=" + interpreter, "STAND_IN_RECORD=" + record});
-  launcher.terminal.Type("usmcQ");
-  launcher.menu.RunMainMenu();
-  const auto records = launcher_test::ReadStandInRecords(record);
-  ASSERT_EQ(records.size(), 4u);
-  EXPECT_EQ(records[0].at("argv[2]"), "corvance user local");
-  EXPECT_EQ(records[1].at("argv[2]"), "corvance string local");
-  EXPECT_EQ(records[2].at("argv[2]"), "corvance modem local");
-  EXPECT_EQ(records[3].at("argv[2]"), "corvance config local");
+// Each key that starts a tool, Enter among them, and the menu drawn and
+// faded in again after each; Q ends the passes.
+TEST(MainMenuRun, EachKeyStartsItsToolThenTheMenuComesBackFadedInAgain) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::vector<std::string> commands;  // started, in order
+  };
+  const Case cases[] = {
+      {"Enter, after a key outside the set", "x\rq", {"corvance user local"}},
+      {"each hot key, in either case",
+       "usmcQ",
+       {"corvance user local", "corvance string local", "corvance modem local",
+        "corvance config local"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const launcher_test::StandInDirectory dir;
+    const std::string record = dir.Record();
+    Launcher launcher({"COMSPEC=" + dir.Interpreter(), "STAND_IN_RECORD=" + record});
+    launcher.terminal.Type(c.typed);
+    launcher.menu.RunMainMenu();
+    EXPECT_EQ(launcher.menu.menu_key(), 'Q');
+    std::vector<std::string> started;
+    for (const auto& r : launcher_test::ReadStandInRecords(record))
+      started.push_back(r.at("argv[2]"));
+    EXPECT_EQ(started, c.commands);
+    // A pass for each tool and the last, each with a fade-in of 64 steps of 20 ms.
+    EXPECT_EQ(launcher.clock.waits(), std::vector<std::uint16_t>(64 * (c.commands.size() + 1), 20));
+    ExpectMenu(launcher.console.screen());
+  }
 }
 
 TEST(MainMenuRun, AFailedStartLeavesTheMessageUntilTheNextPassClearsIt) {
@@ -132,7 +134,7 @@ TEST(ProgramRun, QuitShowsTheExitScreenAndEndsWithCodeZero) {
   EXPECT_EQ(launcher.console.CursorColumn(), 1);
   EXPECT_EQ(launcher.console.CursorRow(), 10);
   // The palette is back where it was after the menu's fade-in.
-  EXPECT_EQ(launcher.console.colours().Read(7), console::ColourTable::DefaultValue(7));
+  EXPECT_EQ(launcher.console.ReadColour(7), console::ColourTable::DefaultValue(7));
 }
 
 }  // namespace

@@ -29,6 +29,12 @@ using launcher_test::RowHolds;
 using launcher_test::RowIsBlank;
 using launcher_test::StandInDirectory;
 
+// The commands of the four tools, as the menu starts them.
+constexpr std::string_view kUserEditorCommand = "corvance user local";
+constexpr std::string_view kStringEditorCommand = "corvance string local";
+constexpr std::string_view kModemConfigCommand = "corvance modem local";
+constexpr std::string_view kSystemConfigCommand = "corvance config local";
+
 // The failure message as the screen shows it, and its colours (the first
 // letter in the colour current before it: white after the menu's prompt).
 constexpr std::string_view kFailureGlyphs =
@@ -79,8 +85,7 @@ TEST_F(ToolLauncherTest, EachToolCommandReachesTheInterpreterAfterSlashC) {
   sigaddset(&blocked, SIGUSR1);
   sigprocmask(SIG_BLOCK, &blocked, &saved);
   for (std::string_view command :
-       {quickkeys::launcher::kUserEditorCommand, quickkeys::launcher::kStringEditorCommand,
-        quickkeys::launcher::kModemConfigCommand, quickkeys::launcher::kSystemConfigCommand}) {
+       {kUserEditorCommand, kStringEditorCommand, kModemConfigCommand, kSystemConfigCommand}) {
     SCOPED_TRACE(std::string(command));
     unlink(Record().c_str());
     EXPECT_EQ(Run(Interpreter().c_str(), command), quickkeys::launcher::kStartSucceeded);
@@ -98,7 +103,7 @@ TEST_F(ToolLauncherTest, EachToolCommandReachesTheInterpreterAfterSlashC) {
 }
 
 TEST_F(ToolLauncherTest, TheTerminalIsHandedOverForTheChildsRunOnly) {
-  Run(Interpreter().c_str(), quickkeys::launcher::kModemConfigCommand);
+  Run(Interpreter().c_str(), kModemConfigCommand);
   EXPECT_EQ(terminal_.events(), (std::vector<std::string>{"suspend:absent", "resume:present"}));
 }
 
@@ -107,9 +112,9 @@ TEST_F(ToolLauncherTest, ASuccessfulStartWritesOnlyANewLine) {
     SCOPED_TRACE(exit_code);
     console_.ClearScreen();
     console_.MoveCursor(1, 14);
-    EXPECT_EQ(Run(Interpreter().c_str(), quickkeys::launcher::kUserEditorCommand,
-                  {std::string("STAND_IN_EXIT=") + exit_code}),
-              quickkeys::launcher::kStartSucceeded);
+    EXPECT_EQ(
+        Run(Interpreter().c_str(), kUserEditorCommand, {std::string("STAND_IN_EXIT=") + exit_code}),
+        quickkeys::launcher::kStartSucceeded);
     EXPECT_TRUE(RowIsBlank(console_.screen(), 14));
     EXPECT_EQ(console_.CursorColumn(), 1);
     EXPECT_EQ(console_.CursorRow(), 15);
@@ -146,7 +151,7 @@ TEST_F(ToolLauncherTest, AStartThatFailsGivesTheErrorNumberAndTheMessage) {
     console_.ClearScreen();
     console_.MoveCursor(1, 14);
     console_.SetForeground(console::kWhite);
-    EXPECT_EQ(Run(c.comspec, quickkeys::launcher::kUserEditorCommand), c.status);
+    EXPECT_EQ(Run(c.comspec, kUserEditorCommand), c.status);
     EXPECT_TRUE(RowHolds(console_.screen(), 14, 1, kFailureGlyphs, kFailureColours));
     EXPECT_EQ(console_.screen().cell(static_cast<int>(kFailureGlyphs.size()) + 1, 14).ch,
               console::kSpace);
@@ -166,11 +171,10 @@ TEST_F(ToolLauncherTest, ALongComspecIsCutTo79Characters) {
   mkdir(directory.c_str(), 0755);
   const std::string path = directory + "/sh";
   ASSERT_EQ(path.size(), 79u);
-  symlink(STAND_IN_INTERPRETER, path.c_str());
+  ASSERT_EQ(symlink(STAND_IN_INTERPRETER, path.c_str()), 0);
 
   const std::string comspec = path + "-and-what-follows-is-not-part-of-the-path";
-  EXPECT_EQ(Run(comspec.c_str(), quickkeys::launcher::kUserEditorCommand),
-            quickkeys::launcher::kStartSucceeded);
+  EXPECT_EQ(Run(comspec.c_str(), kUserEditorCommand), quickkeys::launcher::kStartSucceeded);
   const auto records = Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].at("argv[0]"), path);
@@ -204,8 +208,7 @@ TEST_F(ToolLauncherTest, ToolCommandKeepsAtMost127Characters) {
 
 TEST_F(ToolLauncherTest, ABreakWhileTheChildRunsIsNotTheProgramsAndHandlingComesBack) {
   // The stand-in sends SIGINT to this process before it ends.
-  EXPECT_EQ(Run(Interpreter().c_str(), quickkeys::launcher::kUserEditorCommand,
-                {"STAND_IN_KILL_PARENT=1"}),
+  EXPECT_EQ(Run(Interpreter().c_str(), kUserEditorCommand, {"STAND_IN_KILL_PARENT=1"}),
             quickkeys::launcher::kStartSucceeded);
   EXPECT_FALSE(console::BreakPending());
   struct sigaction now {};
@@ -220,7 +223,7 @@ TEST_F(ToolLauncherTest, ABreakWhileTheChildRunsIsNotTheProgramsAndHandlingComes
 
 TEST_F(ToolLauncherTest, TheSysopsInterpreterScriptRunsTheCommand) {
   const std::string script = dir_.PathOf("comspec.sh");
-  symlink(COMSPEC_SCRIPT, script.c_str());
+  ASSERT_EQ(symlink(COMSPEC_SCRIPT, script.c_str()), 0);
   const std::string marker = dir_.PathOf("ran");
   const std::string command = "printf '%s' \"$0 ran\" > " + marker + "; exit 4";
   // After a failed command the script waits for Enter when its input and

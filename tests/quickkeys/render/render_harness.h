@@ -91,7 +91,8 @@ inline void ExpectScreen(const console::Screen& screen, const std::vector<TextRu
   int reported = 0;
   for (int row = 1; row <= console::kRows; ++row) {
     for (int column = 1; column <= console::kColumns; ++column) {
-      const console::Cell& want = expected[(row - 1) * console::kColumns + (column - 1)];
+      const console::Cell& want =
+          expected.at(static_cast<std::size_t>((row - 1) * console::kColumns + (column - 1)));
       const console::Cell& got = screen.cell(column, row);
       if (want == got) continue;
       if (++reported > 5) return;
