@@ -22,7 +22,7 @@ class FakeTerminal final : public console::Terminal {
   bool is_terminal = true;
   console::TerminalSize size{};
   bool standard_output_is_console = true;
-  std::size_t output_queued = 0;
+  std::function<std::size_t()> output_queued;            // unset: nothing queued
   std::function<void(std::string_view bytes)> on_write;  // e.g. an emulator fed the bytes
   std::function<int(int timeout_ms)> read_byte;          // unset: the end of input
   std::function<void(bool suspended)> on_modes;          // SuspendModes (true), ResumeModes
@@ -41,7 +41,7 @@ class FakeTerminal final : public console::Terminal {
     if (on_write) on_write(bytes);
   }
   console::TerminalSize Size() const override { return size; }
-  std::size_t OutputQueued() const override { return output_queued; }
+  std::size_t OutputQueued() const override { return output_queued ? output_queued() : 0; }
   bool StandardOutputIsConsole() const override { return standard_output_is_console; }
   void WriteStandardOutput(std::string_view bytes) override { standard_output += bytes; }
 
