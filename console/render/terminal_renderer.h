@@ -7,14 +7,17 @@
 // at the terminal's cursor and scrolls like any command's output
 // (stream_placement.h); from the first clear on, the 80 x 25 screen is the
 // top-left corner of the terminal and is kept by difference
-// (screen_diff.h, repaint_plan.h).
+// (screen_diff.h, repaint_plan.h): after each render the terminal shows
+// the model, so a render compares only the rows the events changed, and
+// the whole screen after a change of colours, a clear, a scroll, a resize
+// or an invalidation.
 //
 // Every cell is drawn in explicit colours from the emulated colour table
 // (never the terminal's defaults), as true colour, the nearest of xterm's
 // 256 colours, or the nearest of the 16 VGA colours (colour_encoding.h). A
 // cell's byte is shown as its code page 437 glyph; no byte of a cell ever
 // reaches the terminal as a control. Without escapes (no terminal) the
-// output is plain text.
+// output is plain text (plain_text.h).
 #pragma once
 
 #include <cstdint>
