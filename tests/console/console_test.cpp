@@ -18,14 +18,6 @@ namespace {
 
 using test_doubles::FakeTerminal;
 
-// A display that keeps what it is given as plain text (no escapes), with
-// keys that only count how often the type-ahead was dropped.
-FakeTerminal NotATerminal() {
-  FakeTerminal terminal;
-  terminal.is_terminal = false;
-  return terminal;
-}
-
 RenderOptions Plain() {
   RenderOptions o;
   o.escapes = false;
@@ -34,9 +26,12 @@ RenderOptions Plain() {
 
 class ConsoleTest : public ::testing::Test {
  protected:
+  // A display that keeps what it is given as plain text (no escapes),
+  // with keys that only count how often the type-ahead was dropped.
+  ConsoleTest() { terminal.is_terminal = false; }
   void SetUp() override { ClearBreak(); }
   void TearDown() override { ClearBreak(); }
-  FakeTerminal terminal = NotATerminal();
+  FakeTerminal terminal;
   Console console{terminal, Plain(), &terminal};
 };
 

@@ -15,9 +15,16 @@ namespace test_doubles {
 // By default it is a terminal of 80 x 25 whose keyboard has ended, whose
 // standard output is the console, and whose modes switch without effect.
 // The settings are public so that a test sets what it needs; the hooks
-// are called, when set, after the fake has noted the call.
-class FakeTerminal final : public console::Terminal {
+// are called, when set, after the fake has noted the call. A double with
+// a behaviour of its own (a keyboard script) derives from it and sets the
+// hooks.
+class FakeTerminal : public console::Terminal {
  public:
+  FakeTerminal() = default;
+  // The hooks of a derived double may refer to it.
+  FakeTerminal(const FakeTerminal&) = delete;
+  FakeTerminal& operator=(const FakeTerminal&) = delete;
+
   // How it answers.
   bool is_terminal = true;
   console::TerminalSize size{};
@@ -25,6 +32,7 @@ class FakeTerminal final : public console::Terminal {
   std::function<std::size_t()> output_queued;            // unset: nothing queued
   std::function<void(std::string_view bytes)> on_write;  // e.g. an emulator fed the bytes
   std::function<int(int timeout_ms)> read_byte;          // unset: the end of input
+  std::function<void()> on_discard;                      // DiscardInput
   std::function<void(bool suspended)> on_modes;          // SuspendModes (true), ResumeModes
 
   // What it was given.
@@ -48,7 +56,10 @@ class FakeTerminal final : public console::Terminal {
   int ReadByte(int timeout_ms) override {
     return read_byte ? read_byte(timeout_ms) : console::kReadEndOfInput;
   }
-  void DiscardInput() override { ++discards; }
+  void DiscardInput() override {
+    ++discards;
+    if (on_discard) on_discard();
+  }
 
   void SuspendModes() override {
     switches.emplace_back("suspend");
