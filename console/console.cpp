@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
@@ -17,7 +18,10 @@ Console::Console(Display& display, const RenderOptions& options, KeySource* keys
   events_.reserve(256);
 }
 
-Console::~Console() { display_.WriteRestore(renderer_.RestoreSequence()); }
+Console::~Console() {
+  display_.WriteRestore(renderer_.RestoreSequence());
+  display_.PrepareRestore({});
+}
 
 StartModes::~StartModes() {
   if (!TerminationPending()) console_.TakeBackTerminal();
@@ -132,7 +136,17 @@ void Console::Present() {
   // the terminal's size (a query of the device).
   const TerminalSize size = renderer_.options().escapes ? display_.Size() : TerminalSize{};
   renderer_.Render(screen_, events_, colours_, size, out_);
-  if (!out_.empty()) display_.Write(out_);
+  if (out_.empty()) return;
+  display_.Write(out_);
+  // Only what was sent can change what the restore puts back.
+  PrepareRestore();
+}
+
+void Console::PrepareRestore() {
+  std::string restore = renderer_.RestoreSequence();
+  if (restore == prepared_restore_) return;
+  prepared_restore_ = std::move(restore);
+  display_.PrepareRestore(prepared_restore_);
 }
 
 void Console::SetCursorVisible(bool visible) {
@@ -150,12 +164,19 @@ void Console::Invalidate() { renderer_.Invalidate(); }
 void Console::HandOverTerminal() {
   const std::string restore = renderer_.RestoreSequence();
   if (!restore.empty()) display_.Write(restore);
+  // The terminal is as at start: nothing is left for a signal to put back.
+  display_.PrepareRestore({});
   if (modes_ != nullptr) modes_->SuspendModes();
 }
 
 void Console::TakeBackTerminal() {
   if (modes_ != nullptr) modes_->ResumeModes();
+  display_.PrepareRestore(prepared_restore_);
   renderer_.Invalidate();
+}
+
+int Console::HandedOverTerminalFd() const {
+  return modes_ != nullptr ? modes_->ForegroundFd() : -1;
 }
 
 void Console::Repaint() {

@@ -125,6 +125,10 @@ class Console final {
   // modes), and the program's again (its modes, a repaint from scratch).
   void HandOverTerminal();
   void TakeBackTerminal();
+  int HandedOverTerminalFd() const;
+  // Hands the display the restore sequence for a signal that ends the
+  // program at once, whenever it has changed.
+  void PrepareRestore();
 
   Display& display_;
   KeySource* keys_;
@@ -134,6 +138,7 @@ class Console final {
   TerminalRenderer renderer_;
   std::vector<ScreenEvent> events_;  // taken from the screen for the render under way
   std::string out_;
+  std::string prepared_restore_;  // the restore sequence the display was last given
   Waits wait_points_{*this};
 };
 
@@ -149,6 +154,10 @@ class StartModes {
   ~StartModes();
   StartModes(const StartModes&) = delete;
   StartModes& operator=(const StartModes&) = delete;
+
+  // The controlling terminal's descriptor, for a child to be made its
+  // foreground process group meanwhile; -1 when there is none.
+  int terminal() const { return console_.HandedOverTerminalFd(); }
 
  private:
   Console& console_;

@@ -35,6 +35,10 @@ class Display {
   // write that never waits; what the terminal does not take at once is
   // dropped.
   virtual void WriteRestore(std::string_view bytes) { Write(bytes); }
+  // The restore sequence as it stands, kept for a signal that ends the
+  // program at once: its handler writes these bytes as WriteRestore
+  // would (empty: nothing). Where no signal can reach the display, nothing.
+  virtual void PrepareRestore(std::string_view) {}
   virtual TerminalSize Size() const = 0;
   // Bytes written that the device still holds and has not sent (a serial
   // line's output queue); 0 where it cannot tell, as on a pseudo-terminal.

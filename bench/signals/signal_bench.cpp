@@ -6,17 +6,22 @@
 //       (after Q), in a blocked FIFO open, in an endless header; and
 //       whether the terminal's modes were as at start afterwards.
 //   signal_bench trials [COUNT] [SEED]   randomised trials: INT, QUIT,
-//       TERM, HUP, TSTP then CONT, WINCH at a random moment of a random run
-//       (quickkeys at its menu or fades, quickkeys with a tool running,
-//       bbslistc on a long list or waiting for its header), the run ended
-//       by a SIGTERM afterwards if it goes on; counts the runs that left the
-//       modes changed, a process of the run alive a second after its end,
-//       or a wrong exit code.
+//       TERM, HUP, TSTP then CONT, WINCH, or (as often as those together)
+//       a signal that ends the program by its default action (USR1, ALRM,
+//       XCPU, SEGV, ABRT, a real-time signal and the others), at a random
+//       moment of a random run (quickkeys at its menu or fades, quickkeys
+//       with a tool running, bbslistc on a long list or waiting for its
+//       header), the run ended by a SIGTERM afterwards if it goes on;
+//       counts the runs that left the modes changed, a process of the run
+//       alive a second after its end, or a wrong exit code (for an ending
+//       signal: any but a death by that signal). Exit status 1 when any
+//       did; a ctest entry runs a few trials as a stress test.
 //
 // Run by hand: build/bench/signals/signal_bench measure
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <termios.h>
@@ -264,12 +269,21 @@ int RunMeasures(int runs) {
   return 0;
 }
 
+// The signals whose default action ends the program, less the handled ones.
+std::vector<int> EndingSignals() {
+  return {SIGUSR1, SIGUSR2,   SIGALRM,  SIGVTALRM,    SIGPROF, SIGXCPU, SIGSYS,
+          SIGTRAP, SIGSTKFLT, SIGPWR,   SIGIO,        SIGSEGV, SIGBUS,  SIGFPE,
+          SIGILL,  SIGABRT,   SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+}
+
 // One randomised trial; returns a description of what went wrong, or "".
 std::string Trial(Fixture& fixture, std::mt19937& random) {
   enum Kind { kQuickkeys, kQuickkeysTool, kBbslistcLong, kBbslistcFifo };
   const Kind kind = static_cast<Kind>(random() % 4);
-  const int signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH};
-  const int signo = signals[random() % 6];
+  const int handled[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH};
+  static const std::vector<int> ending = EndingSignals();
+  const bool ends = random() % 2 == 0;
+  const int signo = ends ? ending[random() % ending.size()] : handled[random() % 6];
   const int delay_ms = static_cast<int>(random() % (kind <= kQuickkeysTool ? 4000 : 60));
 
   std::unique_ptr<bbslistc_test::BoardDir> board;
@@ -309,7 +323,8 @@ std::string Trial(Fixture& fixture, std::mt19937& random) {
   // The run goes on after a break in the tool, a resize or a stop: it is
   // ended by a termination request.
   bool terminated = signo == SIGTERM || signo == SIGHUP;
-  if (!Ended(pidfd, 300)) {
+  // An ending signal while a tool runs ends the tool's group first.
+  if (!Ended(pidfd, ends ? 2000 : 300)) {
     p.Pump(0ms);
     if (!terminated && kind == kBbslistcFifo) {
       // bbslistc waits for its header: given one, it runs to its end.
@@ -341,6 +356,10 @@ std::string Trial(Fixture& fixture, std::mt19937& random) {
   bool code_right;
   if (ended_before) {
     code_right = code == 0;
+  } else if (ends) {
+    // The death by the signal; bbslistc may have ended by itself just
+    // before it came (0).
+    code_right = code == 128 + signo || (code == 0 && kind == kBbslistcLong);
   } else if (terminated || signo == SIGINT || signo == SIGQUIT) {
     // A break or a termination: 255; bbslistc may have passed its last
     // examination point before a break (0); quickkeys ignores a break
@@ -360,6 +379,9 @@ std::string Trial(Fixture& fixture, std::mt19937& random) {
 }
 
 int RunTrials(int count, unsigned seed) {
+  // Several of the ending signals dump a core: none is written.
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
   Fixture fixture;
   std::mt19937 random(seed);
   int failed = 0;

@@ -156,6 +156,7 @@ PosixTerminal::PosixTerminal(TerminalMode mode)
 PosixTerminal::~PosixTerminal() {
   if (tty_fd_ < 0) return;
   SuspendModes();
+  PrepareRestore({});
   close(tty_fd_);
 }
 
@@ -172,6 +173,10 @@ void PosixTerminal::WriteRestore(std::string_view bytes) {
   const SignalHold hold;
   const ssize_t written = write(tty_fd_, bytes.data(), bytes.size());
   (void)written;  // a terminal that does not take it is left as it is
+}
+
+void PosixTerminal::PrepareRestore(std::string_view bytes) {
+  if (tty_fd_ >= 0) console::PrepareRestore(tty_fd_, bytes);
 }
 
 TerminalSize PosixTerminal::Size() const {
@@ -225,6 +230,9 @@ void PosixTerminal::WriteStandardOutput(std::string_view bytes) {
 void PosixTerminal::TakeModes() {
   if (!modes_saved_ || program_modes_set_) return;
   if (mode_ == TerminalMode::kOutput && tcgetpgrp(tty_fd_) != getpgrp()) return;
+  // Armed first: a signal that ends the program puts back the start
+  // modes from the moment the program's own may be in force.
+  ArmModeRestore(tty_fd_, start_modes_);
   SetModes(tty_fd_, program_modes_);
   program_modes_set_ = true;
 }
@@ -232,6 +240,7 @@ void PosixTerminal::TakeModes() {
 void PosixTerminal::SuspendModes() {
   if (!program_modes_set_) return;
   SetModes(tty_fd_, start_modes_);
+  DisarmModeRestore();
   program_modes_set_ = false;
 }
 

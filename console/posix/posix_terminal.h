@@ -40,6 +40,7 @@ class PosixTerminal final : public Terminal {
   bool IsTerminal() const override { return tty_fd_ >= 0; }
   void Write(std::string_view bytes) override;
   void WriteRestore(std::string_view bytes) override;
+  void PrepareRestore(std::string_view bytes) override;
   TerminalSize Size() const override;
   std::size_t OutputQueued() const override;  // TIOCOUTQ
   int ReadByte(int timeout_ms) override;

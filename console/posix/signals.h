@@ -1,9 +1,15 @@
-// The one piece of mutable global state: the flag word that signal
-// handlers set. Handlers only set bits; the program examines them at its
-// own points (the console's break examination, key reads, waits).
+// The program's signals. Its one piece of mutable global state is what
+// the handlers reach: the flag word they set (the program examines it at
+// its own points: the console's break examination, key reads, waits),
+// and, for the signals that end the program at once, what their handler
+// puts back on the terminal first.
 #pragma once
 
 #include <signal.h>
+#include <termios.h>
+
+#include <memory>
+#include <string_view>
 
 namespace console {
 
@@ -11,15 +17,41 @@ inline constexpr int kHandledSignals[] = {SIGINT,   SIGQUIT, SIGTERM, SIGHUP,
                                           SIGWINCH, SIGTSTP, SIGCONT};
 inline constexpr int kHandledSignalCount = sizeof kHandledSignals / sizeof kHandledSignals[0];
 
-// The program's handlers, one instance per program: SIGINT and SIGQUIT set
-// the pending break, SIGTERM and SIGHUP ask for the end, SIGWINCH notes a
-// resize, SIGTSTP asks for a stop and SIGCONT notes that the program was
-// continued. A SIGTSTP ignored at start stays ignored (whoever started the
-// program cannot continue it). No SA_RESTART, so a blocking read or wait returns early and the
-// caller can examine the flag. SIGPIPE is ignored, so that a closed
-// standard output fails a write instead of ending the program before its
-// terminal modes are back. The dispositions found at start come back at
-// destruction.
+// The crash signals: raised by a fault of the program itself (or sent),
+// never held off, since one that the processor raises while held ends
+// the program without its handler.
+inline constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
+
+// True for a signal that can be caught, whose default action ends the
+// process, and that is none of the handled ones: SIGUSR1, SIGUSR2,
+// SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, the crash signals, the real-time
+// signals, and where Linux ends a process by them SIGSTKFLT, SIGPWR and
+// SIGIO (SIGPOLL). SIGPIPE and SIGXFSZ are not among them: the program
+// ignores both (see SignalHandlers).
+bool EndsTheProgram(int signo);
+
+// The program's handlers, one instance per program:
+// - SIGINT and SIGQUIT set the pending break, SIGTERM and SIGHUP ask for
+//   the end, SIGWINCH notes a resize, SIGTSTP asks for a stop and SIGCONT
+//   notes that the program was continued. No SA_RESTART, so a blocking
+//   read or wait returns early and the caller can examine the flag.
+// - A signal that EndsTheProgram puts the terminal back at once, from the
+//   handler (the start modes and the restore sequence that PrepareRestore
+//   and ArmModeRestore left for it), and then ends the program by the
+//   same signal with the disposition found at start, so that the exit
+//   status and a core dump say what happened. It runs on a stack of its
+//   own, so that a stack overflow reaches it too. While the terminal is
+//   handed over to a child (ChildRun), one sent by another process is a
+//   termination request instead, as SIGTERM is: the child's group gets
+//   it first, and the program ends by it once the terminal is back.
+// - SIGPIPE is ignored, so that a write into a closed pipe fails (EPIPE)
+//   instead of ending the program before its terminal modes are back (a
+//   terminal that hangs up fails writes with EIO and sends SIGHUP).
+//   SIGXFSZ is ignored, so that a write beyond the file size limit fails
+//   (EFBIG) and is reported as the program reports a full disk.
+// A signal ignored at start stays ignored (nohup, trap ''), SIGTSTP
+// included (whoever started the program cannot continue it). The
+// dispositions found at start come back at destruction.
 class SignalHandlers {
  public:
   SignalHandlers();  // installs
@@ -27,25 +59,54 @@ class SignalHandlers {
   SignalHandlers(const SignalHandlers&) = delete;
   SignalHandlers& operator=(const SignalHandlers&) = delete;
 
-  // The signals whose dispositions the program changes (the handled ones,
-  // SIGPIPE, and SIGCHLD while it waits for a child), and those of them
-  // that were ignored when the program started: a child started by the
-  // program gets these ignored and the others at their defaults, so that
-  // it finds what the program found.
-  const sigset_t& changed() const { return changed_; }
-  const sigset_t& ignored_at_start() const { return ignored_at_start_; }
+  // The dispositions for a child program's run, while it lives: the break
+  // signals ignored, so that a break reaches the child alone (setting
+  // SIG_IGN drops a break that is pending: it was the program's, made
+  // before the child was asked for), SIGCHLD noted (it ends a wait), and
+  // the ending signals sent from outside taken as termination requests.
+  // Made and ended with the handled signals held off.
+  class ChildRun {
+   public:
+    ChildRun();
+    ~ChildRun();
+    ChildRun(const ChildRun&) = delete;
+    ChildRun& operator=(const ChildRun&) = delete;
+
+   private:
+    struct sigaction saved_interrupt_ {};
+    struct sigaction saved_quit_ {};
+    struct sigaction saved_child_ {};
+  };
+
+  // In a child between fork and exec (async-signal-safe calls only): the
+  // dispositions the program found at its start for every signal it has
+  // changed (one ignored then ignored, the others at their defaults), and
+  // nothing blocked, so that the child finds what the program found.
+  void GiveChildStartDispositions() const;
 
  private:
-  struct sigaction previous_[kHandledSignalCount];
-  struct sigaction previous_pipe_;
   sigset_t changed_;
   sigset_t ignored_at_start_;
+  std::unique_ptr<char[]> signal_stack_;
+  stack_t previous_stack_{};
 };
+
+// For the handler of the signals that end the program at once, set by the
+// real terminal (one per program). Writes nothing itself.
+// The bytes the handler writes to fd (once, never waiting) before the
+// program ends: the restore sequence as it stands (empty: none).
+void PrepareRestore(int fd, std::string_view bytes);
+// The modes the handler sets on fd: the start modes while the program's
+// own are in force (armed just before they are set, disarmed once the
+// start modes are back).
+void ArmModeRestore(int fd, const termios& start_modes);
+void DisarmModeRestore();
 
 bool BreakPending();
 void ClearBreak();
 bool TerminationPending();
-// The signal of the last termination request (SIGTERM or SIGHUP), 0 if none.
+// The signal of the first termination request (SIGTERM or SIGHUP, or an
+// ending signal sent while a child ran), 0 if none.
 int TerminationSignal();
 // True once per resize.
 bool TakeResize();
@@ -59,19 +120,19 @@ void StopProgram();
 // True while any flag is set (break, termination, resize, stop, continue),
 // without taking it.
 bool SignalFlagsSet();
-// Sets a bit as a handler would (for tests and for the break examination).
-void RaiseBreakForTest();
 
 // The set of the handled signals.
 sigset_t HandledSignalSet();
 
 // Holds the handled signals off for its lifetime (for example while an
 // escape sequence is being written, or while the terminal's modes and the
-// dispositions change together), delivering them afterwards.
+// dispositions change together), delivering them afterwards; the ending
+// signals other than the crash signals too, so that their restore never
+// lands inside an escape sequence.
 class SignalHold {
  public:
   SignalHold();
-  // The handled signals and the extra one (SIGCHLD while waiting for a child).
+  // The held signals and the extra one (SIGCHLD while waiting for a child).
   explicit SignalHold(int extra);
   ~SignalHold();
   SignalHold(const SignalHold&) = delete;

@@ -1,35 +1,25 @@
 #include "quickkeys/launcher/child_session.h"
 
-#include "console/posix/signals.h"
-
 namespace quickkeys::launcher {
 
-namespace {
-
-struct sigaction Ignored() {
-  struct sigaction action {};
-  action.sa_handler = SIG_IGN;
-  sigemptyset(&action.sa_mask);
-  return action;
-}
-
-}  // namespace
-
-ChildSession::ChildSession(console::Console& console) : console_(console) {
-  // Setting SIG_IGN drops a break that is pending: it was the program's,
-  // made before the child was asked for, and is not carried over.
+ChildSession::ChildSession(console::Console& console, const console::SignalHandlers& handlers)
+    : handlers_(handlers) {
   const console::SignalHold hold;
-  start_modes_.emplace(console_);
-  const struct sigaction ignored = Ignored();
-  sigaction(SIGINT, &ignored, &saved_interrupt_);
-  sigaction(SIGQUIT, &ignored, &saved_quit_);
+  start_modes_.emplace(console);
+  child_run_.emplace();
 }
 
 ChildSession::~ChildSession() {
   const console::SignalHold hold;
   start_modes_.reset();
-  sigaction(SIGINT, &saved_interrupt_, nullptr);
-  sigaction(SIGQUIT, &saved_quit_, nullptr);
+  child_run_.reset();
+}
+
+ChildStart ChildSession::child_start() const {
+  ChildStart start;
+  start.signals = &handlers_;
+  start.terminal = start_modes_->terminal();
+  return start;
 }
 
 }  // namespace quickkeys::launcher

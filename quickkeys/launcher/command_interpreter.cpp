@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 
+#include "console/posix/clocks.h"
 #include "console/posix/error_number.h"
 #include "console/posix/signals.h"
 
@@ -68,22 +70,29 @@ void SetForeground(int terminal, pid_t group) {
 
 bool InForeground(int terminal) { return terminal >= 0 && tcgetpgrp(terminal) == getpgrp(); }
 
+// The argument vector and environment in the form execve takes; they
+// point into the call and the environment, which outlive them.
+struct ExecArguments {
+  std::vector<char*> argv;
+  char* no_environment[1] = {nullptr};
+  char* const* envp = nullptr;
+
+  ExecArguments(const InterpreterCall& call, const char* const* environment) {
+    argv.reserve(call.arguments.size() + 1);
+    for (const std::string& argument : call.arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    envp = environment != nullptr ? const_cast<char* const*>(environment) : no_environment;
+  }
+};
+
 // In the child, between fork and exec: async-signal-safe calls only.
-[[noreturn]] void BecomeChild(const char* path, char* const* argv, char* const* envp,
-                              const ChildStart& start, bool foreground, int error_pipe) {
+[[noreturn]] void BecomeChild(const char* path, const ExecArguments& exec, const ChildStart& start,
+                              bool foreground, int error_pipe) {
   setpgid(0, 0);
   if (foreground) SetForeground(start.terminal, getpid());
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  for (int signo = 1; signo < NSIG; ++signo) {
-    if (sigismember(&start.changed, signo) != 1) continue;
-    action.sa_handler = sigismember(&start.ignored_at_start, signo) == 1 ? SIG_IGN : SIG_DFL;
-    sigaction(signo, &action, nullptr);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  execve(path, argv, envp);
+  if (start.signals != nullptr) start.signals->GiveChildStartDispositions();
+  execve(path, exec.argv.data(), exec.envp);
   const int err = errno;
   ssize_t ignored = write(error_pipe, &err, sizeof err);
   (void)ignored;
@@ -100,6 +109,44 @@ int AwaitExec(int error_pipe) {
   } while (n < 0 && errno == EINTR);
   close(error_pipe);
   return n == static_cast<ssize_t>(sizeof err) ? err : 0;
+}
+
+// A child started: its process id, and the start status (kStartSucceeded,
+// or the console's error number of an exec that failed, after which the
+// child has ended by itself). A fork that failed has no child (-1).
+struct StartedChild {
+  pid_t pid = -1;
+  std::uint8_t status = kStartSucceeded;
+};
+
+// Forks and execs the call in a process group of its own, made the
+// terminal's foreground group when the program's group is (foreground).
+StartedChild StartChild(const InterpreterCall& call, const char* const* environment,
+                        const ChildStart& start, bool foreground) {
+  const ExecArguments exec(call, environment);
+  int error_pipe[2];
+  if (pipe2(error_pipe, O_CLOEXEC) != 0)
+    return {-1, console::ErrorNumberFor(errno, console::FileOperation::kOpen)};
+  const pid_t child = fork();
+  if (child < 0) {
+    const int err = errno;
+    close(error_pipe[0]);
+    close(error_pipe[1]);
+    return {-1, console::ErrorNumberFor(err, console::FileOperation::kOpen)};
+  }
+  if (child == 0) {
+    close(error_pipe[0]);
+    BecomeChild(call.path.c_str(), exec, start, foreground, error_pipe[1]);
+  }
+  close(error_pipe[1]);
+  // Whichever of the two comes first puts the child in its group and
+  // hands it the terminal, so that it never runs outside them.
+  setpgid(child, child);
+  if (foreground) SetForeground(start.terminal, child);
+  StartedChild started{child, kStartSucceeded};
+  if (const int err = AwaitExec(error_pipe[0]))
+    started.status = console::ErrorNumberFor(err, console::FileOperation::kOpen);
+  return started;
 }
 
 // True when no process of the group is left.
@@ -124,27 +171,25 @@ bool ReapGroup(pid_t child, bool reaped) {
 }
 
 // After a termination request: the signal passed on to the child's group
-// (continued, so that a stopped one gets it too), then the group given a
-// moment to end before it is killed; the child is reaped. Where the
-// platform allows it the program adopts the processes the child leaves
-// behind, so that their ends are reaped here and not counted as living.
-void EndChild(pid_t child, bool reaped) {
+// (continued, so that a stopped one gets it too), then the group given
+// kChildGraceMs on the monotonic clock to end before it is killed; the
+// child is reaped. Where the platform allows it the program adopts the
+// processes the child leaves behind, so that their ends are reaped here
+// and not counted as living.
+void EndChild(pid_t child) {
 #ifdef PR_SET_CHILD_SUBREAPER
   prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
 #endif
   const int signo = console::TerminationSignal() != 0 ? console::TerminationSignal() : SIGTERM;
   kill(-child, signo);
   kill(-child, SIGCONT);
-  timespec start{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
+  const console::MonotonicClock clock;
+  const auto give_up = clock.Now() + std::chrono::milliseconds(kChildGraceMs);
+  bool reaped = false;
   for (;;) {
     reaped = ReapGroup(child, reaped);
     if (reaped && GroupGone(child)) return;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::int64_t elapsed_ms =
-        (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000;
-    if (elapsed_ms >= kChildGraceMs) break;
+    if (clock.Now() >= give_up) break;
     Pause();
   }
   kill(-child, SIGKILL);
@@ -167,70 +212,14 @@ void StopWithChild(pid_t child, int terminal, bool foreground) {
   kill(-child, SIGCONT);
 }
 
-extern "C" void OnChildEvent(int) {}
-
-}  // namespace
-
-std::uint8_t StartAndWait(const InterpreterCall& call, const char* const* environment,
-                          const ChildStart& start) {
-  // No path at all (COMSPEC unset or empty) is a file that cannot be found.
-  if (call.path.empty()) return console::ErrorNumberFor(ENOENT, console::FileOperation::kOpen);
-
-  std::vector<char*> argv;
-  argv.reserve(call.arguments.size() + 1);
-  for (const std::string& argument : call.arguments)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  char* no_environment[] = {nullptr};
-  char* const* envp =
-      environment != nullptr ? const_cast<char* const*>(environment) : no_environment;
-
-  int error_pipe[2];
-  if (pipe2(error_pipe, O_CLOEXEC) != 0) {
-    return console::ErrorNumberFor(errno, console::FileOperation::kOpen);
-  }
-  // The handled signals and SIGCHLD are held from before the fork until the
-  // wait lets them in, so that none is lost in between and the child runs
-  // none of the program's handlers before it has its own dispositions.
-  const console::SignalHold hold(SIGCHLD);
-  struct sigaction on_child {};
-  on_child.sa_handler = OnChildEvent;
-  sigemptyset(&on_child.sa_mask);
-  on_child.sa_flags = 0;  // no SA_NOCLDSTOP: a stop of the child is waited for too
-  struct sigaction saved_child {};
-  sigaction(SIGCHLD, &on_child, &saved_child);
-
-  const bool foreground = InForeground(start.terminal);
-  const pid_t child = fork();
-  if (child < 0) {
-    const int err = errno;
-    close(error_pipe[0]);
-    close(error_pipe[1]);
-    sigaction(SIGCHLD, &saved_child, nullptr);
-    return console::ErrorNumberFor(err, console::FileOperation::kOpen);
-  }
-  if (child == 0) {
-    close(error_pipe[0]);
-    BecomeChild(call.path.c_str(), argv.data(), envp, start, foreground, error_pipe[1]);
-  }
-  close(error_pipe[1]);
-  // Whichever of the two comes first puts the child in its group and
-  // hands it the terminal, so that it never runs outside them.
-  setpgid(child, child);
-  if (foreground) SetForeground(start.terminal, child);
-
-  std::uint8_t status = kStartSucceeded;
-  bool reaped = false;
-  if (const int err = AwaitExec(error_pipe[0])) {
-    status = console::ErrorNumberFor(err, console::FileOperation::kOpen);
-  }
-  // The wait: the child's end or stop and the program's signals let in
-  // only while it waits (sigsuspend), so that none slips past the test.
-  while (!reaped) {
+// Waits for the child's end: its end or stop and the program's signals let
+// in only while it waits (wait_mask, for sigsuspend), so that none slips
+// past the test. A termination request ends the child's group.
+void AwaitChild(pid_t child, const ChildStart& start, bool foreground, const sigset_t& wait_mask) {
+  for (;;) {
     if (console::TerminationPending()) {
-      EndChild(child, reaped);
-      reaped = true;
-      break;
+      EndChild(child);
+      return;
     }
     // A stop request for the program goes to the child's group; its stop
     // then stops the program too.
@@ -240,15 +229,29 @@ std::uint8_t StartAndWait(const InterpreterCall& call, const char* const* enviro
     if (r == child && WIFSTOPPED(wait_status)) {
       StopWithChild(child, start.terminal, foreground);
     } else if (r == child || (r < 0 && errno == ECHILD)) {
-      reaped = true;
+      return;  // the child's exit code or signal is never looked at: it ran
     } else {
-      sigsuspend(&hold.wait_mask());
+      sigsuspend(&wait_mask);
     }
   }
+}
+
+}  // namespace
+
+std::uint8_t StartAndWait(const InterpreterCall& call, const char* const* environment,
+                          const ChildStart& start) {
+  // No path at all (COMSPEC unset or empty) is a file that cannot be found.
+  if (call.path.empty()) return console::ErrorNumberFor(ENOENT, console::FileOperation::kOpen);
+  // The held signals and SIGCHLD are held from before the fork until the
+  // wait lets them in, so that none is lost in between and the child runs
+  // none of the program's handlers before it has its own dispositions.
+  const console::SignalHold hold(SIGCHLD);
+  const bool foreground = InForeground(start.terminal);
+  const StartedChild child = StartChild(call, environment, start, foreground);
+  if (child.pid < 0) return child.status;
+  AwaitChild(child.pid, start, foreground, hold.wait_mask());
   if (foreground) SetForeground(start.terminal, getpgrp());
-  sigaction(SIGCHLD, &saved_child, nullptr);
-  // The child's exit code or signal is never looked at: it ran.
-  return status;
+  return child.status;
 }
 
 }  // namespace quickkeys::launcher

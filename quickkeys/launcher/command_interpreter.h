@@ -4,8 +4,6 @@
 // with the wait for the child's end.
 #pragma once
 
-#include <signal.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "console/model/short_string.h"
+#include "console/posix/signals.h"
 
 namespace quickkeys::launcher {
 
@@ -45,11 +44,10 @@ InterpreterCall BuildInterpreterCall(const console::ShortString& comspec,
 
 // How the child is started, besides its call and environment.
 struct ChildStart {
-  // The signals whose dispositions the program has changed, and those of
-  // them that were ignored at the program's start: the child gets these
-  // ignored and the others at their defaults, and nothing blocked.
-  sigset_t changed;
-  sigset_t ignored_at_start;
+  // What gives the child, between fork and exec, the signal dispositions
+  // the program found at its start, with nothing blocked (null: left as
+  // they are).
+  const console::SignalHandlers* signals = nullptr;
   // The controlling terminal (-1: none). When the program's process group
   // is the terminal's foreground group, the child's group is made the
   // foreground group for the child's run, and the program's again after.
@@ -65,9 +63,9 @@ inline constexpr int kChildGraceMs = 500;
 // child has ended, whatever its exit status, or the console's error number
 // for a start that failed.
 //
-// While it waits: a termination request of the program (SIGTERM, SIGHUP)
-// is passed on to the child's whole process group (the interpreter and
-// whatever it started), the group is given kChildGraceMs to end and then
+// While it waits: a termination request of the program (SIGTERM, SIGHUP,
+// or a signal that ends the program sent meanwhile) is passed on to the child's whole process group
+// (the interpreter and whatever it started), the group is given kChildGraceMs to end and then
 // killed; the call then returns at once and the program ends. A child
 // stopped (Ctrl+Z in the tool) stops the program too, with the terminal
 // taken back; once the program is continued the child's group gets the

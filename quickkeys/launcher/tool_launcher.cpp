@@ -1,14 +1,13 @@
 #include "quickkeys/launcher/tool_launcher.h"
 
 #include "console/posix/program_exit.h"
-#include "console/posix/signals.h"
 #include "quickkeys/launcher/child_session.h"
 #include "quickkeys/launcher/command_interpreter.h"
 
 namespace quickkeys::launcher {
 
 ToolLauncher::ToolLauncher(console::Console& console, render::CodedWriter& writer,
-                           console::SignalHandlers& handlers, char** const& environment)
+                           const console::SignalHandlers& handlers, char** const& environment)
     : console_(console), writer_(writer), handlers_(handlers), environment_(environment) {}
 
 void ToolLauncher::RunLocalTool(const console::ShortString& command) {
@@ -16,14 +15,10 @@ void ToolLauncher::RunLocalTool(const console::ShortString& command) {
   // The child's output starts at the cursor.
   console_.PlaceCursor();
   {
-    const ChildSession session(console_);
-    const console::ShortString comspec = LookupComspec(environment_);
-    ChildStart start;
-    start.changed = handlers_.changed();
-    start.ignored_at_start = handlers_.ignored_at_start();
-    start.terminal = console_.modes() != nullptr ? console_.modes()->ForegroundFd() : -1;
+    const ChildSession session(console_, handlers_);
     last_start_status_ = StartAndWait(
-        BuildInterpreterCall(comspec, BuildCommandTail(tool_command_)), environment_, start);
+        BuildInterpreterCall(LookupComspec(environment_), BuildCommandTail(tool_command_)),
+        environment_, session.child_start());
   }
   // A termination request that came while the child ran ends the program
   // now, with the terminal in its start modes and nothing written.

@@ -28,7 +28,7 @@ class ToolLauncher {
   // environment is the variable that holds the program's environment (a
   // null-terminated array, environ in the program); it is read at each start.
   ToolLauncher(console::Console& console, render::CodedWriter& writer,
-               console::SignalHandlers& handlers, char** const& environment);
+               const console::SignalHandlers& handlers, char** const& environment);
 
   // Runs the command through the interpreter and waits for its end; writes
   // the failure message when the start failed, then a new line in any case.
@@ -42,7 +42,7 @@ class ToolLauncher {
  private:
   console::Console& console_;
   render::CodedWriter& writer_;
-  console::SignalHandlers& handlers_;
+  const console::SignalHandlers& handlers_;
   char** const& environment_;
   console::ShortString tool_command_;
   std::uint8_t last_start_status_ = 0;

@@ -12,6 +12,7 @@
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
 #include "tests/doubles/fake_terminal.h"
+#include "tests/support/break_signal.h"
 
 namespace console {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(ConsoleTest, EachWriteOperationIsOneTerminalWrite) {
 TEST_F(ConsoleTest, PendingBreakWritesCaretCAndEndsWith255) {
   console.StartConsole();
   console.MoveCursor(10, 4);
-  RaiseBreakForTest();
+  test_support::RaiseBreak();
   try {
     console.PutChar('a');
     FAIL() << "no exit";
@@ -97,7 +98,7 @@ TEST_F(ConsoleTest, PendingBreakWritesCaretCAndEndsWith255) {
 
 TEST_F(ConsoleTest, BreakIsOnlyExaminedAtTheExaminationPoints) {
   console.StartConsole();
-  RaiseBreakForTest();
+  test_support::RaiseBreak();
   console.SetForeground(3);
   console.MoveCursor(2, 2);
   console.ClearToLineEnd();
@@ -106,7 +107,7 @@ TEST_F(ConsoleTest, BreakIsOnlyExaminedAtTheExaminationPoints) {
 }
 
 TEST_F(ConsoleTest, StartConsoleClearsAPendingBreak) {
-  RaiseBreakForTest();
+  test_support::RaiseBreak();
   console.StartConsole();
   EXPECT_NO_THROW(console.PutText("ok"));
 }

@@ -326,26 +326,40 @@ TEST_F(WayOut, TerminationWhileAToolRunsEndsTheToolsProcessGroupToo) {
   }
 }
 
-// The tool finds the dispositions quickkeys found at its start: a signal
-// ignored then (nohup, trap '') stays ignored in the tool, a caught one is
-// at its default there.
+// The tool finds the dispositions quickkeys found at its start, for every
+// signal: one ignored then (nohup, trap '') stays ignored in the tool, one
+// that quickkeys catches or ignores itself (SIGPIPE, SIGXFSZ) is not
+// ignored there (no handler outlives an exec).
 TEST_F(WayOut, TheToolFindsTheSignalDispositionsOfQuickkeysStart) {
-  ProcessOptions options = Quickkeys();
-  options.argv = {"/bin/sh", "-c", std::string("trap '' HUP PIPE; exec ") + QUICKKEYS};
-  PtyProcess process(options);
-  AwaitMenu(process);
-  process.Send("u");
-  ASSERT_TRUE(process.WaitFor(
-      [&](const VtermScreen& s, const std::string&) {
-        return launcher_test::ReadStandInRecords(tools_.Record()).size() == 1 && MenuShown(s);
-      },
-      kLongWait))
-      << Report(process);
-  const auto records = launcher_test::ReadStandInRecords(tools_.Record());
-  EXPECT_EQ(records[0].at("not_default"), "HUP,PIPE");
-  EXPECT_EQ(records[0].at("blocked"), "0");
-  process.Send("q");
-  EXPECT_EQ(process.Wait(kLongWait), 0) << Report(process);
+  struct Case {
+    const char* traps;  // ignored at quickkeys' start
+    const char* ignored;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"trap '' HUP PIPE; ", "HUP,PIPE"},
+      {"trap '' USR1 XFSZ ALRM; ", "USR1,ALRM,XFSZ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.traps);
+    unlink(tools_.Record().c_str());
+    ProcessOptions options = Quickkeys();
+    options.argv = {"/bin/sh", "-c", std::string(c.traps) + "exec " + QUICKKEYS};
+    PtyProcess process(options);
+    AwaitMenu(process);
+    process.Send("u");
+    ASSERT_TRUE(process.WaitFor(
+        [&](const VtermScreen& s, const std::string&) {
+          return launcher_test::ReadStandInRecords(tools_.Record()).size() == 1 && MenuShown(s);
+        },
+        kLongWait))
+        << Report(process);
+    const auto records = launcher_test::ReadStandInRecords(tools_.Record());
+    EXPECT_EQ(records[0].at("ignored"), c.ignored);
+    EXPECT_EQ(records[0].at("blocked"), "0");
+    process.Send("q");
+    EXPECT_EQ(process.Wait(kLongWait), 0) << Report(process);
+  }
 }
 
 // A board of one record whose HEADER.TXT is a FIFO without a writer, so

@@ -7,10 +7,12 @@
 // error 2 with colour 12 current; keys: the codes of the keys typed, in hex, until 'q'; linefeed: a
 // bare line feed between "abc" and "d"; throw: "thrown" in colour 12 with the cursor hidden, then
 // an exception that is not the program's own; delay: "waiting", then a millisecond wait of 65535
-// ms, then "done".
+// ms, then "done"; overflow and abort: "crashing" in colour 12 with the cursor hidden, then a
+// stack overflow (SIGSEGV) or abort() (SIGABRT), the program's own faults.
 #include <poll.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,6 +25,14 @@
 #include "console/render/render_options.h"
 
 namespace {
+
+// Recurses until the stack runs out; depth is never negative.
+int Overflow(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  if (depth < 0) return 0;
+  return Overflow(depth + 1) + frame[0];
+}
 
 int Run(console::TerminalMode mode, std::string_view action) {
   console::PosixTerminal terminal(mode);
@@ -73,6 +83,13 @@ int Run(console::TerminalMode mode, std::string_view action) {
     console.SetCursorVisible(false);
     console.PutText("thrown");
     throw std::runtime_error("not the program's own");
+  }
+  if (action == "overflow" || action == "abort") {
+    console.SetForeground(console::kLightRed);
+    console.SetCursorVisible(false);
+    console.PutText("crashing");
+    if (action == "abort") std::abort();
+    return Overflow(static_cast<int>(action.size()));
   }
   if (action == "delay") {
     console::MonotonicClock clock(&console.wait_points());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "tests/support/mode_expectations.h"
 #include "tests/support/process_report.h"
 #include "tests/support/pty_process.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/scratch_dir.h"
 
 namespace console {
@@ -136,6 +138,41 @@ TEST(PosixTerminal, AnyExceptionEndsWith255SilentlyWithTheModesBack) {
     EXPECT_EQ(p.Wait(), 255) << p.screen().Text();
     EXPECT_EQ(p.screen().Text(), "thrown");
     ExpectSameModes(p.SlaveModes(), start);
+  }
+}
+
+// A fault of the program itself (a stack overflow, abort() as a failed
+// assertion calls it) puts the terminal back from the signal's handler:
+// the start modes and the restore sequence after the last output, and
+// the program ends by the signal, so that its exit status and a core dump
+// say what happened.
+TEST(PosixTerminal, AFaultPutsTheTerminalBackAndEndsByItsSignal) {
+  const rlimit no_core{0, 0};
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+  struct Case {
+    const char* action;
+    int signo;
+  };
+  const Case cases[] = {{"overflow", SIGSEGV}, {"abort", SIGABRT}};
+  for (const char* mode : {"output", "raw"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(mode) + " " + c.action);
+      PtyProcess p(Probe(mode, c.action));
+      EXPECT_EQ(p.Wait(), test_support::DeathBy(c.signo)) << test_support::Report(p);
+      // The sanitizer's report, where it ends the program, follows the restore.
+      const bool reported = test_support::SanitizerReports(c.signo);
+      const std::string output = p.output();
+      const std::string restore = "crashing\x1b[0m\x1b[?25h";
+      if (reported) {
+        EXPECT_NE(output.find(restore), std::string::npos) << test_support::Report(p);
+      } else {
+        ASSERT_GE(output.size(), restore.size()) << test_support::Report(p);
+        EXPECT_EQ(test_support::Escaped(output.substr(output.size() - restore.size())),
+                  test_support::Escaped(restore))
+            << test_support::Report(p);
+      }
+      ExpectSameModes(p.SlaveModes(), p.initial_modes());
+    }
   }
 }
 

@@ -223,7 +223,7 @@ TEST_F(QuickkeysTest, EachHotKeyStartsItsToolInTheStartModesAndTheMenuComesBack)
     EXPECT_EQ(std::stoul(records[i].at("oflag"), nullptr, 16), start_modes.c_oflag);
     EXPECT_EQ(std::stoul(records[i].at("lflag"), nullptr, 16) & kCookedLocalModes,
               kCookedLocalModes);
-    EXPECT_EQ(records[i].at("not_default"), "");
+    EXPECT_EQ(records[i].at("ignored"), "");
     EXPECT_EQ(records[i].at("blocked"), "0");
   }
 }

@@ -1,7 +1,7 @@
 // A stand-in for the command interpreter named by COMSPEC in the tests. It
 // appends to the file named by STAND_IN_RECORD what it found at its start:
-// its arguments, the terminal modes of its standard input, the handled
-// signals not at their default disposition and the signals blocked.
+// its arguments, the terminal modes of its standard input, the signals
+// it finds ignored and the signals blocked.
 //
 // Further behaviour, asked for through the environment:
 //   STAND_IN_EXIT=n          exit with code n (default 0)
@@ -43,8 +43,24 @@ struct NamedSignal {
   int number;
   const char* name;
 };
-constexpr NamedSignal kSignals[] = {{SIGINT, "INT"}, {SIGQUIT, "QUIT"},   {SIGTERM, "TERM"},
-                                    {SIGHUP, "HUP"}, {SIGWINCH, "WINCH"}, {SIGPIPE, "PIPE"}};
+constexpr NamedSignal kSignals[] = {
+    {SIGHUP, "HUP"},     {SIGINT, "INT"},   {SIGQUIT, "QUIT"},     {SIGILL, "ILL"},
+    {SIGTRAP, "TRAP"},   {SIGABRT, "ABRT"}, {SIGBUS, "BUS"},       {SIGFPE, "FPE"},
+    {SIGUSR1, "USR1"},   {SIGSEGV, "SEGV"}, {SIGUSR2, "USR2"},     {SIGPIPE, "PIPE"},
+    {SIGALRM, "ALRM"},   {SIGTERM, "TERM"}, {SIGCHLD, "CHLD"},     {SIGCONT, "CONT"},
+    {SIGTSTP, "TSTP"},   {SIGTTIN, "TTIN"}, {SIGTTOU, "TTOU"},     {SIGURG, "URG"},
+    {SIGXCPU, "XCPU"},   {SIGXFSZ, "XFSZ"}, {SIGVTALRM, "VTALRM"}, {SIGPROF, "PROF"},
+    {SIGWINCH, "WINCH"}, {SIGIO, "IO"},     {SIGSYS, "SYS"},
+};
+
+// The signal's name, or its number where it has none here (the real-time
+// signals).
+std::string SignalName(int signo) {
+  for (const NamedSignal& s : kSignals) {
+    if (s.number == signo) return s.name;
+  }
+  return std::to_string(signo);
+}
 
 void WriteRecord(FILE* out, int argc, char** argv) {
   std::fprintf(out, "start\nargc=%d\n", argc);
@@ -58,14 +74,17 @@ void WriteRecord(FILE* out, int argc, char** argv) {
   } else {
     std::fprintf(out, "tty=0\n");
   }
-  std::string not_default;
-  for (const NamedSignal& s : kSignals) {
+  // Ignored dispositions are what an exec keeps (handlers go back to the
+  // default); a runtime's own handlers, a sanitizer's, are left out.
+  std::string ignored;
+  for (int signo = 1; signo < NSIG; ++signo) {
     struct sigaction action {};
-    sigaction(s.number, nullptr, &action);
-    if (action.sa_handler != SIG_DFL)
-      not_default += std::string(not_default.empty() ? "" : ",") + s.name;
+    if (signo == SIGKILL || signo == SIGSTOP || sigaction(signo, nullptr, &action) != 0) continue;
+    if ((action.sa_flags & SA_SIGINFO) != 0 || action.sa_handler != SIG_IGN) continue;
+    if (!ignored.empty()) ignored += ',';
+    ignored += SignalName(signo);
   }
-  std::fprintf(out, "not_default=%s\n", not_default.c_str());
+  std::fprintf(out, "ignored=%s\n", ignored.c_str());
   sigset_t mask;
   sigprocmask(SIG_BLOCK, nullptr, &mask);
   int blocked = 0;

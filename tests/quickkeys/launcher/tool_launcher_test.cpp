@@ -96,7 +96,7 @@ TEST_F(ToolLauncherTest, EachToolCommandReachesTheInterpreterAfterSlashC) {
     EXPECT_EQ(records[0].at("argv[1]"), "/C");
     EXPECT_EQ(records[0].at("argv[2]"), command);
     // A freshly started program's signal state.
-    EXPECT_EQ(records[0].at("not_default"), "");
+    EXPECT_EQ(records[0].at("ignored"), "");
     EXPECT_EQ(records[0].at("blocked"), "0");
   }
   sigprocmask(SIG_SETMASK, &saved, nullptr);

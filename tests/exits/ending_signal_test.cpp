@@ -1,0 +1,225 @@
+// The signals that end a program by their default action, other than the
+// handled ones (SIGINT, SIGQUIT, SIGTERM, SIGHUP), on both programs in a
+// pseudo-terminal of their own: each puts the terminal back first (the
+// modes of the start, the restore sequence as the program's last output)
+// and then ends the program by itself, so that the exit status says which
+// signal it was. While a tool runs, one sent to quickkeys reaches the
+// tool's process group first. And a write beyond the file size limit
+// (ulimit -f) is a failed write, not a SIGXFSZ.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/bbslistc/board_dir.h"
+#include "tests/quickkeys/launcher/launcher_test_support.h"
+#include "tests/support/mode_expectations.h"
+#include "tests/support/proc_stat.h"
+#include "tests/support/process_report.h"
+#include "tests/support/pty_process.h"
+#include "tests/support/sanitizer.h"
+#include "tests/support/vterm_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::Escaped;
+using test_support::ProcessOptions;
+using test_support::PtyProcess;
+using test_support::Report;
+using test_support::VtermScreen;
+
+constexpr auto kLongWait = 30s;
+
+// What quickkeys' restore puts back at its menu: the default rendition,
+// the cursor shown, keypad transmit mode off.
+constexpr std::string_view kMenuRestore = "\x1b[0m\x1b[?25h\x1b[?1l\x1b>";
+
+struct EndingSignal {
+  int signo;
+  const char* name;
+};
+
+// Every catchable signal whose default action ends the process, less the
+// handled ones, as Linux has them (SIGRTMIN and SIGRTMAX are known only at
+// run time). PrintTo names the signal in the test output.
+std::vector<EndingSignal> EndingSignals() {
+  return {
+      {SIGUSR1, "USR1"},         {SIGUSR2, "USR2"},   {SIGALRM, "ALRM"},
+      {SIGVTALRM, "VTALRM"},     {SIGPROF, "PROF"},   {SIGXCPU, "XCPU"},
+      {SIGSYS, "SYS"},           {SIGTRAP, "TRAP"},
+#ifdef __linux__
+      {SIGSTKFLT, "STKFLT"},     {SIGPWR, "PWR"},     {SIGIO, "IO"},
+#endif
+      {SIGSEGV, "SEGV"},         {SIGBUS, "BUS"},     {SIGFPE, "FPE"},
+      {SIGILL, "ILL"},           {SIGABRT, "ABRT"},   {SIGRTMIN, "RTMIN"},
+      {SIGRTMIN + 1, "RTMIN_1"}, {SIGRTMAX, "RTMAX"},
+  };
+}
+
+void PrintTo(const EndingSignal& s, std::ostream* os) { *os << "SIG" << s.name; }
+
+bool MenuShown(const VtermScreen& screen) {
+  return screen.RowText(13) == "     Any key!! [U] :" &&
+         screen.Cell(6, 13).foreground == test_support::kVgaColoursAnsiOrder[4];
+}
+
+// True when no process pid is left, or only its zombie.
+bool ProcessGone(int pid) {
+  if (kill(pid, 0) != 0) return errno == ESRCH;
+  const std::optional<test_support::ProcStat> stat = test_support::ReadProcStat(pid);
+  return stat && stat->state == 'Z';
+}
+
+// The program wrote nothing but restore from before on. Where the
+// sanitizer's reports end the programs (quickkeys', and its tool's when
+// it got the signal too) they come with it, and restore must be among
+// what was written.
+::testing::AssertionResult WroteOnly(const PtyProcess& process, std::size_t before,
+                                     std::string_view restore, int signo) {
+  const std::string after = process.output().substr(before);
+  const bool right = test_support::SanitizerReports(signo)
+                         ? after.find(restore) != std::string::npos
+                         : after == restore;
+  if (right) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "wrote " << Escaped(after) << ", expected " << Escaped(restore);
+}
+
+class EndingSignalTest : public ::testing::TestWithParam<EndingSignal> {
+ protected:
+  // Some of these signals dump a core: none is written by the tests.
+  void SetUp() override {
+    const rlimit no_core{0, 0};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+  }
+
+  ProcessOptions Quickkeys() const {
+    ProcessOptions options({QUICKKEYS});
+    options.Env("TERM=xterm-256color").Env("COLORTERM=truecolor").Env("LC_ALL=C.UTF-8");
+    options.Env("COMSPEC=" + tools_.Interpreter()).Env("STAND_IN_RECORD=" + tools_.Record());
+    return options;
+  }
+  ProcessOptions Bbslistc(const bbslistc_test::BoardDir& board) const {
+    ProcessOptions options({BBSLISTC_PATH});
+    options.Env("TERM=xterm-256color").Env("COLORTERM=truecolor").Env("LC_ALL=C.UTF-8");
+    options.Directory(board.path());
+    return options;
+  }
+  static void AwaitMenu(PtyProcess& process) {
+    ASSERT_TRUE(process.WaitFor(
+        [](const VtermScreen& s, const std::string&) { return MenuShown(s); }, kLongWait))
+        << Report(process);
+  }
+
+  launcher_test::StandInDirectory tools_;
+};
+
+// At the menu's key wait: the restore is the only output after the
+// signal, the modes are those of the start, and quickkeys died of the
+// signal itself.
+TEST_P(EndingSignalTest, AtTheMenuQuickkeysPutsTheTerminalBackAndDiesOfIt) {
+  PtyProcess process(Quickkeys());
+  AwaitMenu(process);
+  const std::size_t before = process.output().size();
+  process.Signal(GetParam().signo);
+  ASSERT_EQ(process.Wait(kLongWait), test_support::DeathBy(GetParam().signo)) << Report(process);
+  EXPECT_TRUE(WroteOnly(process, before, kMenuRestore, GetParam().signo)) << Report(process);
+  test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
+}
+
+// bbslistc waiting for its header (a FIFO without a writer), its output
+// modes in force: the modes of the start come back, nothing is written
+// (the run has changed nothing on the terminal yet), and it dies of the
+// signal.
+TEST_P(EndingSignalTest, BbslistcWaitingForItsHeaderPutsTheModesBackAndDiesOfIt) {
+  const bbslistc_test::BoardDir board;
+  board.WriteInputs(bbslistc_test::Record({"board", "", "", "", ""}), true);
+  unlink(board.PathOf("HEADER.TXT").c_str());
+  ASSERT_EQ(mkfifo(board.PathOf("HEADER.TXT").c_str(), 0644), 0);
+  PtyProcess process(Bbslistc(board));
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen&, const std::string&) {
+        return board.Exists("HS-BBSL.ANS") && (process.SlaveModes().c_oflag & OPOST) == 0;
+      },
+      kLongWait))
+      << Report(process);
+  process.Signal(GetParam().signo);
+  ASSERT_EQ(process.Wait(kLongWait), test_support::DeathBy(GetParam().signo)) << Report(process);
+  EXPECT_TRUE(WroteOnly(process, 0, "", GetParam().signo)) << Report(process);
+  test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
+}
+
+// While a tool runs (an interpreter with a child of its own): the signal
+// reaches the tool's whole process group, which ends before quickkeys
+// does; quickkeys then dies of the same signal, the terminal in its start
+// modes, having written nothing but the restore.
+TEST_P(EndingSignalTest, WhileAToolRunsTheToolsGroupGetsItFirst) {
+  ProcessOptions options = Quickkeys().Env("STAND_IN_SPAWN=1");
+  PtyProcess process(options);
+  AwaitMenu(process);
+  process.Send("u");
+  launcher_test::StandInRecord record;
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen&, const std::string& out) {
+        const auto records = launcher_test::ReadStandInRecords(tools_.Record());
+        if (records.empty() || records[0].count("grandchild") == 0) return false;
+        record = records[0];
+        return out.find("TOOL RUNNING") != std::string::npos;
+      },
+      kLongWait))
+      << Report(process);
+  const int tool = std::stoi(record.at("pid"));
+  const int tools_child = std::stoi(record.at("grandchild"));
+  const std::size_t before = process.output().size();
+  process.Signal(GetParam().signo);
+  ASSERT_EQ(process.Wait(kLongWait), test_support::DeathBy(GetParam().signo)) << Report(process);
+  const auto give_up = std::chrono::steady_clock::now() + kLongWait;
+  while (!(ProcessGone(tool) && ProcessGone(tools_child)) &&
+         std::chrono::steady_clock::now() < give_up) {
+    process.Pump(10ms);
+  }
+  EXPECT_TRUE(ProcessGone(tool)) << Report(process);
+  EXPECT_TRUE(ProcessGone(tools_child)) << Report(process);
+  kill(tool, SIGKILL);
+  kill(tools_child, SIGKILL);
+  test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
+  EXPECT_TRUE(WroteOnly(process, before, kMenuRestore, GetParam().signo)) << Report(process);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignal, EndingSignalTest, ::testing::ValuesIn(EndingSignals()),
+                         [](const ::testing::TestParamInfo<EndingSignal>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Under a file size limit (ulimit -f, in 512-byte blocks) too small for
+// the listing, bbslistc's write fails as on a full disk: its fatal report
+// "Runtime error 101 at 0002:0004." and exit code 101, the terminal's
+// modes as at start, in place of a death by SIGXFSZ.
+TEST(FileSizeLimit, AListingBeyondTheLimitIsAFailedWrite) {
+  const bbslistc_test::BoardDir board;
+  board.WriteInputs(bbslistc_test::Record({"board", "", "555-0100", "", ""}), true);
+  std::string records;
+  for (int i = 0; i < 40; ++i) records += bbslistc_test::Record({"board", "", "555-0100", "", ""});
+  board.Write("BBSLIST.DAT", records);
+  ProcessOptions options({"/bin/sh", "-c", std::string("ulimit -f 1 && exec ") + BBSLISTC_PATH});
+  options.Env("TERM=xterm-256color").Env("COLORTERM=truecolor").Env("LC_ALL=C.UTF-8");
+  options.Directory(board.path());
+  PtyProcess process(options);
+  ASSERT_EQ(process.Wait(kLongWait), 101) << Report(process);
+  EXPECT_NE(process.screen().Text().find("Runtime error 101 at 0002:0004."), std::string::npos)
+      << Report(process);
+  struct stat st {};
+  ASSERT_EQ(stat(board.PathOf("HS-BBSL.ANS").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 512) << "the listing holds what the limit let in";
+  test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
+}
+
+}  // namespace
