@@ -103,7 +103,10 @@ std::vector<int> SessionProcesses(int session) {
 }
 
 // Waits until the program has its handlers (SigCgt has SIGTERM).
-bool AwaitHandlers(int pid) {
+// Waits until the program has its handlers, or has already ended: a short
+// bbslistc run on a loaded machine may be over before the first look, and
+// an ended process shows no handlers.
+bool AwaitHandlers(int pid, int pidfd) {
   const auto give_up = Clock::now() + kLongWait;
   while (Clock::now() < give_up) {
     const std::string status = test_support::ReadFile("/proc/" + std::to_string(pid) + "/status");
@@ -111,6 +114,7 @@ bool AwaitHandlers(int pid) {
     if (at != std::string::npos &&
         ((std::stoull(status.substr(at + 7), nullptr, 16) >> (SIGTERM - 1)) & 1) != 0)
       return true;
+    if (Ended(pidfd, 0)) return true;
     std::this_thread::sleep_for(1ms);
   }
   return false;
@@ -305,7 +309,7 @@ std::string Trial(Fixture& fixture, std::mt19937& random) {
   PtyProcess& p = *process;
   const int session = p.pid();
   const int pidfd = PidFd(p.pid());
-  if (!AwaitHandlers(p.pid())) return "no handlers";
+  if (!AwaitHandlers(p.pid(), pidfd)) return "no handlers";
   if (kind == kQuickkeysTool) {
     const auto give_up = Clock::now() + kLongWait;
     while (!MenuShown(p.screen()) && Clock::now() < give_up) p.Pump(5ms);
