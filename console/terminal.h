@@ -7,6 +7,7 @@
 // parts they use.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -17,6 +18,9 @@ namespace console {
 struct TerminalSize {
   int columns = kColumns;
   int rows = kRows;
+  // The part of the 80 x 25 screen the terminal shows (its top-left corner).
+  int VisibleColumns() const { return std::min(kColumns, columns); }
+  int VisibleRows() const { return std::min(kRows, rows); }
 };
 
 class Display {

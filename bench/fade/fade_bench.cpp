@@ -8,10 +8,6 @@
 // Screens: the launcher's main menu, a screen full of coloured text, and
 // the worst case of every cell in other colours than its neighbours.
 // Colour depths: true colour and the 256-colour palette.
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +31,7 @@
 #include "quickkeys/launcher/tool_launcher.h"
 #include "quickkeys/render/ansi_interpreter.h"
 #include "quickkeys/render/coded_writer.h"
+#include "tests/support/pty_child/pty_child.h"
 
 namespace {
 
@@ -229,64 +226,35 @@ int RunChild(ScreenKind kind, int report_fd) {
 }
 
 int Run(ScreenKind kind, const char* colorterm, const char* term) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 1;
-  const std::string slave_name = ptsname(master);
-  winsize size{};
-  size.ws_col = console::kColumns;
-  size.ws_row = console::kRows;
   int report[2];
   if (pipe(report) != 0) return 1;
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(master);
-    close(report[0]);
-    setsid();
-    const int slave = open(slave_name.c_str(), O_RDWR);  // becomes the controlling terminal
-    if (slave < 0) _exit(1);
-    ioctl(slave, TIOCSWINSZ, &size);
-    dup2(slave, 0);
-    dup2(slave, 1);
-    dup2(slave, 2);
-    if (slave > 2) close(slave);
-    setenv("TERM", term, 1);
-    if (colorterm) {
-      setenv("COLORTERM", colorterm, 1);
-    } else {
-      unsetenv("COLORTERM");
-    }
-    setenv("LANG", "C.UTF-8", 1);
-    _exit(RunChild(kind, report[1]));
-  }
+  const test_support::PtyChild child =
+      test_support::StartOnPty(console::kColumns, console::kRows, [&] {
+        close(report[0]);
+        setenv("TERM", term, 1);
+        if (colorterm) {
+          setenv("COLORTERM", colorterm, 1);
+        } else {
+          unsetenv("COLORTERM");
+        }
+        setenv("LANG", "C.UTF-8", 1);
+        return RunChild(kind, report[1]);
+      });
   close(report[1]);
-
-  // Drain the terminal's output until the child has gone.
+  if (child.pid < 0) return 1;
   std::size_t drained = 0;
-  char buffer[65536];
-  for (;;) {
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 100) > 0) {
-      const ssize_t got = read(master, buffer, sizeof buffer);
-      if (got > 0) {
-        drained += static_cast<std::size_t>(got);
-        continue;
-      }
-    }
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      std::string text;
-      ssize_t got;
-      while ((got = read(report[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(got));
-      std::printf("%s", text.c_str());
-      std::printf("  (%zu bytes read from the terminal in all; child status %d)\n", drained,
-                  WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-      close(report[0]);
-      close(master);
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-    }
+  const int status = test_support::DrainUntilExit(child, &drained);
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(report[0], buffer, sizeof buffer)) > 0) {
+    text.append(buffer, static_cast<std::size_t>(got));
   }
+  std::printf("%s", text.c_str());
+  std::printf("  (%zu bytes read from the terminal in all; child status %d)\n", drained, status);
+  close(report[0]);
+  close(child.master);
+  return status == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +26,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "tests/support/pty_child/pty_child.h"
 
 namespace {
 
@@ -63,31 +64,18 @@ struct Read {
 Figures Run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             bool throttled) {
   Figures f;
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return f;
-  const std::string slave_name = ptsname(master);
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
   const Clock::time_point start = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(master);
-    setsid();
-    const int slave = open(slave_name.c_str(), O_RDWR);  // the controlling terminal
-    if (slave < 0) _exit(127);
-    ioctl(slave, TIOCSWINSZ, &size);
-    dup2(slave, 0);
-    dup2(slave, 1);
-    dup2(slave, 2);
-    if (slave > 2) close(slave);
+  const test_support::PtyChild child = test_support::StartOnPty(80, 25, [&] {
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execv(args[0], args.data());
-    _exit(127);
-  }
+    return 127;
+  });
+  if (child.pid < 0) return f;
+  const int master = child.master;
+  const pid_t pid = child.pid;
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 
   std::vector<Read> menu_reads;
@@ -178,7 +166,8 @@ void Report(const char* title, const Figures& full, const Figures& slow) {
   }
   std::printf("%-34s %6zu %6zu %7.2f | %7.2f %7.2f %7.2f | %6zu %6.2f\n", title,
               full.menu_bytes / 64, full.largest_burst, full.first_fade_in, slow.menu_complete,
-              slow.q_to_exit, slow.q_to_output_done, slow.menu_bytes, slow.menu_bytes / 64.0);
+              slow.q_to_exit, slow.q_to_output_done, slow.menu_bytes,
+              static_cast<double>(slow.menu_bytes) / 64.0);
 }
 
 bool Installed(const char* program) {

@@ -178,8 +178,6 @@ bool KeypadTransmitFor(std::string_view term) {
 
 bool IsPlainTerminal(std::string_view term) { return term.empty() || term == kDumbTerminal; }
 
-bool PlainTerminalFromEnvironment() { return IsPlainTerminal(Getenv("TERM")); }
-
 ByteCharset ConvertedCharset(const std::string& codeset) {
   ByteCharset c;
   Converter exact(codeset);

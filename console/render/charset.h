@@ -76,8 +76,6 @@ bool KeypadTransmitFor(std::string_view term);
 // TERM is dumb, empty or unset: no escape sequences at all, plain text as
 // without a terminal.
 bool IsPlainTerminal(std::string_view term);
-// IsPlainTerminal for the TERM of the environment.
-bool PlainTerminalFromEnvironment();
 
 // A terminal that takes one byte per cell, and its keyboard.
 struct ByteCharset {

@@ -40,6 +40,7 @@ class TextColourCodes {
     return Pen{codes_[ForegroundOf(attribute)], codes_[BackgroundOf(attribute)],
                BlinkOf(attribute)};
   }
+  friend bool operator==(const TextColourCodes&, const TextColourCodes&) = default;
 
  private:
   std::array<ColourCode, 16> codes_{};

@@ -1,13 +1,13 @@
 #include "console/render/control_sequences.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace console {
 
 void AppendNumber(int n, std::string& out) {
   char digits[12];
-  const int len = std::snprintf(digits, sizeof digits, "%d", n);
-  out.append(digits, static_cast<std::size_t>(len));
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, n);
+  out.append(digits, end.ptr);
 }
 
 void AppendCsi(int n, char final, std::string& out) {

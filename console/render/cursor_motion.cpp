@@ -28,19 +28,24 @@ std::string CheapestMove(const TerminalCursor& from, int column, int row) {
     if (column == 1 && up == -1) consider(return_line_feed);
     return best;
   }
-  if (up == 0) {
+  // Along the row from the cursor's column: a return, a backspace, a
+  // relative or an absolute move; nothing where it stands in the column.
+  auto along_row = [&from, column]() {
     std::string s;
-    if (column == 1) consider(std::string(1, static_cast<char>(kCarriageReturn)));
-    if (column == from.column - 1) consider(std::string(1, static_cast<char>(kBackspace)));
+    if (column == from.column) return s;
+    if (column == 1) return std::string(1, static_cast<char>(kCarriageReturn));
+    if (column == from.column - 1) return std::string(1, static_cast<char>(kBackspace));
     if (column > from.column) {
       AppendCsi(column - from.column, kCuf, s);
     } else {
       AppendCsi(from.column - column, kCub, s);
     }
-    consider(s);
-    s.clear();
-    AppendCsi(column, kCha, s);
-    consider(s);
+    std::string absolute;
+    AppendCsi(column, kCha, absolute);
+    return absolute.size() < s.size() ? absolute : s;
+  };
+  if (up == 0) {
+    consider(along_row());
     return best;
   }
   std::string vertical;
@@ -49,16 +54,20 @@ std::string CheapestMove(const TerminalCursor& from, int column, int row) {
   } else {
     AppendCsi(-up, kCud, vertical);
   }
+  std::string to_row;
+  AppendCsi(row, kVpa, to_row);
   if (column == from.column) {
     consider(vertical);
-    std::string s;
-    AppendCsi(row, kVpa, s);
-    consider(s);
+    consider(to_row);
   }
   if (column == 1) {
     // CR LF reaches the next row's start whether or not the tty adds a CR.
     if (up == -1) consider(return_line_feed);
     consider(std::string(1, static_cast<char>(kCarriageReturn)) + vertical);
+  }
+  // To the row in the column, then along the row.
+  if (column != from.column) {
+    consider((to_row.size() < vertical.size() ? to_row : vertical) + along_row());
   }
   return best;
 }

@@ -1,9 +1,23 @@
 #include "console/render/render_options.h"
 
 #include <cstdlib>
-#include <string_view>
 
 namespace console {
+
+namespace {
+
+constexpr std::string_view kTrueColourNames[] = {"truecolor", "24bit"};
+constexpr std::string_view k256ColourMark = "256";
+
+}  // namespace
+
+ColourDepth ChooseColourDepth(std::string_view term, std::string_view colorterm) {
+  for (std::string_view name : kTrueColourNames) {
+    if (colorterm == name) return ColourDepth::kTrueColour;
+  }
+  if (term.find(k256ColourMark) != std::string_view::npos) return ColourDepth::k256;
+  return ColourDepth::k16;
+}
 
 RenderOptions RenderOptionsFromEnvironment(bool is_terminal) {
   RenderOptions options;
@@ -14,16 +28,10 @@ RenderOptions RenderOptionsFromEnvironment(bool is_terminal) {
   options.charset = ByteCharsetOf(charset);
   options.keypad_transmit = KeypadTransmitFor(locale.term);
   const char* colorterm = std::getenv("COLORTERM");
-  const char* term = std::getenv("TERM");
-  const std::string_view ct = colorterm ? colorterm : "";
-  if (ct == "truecolor" || ct == "24bit") {
-    options.depth = ColourDepth::kTrueColour;
-  } else if (term != nullptr && std::string_view(term).find("256") != std::string_view::npos) {
-    options.depth = ColourDepth::k256;
-  } else {
-    options.depth = ColourDepth::k16;
-  }
+  options.depth = ChooseColourDepth(locale.term, colorterm != nullptr ? colorterm : "");
   return options;
 }
+
+bool PlainTerminalFromEnvironment() { return IsPlainTerminal(ReadLocaleEnvironment().term); }
 
 }  // namespace console

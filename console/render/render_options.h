@@ -2,6 +2,8 @@
 // from the environment (locale, COLORTERM, TERM) and the device.
 #pragma once
 
+#include <string_view>
+
 #include "console/render/charset.h"
 
 namespace console {
@@ -20,8 +22,17 @@ struct RenderOptions {
   bool keypad_transmit = false;
 };
 
-// Reads the locale's character set (charset.h), COLORTERM and TERM;
-// escapes as given, and never on a dumb terminal or without TERM.
+// True colour when COLORTERM is truecolor or 24bit, xterm's 256 colours
+// when TERM names them ("256" in it), the 16 ANSI colours otherwise.
+ColourDepth ChooseColourDepth(std::string_view term, std::string_view colorterm);
+
+// Reads the locale's character set and TERM (ReadLocaleEnvironment,
+// charset.h) and COLORTERM; escapes as given, and never on a dumb terminal
+// or without TERM.
 RenderOptions RenderOptionsFromEnvironment(bool is_terminal);
+
+// IsPlainTerminal for the TERM of the environment (read as the render
+// options read it, LC_CTYPE set from the environment on the way).
+bool PlainTerminalFromEnvironment();
 
 }  // namespace console

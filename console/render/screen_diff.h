@@ -1,39 +1,23 @@
-// What the terminal should show for the model's cells, and which of the
-// cells it shows already look that way.
+// What the terminal should show for the model's cells, and which rows of
+// the model an operation changed.
 #pragma once
+
+#include <cstddef>
+#include <vector>
 
 #include "console/model/screen.h"
 #include "console/render/colour_encoding.h"
-#include "console/render/terminal_view.h"
+#include "console/render/shown_cell.h"
 
 namespace console {
 
-// The model's cells as the terminal should show them with these colours.
-void WantedCells(const Screen& screen, const TextColourCodes& codes, ScreenCells& wanted);
+// The model's cells in rows as the terminal should show them with these
+// colours; the other rows of wanted are left as they are.
+void WantedCells(const Screen& screen, const TextColourCodes& codes, const RowSet& rows,
+                 ScreenCells& wanted);
 
-// The glyphs that show an empty cell: space, 0 and 0xFF (the blank of
-// code page 437).
-inline constexpr std::uint8_t kBlankFF = 0xFF;
-inline bool IsBlankGlyph(std::uint8_t glyph) {
-  return glyph == kSpace || glyph == kNul || glyph == kBlankFF;
-}
-
-// A cell that shows nothing but its background: a blank glyph, or any
-// glyph drawn in its background's colour (as every cell is while the
-// palette is black). Its foreground colour and blink are not seen.
-inline bool LooksBlank(const ShownCell& cell) {
-  return IsBlankGlyph(cell.glyph) || cell.pen.foreground == cell.pen.background;
-}
-
-// Whether a cell the terminal shows looks as the wanted one does: two
-// blank-looking cells by their backgrounds alone, any other by glyph and
-// pen.
-inline bool LooksSame(const ShownCell& shown, const ShownCell& wanted) {
-  if (!shown.known) return false;
-  const bool blank = LooksBlank(wanted);
-  if (blank != LooksBlank(shown)) return false;
-  if (blank) return shown.pen.background == wanted.pen.background;
-  return shown.glyph == wanted.glyph && shown.pen == wanted.pen;
-}
+// The rows whose cells the events from first on changed: a glyph's, a
+// cleared line end's; every row after a clear of the screen or a scroll.
+RowSet ChangedRows(const std::vector<ScreenEvent>& events, std::size_t first);
 
 }  // namespace console

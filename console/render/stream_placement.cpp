@@ -46,9 +46,7 @@ std::size_t StreamPlacement::Render(const std::vector<ScreenEvent>& events,
         row_ = e.row;
         break;
       case ScreenEvent::Kind::kClearToLineEnd: {
-        Pen pen = codes.PenOf(e.attr);
-        pen.blink = false;  // erased cells do not keep blink
-        painter.SetPen(pen);
+        painter.SetPen(ErasedPen(codes.PenOf(e.attr)));
         AppendCsi(kColumns + 1 - e.column, kEch, out);
         break;
       }
@@ -74,23 +72,6 @@ void StreamPlacement::Move(int column, int row, std::string& out) {
   }
   column_ = column;
   row_ = row;
-}
-
-void RenderPlainText(const std::vector<ScreenEvent>& events, const GlyphEncoding& glyphs,
-                     std::string& out) {
-  for (const ScreenEvent& e : events) {
-    switch (e.kind) {
-      case ScreenEvent::Kind::kGlyph:
-        glyphs.Append(e.ch, out);
-        break;
-      case ScreenEvent::Kind::kLineFeed:
-      case ScreenEvent::Kind::kWrap:
-        out.push_back(static_cast<char>(kLineFeed));
-        break;
-      default:
-        break;  // no bell, no cursor motion, no clearing in plain text
-    }
-  }
 }
 
 }  // namespace console

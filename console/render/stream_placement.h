@@ -31,9 +31,4 @@ class StreamPlacement {
   int row_ = 1;
 };
 
-// Without a terminal: the glyphs and line breaks of the events, no colours,
-// no cursor motion, no bell.
-void RenderPlainText(const std::vector<ScreenEvent>& events, const GlyphEncoding& glyphs,
-                     std::string& out);
-
 }  // namespace console

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "console/render/control_sequences.h"
+#include "console/render/plain_text.h"
 #include "console/render/repaint_plan.h"
 #include "console/render/screen_diff.h"
 
@@ -48,16 +49,7 @@ void TerminalRenderer::Render(const Screen& screen, const std::vector<ScreenEven
       invalid_ = true;
     }
   }
-  if (placement_ == Placement::kScreen) {
-    const ScreenEvent* clear = nullptr;
-    int bells = 0;
-    for (std::size_t i = screen_events; i < events.size(); ++i) {
-      if (events[i].kind == ScreenEvent::Kind::kClearScreen) clear = &events[i];
-      if (events[i].kind == ScreenEvent::Kind::kBell) ++bells;
-    }
-    RenderScreen(screen, clear, painter);
-    out.append(static_cast<std::size_t>(bells), static_cast<char>(kBell));
-  }
+  if (placement_ == Placement::kScreen) RenderScreen(screen, events, screen_events, painter);
   SendVisibility(false, out);
   // A pen in force was set by an SGR sequence of this render or an earlier one.
   if (view_.pen_known) sent_rendition_ = true;
@@ -72,8 +64,14 @@ std::string TerminalRenderer::RestoreSequence() const {
   return out;
 }
 
-void TerminalRenderer::RenderScreen(const Screen& screen, const ScreenEvent* clear,
-                                    ViewPainter& painter) {
+void TerminalRenderer::RenderScreen(const Screen& screen, const std::vector<ScreenEvent>& events,
+                                    std::size_t first, ViewPainter& painter) {
+  const ScreenEvent* clear = nullptr;
+  int bells = 0;
+  for (std::size_t i = first; i < events.size(); ++i) {
+    if (events[i].kind == ScreenEvent::Kind::kClearScreen) clear = &events[i];
+    if (events[i].kind == ScreenEvent::Kind::kBell) ++bells;
+  }
   const TerminalSize size = spelling_.size;
   const bool resized = size.columns != screen_size_.columns || size.rows != screen_size_.rows;
   const bool start = invalid_ || resized;
@@ -82,30 +80,45 @@ void TerminalRenderer::RenderScreen(const Screen& screen, const ScreenEvent* cle
     StartScreen(screen, painter);
     invalid_ = false;
   }
-  WantedCells(screen, codes_, wanted_);
-  RepaintPlan plan = PlanRepaint(view_, wanted_, spelling_);
-  if (clear != nullptr && !start) {
-    // The model was cleared: erasing the terminal first and drawing the
-    // rest may be shorter than the difference, and where the clear
-    // changes nothing that can be seen nothing is sent.
-    RepaintPlan erase{{}, view_};
-    ViewPainter eraser(erase.view, erase.bytes, spelling_);
-    eraser.EraseDisplay(codes_.PenOf(clear->attr));
-    RepaintPlan rest = PlanRepaint(erase.view, wanted_, spelling_);
-    if (erase.bytes.size() + rest.bytes.size() < plan.bytes.size()) {
-      plan.bytes = erase.bytes + rest.bytes;
-      plan.view = rest.view;
+  // After every repaint the terminal shows the model: only the rows the
+  // events changed differ, unless the colours or the whole terminal did.
+  const bool everything = start || !(codes_ == shown_codes_);
+  Repaint(screen, start ? nullptr : clear, everything ? RowSet::All() : ChangedRows(events, first),
+          painter);
+  shown_codes_ = codes_;
+  painter.out().append(static_cast<std::size_t>(bells), static_cast<char>(kBell));
+}
+
+void TerminalRenderer::Repaint(const Screen& screen, const ScreenEvent* clear, const RowSet& rows,
+                               ViewPainter& painter) {
+  const TerminalSize size = spelling_.size;
+  if (!rows.Empty()) {
+    WantedCells(screen, codes_, rows, wanted_);
+    const RepaintPlan* plan = &planner_.Plan(view_, wanted_, spelling_, rows);
+    if (clear != nullptr) {
+      // The model was cleared: erasing the terminal first and drawing the
+      // rest may be shorter than the difference, and where the clear
+      // changes nothing that can be seen nothing is sent.
+      kept_ = *plan;
+      plan = &kept_;
+      StartPlan(view_, rows, erased_);
+      ViewPainter eraser(erased_.view, erased_.bytes, spelling_);
+      eraser.EraseDisplay(codes_.PenOf(clear->attr));
+      const RepaintPlan& rest = planner_.Plan(erased_.view, wanted_, spelling_, rows);
+      if (erased_.bytes.size() + rest.bytes.size() < kept_.bytes.size()) {
+        erased_.bytes += rest.bytes;
+        CopyRows(rest.view, rows, erased_.view);
+        plan = &erased_;
+      }
     }
+    painter.out() += plan->bytes;
+    CopyRows(plan->view, rows, view_);
   }
-  painter.out() += plan.bytes;
-  view_ = plan.view;
-  const int visible_columns = std::min(kColumns, size.columns);
-  const int visible_rows = std::min(kRows, size.rows);
   const bool place = wanted_visibility_ != Visibility::kHidden || place_cursor_;
   place_cursor_ = false;
-  if (!place || visible_columns < 1 || visible_rows < 1) return;
-  Approach(painter, std::min<int>(screen.CursorColumn(), visible_columns),
-           std::min<int>(screen.CursorRow(), visible_rows), nullptr);
+  if (!place || size.VisibleColumns() < 1 || size.VisibleRows() < 1) return;
+  Approach(painter, std::min<int>(screen.CursorColumn(), size.VisibleColumns()),
+           std::min<int>(screen.CursorRow(), size.VisibleRows()), nullptr);
 }
 
 void TerminalRenderer::StartScreen(const Screen& screen, ViewPainter& painter) {

@@ -7,14 +7,17 @@
 // at the terminal's cursor and scrolls like any command's output
 // (stream_placement.h); from the first clear on, the 80 x 25 screen is the
 // top-left corner of the terminal and is kept by difference
-// (screen_diff.h, repaint_plan.h).
+// (screen_diff.h, repaint_plan.h): after each render the terminal shows
+// the model, so a render compares only the rows the events changed, and
+// the whole screen after a change of colours, a clear, a scroll, a resize
+// or an invalidation.
 //
 // Every cell is drawn in explicit colours from the emulated colour table
 // (never the terminal's defaults), as true colour, the nearest of xterm's
 // 256 colours, or the nearest of the 16 VGA colours (colour_encoding.h). A
 // cell's byte is shown as its code page 437 glyph; no byte of a cell ever
 // reaches the terminal as a control. Without escapes (no terminal) the
-// output is plain text.
+// output is plain text (plain_text.h).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +28,7 @@
 #include "console/model/screen.h"
 #include "console/render/colour_encoding.h"
 #include "console/render/render_options.h"
+#include "console/render/repaint_plan.h"
 #include "console/render/stream_placement.h"
 #include "console/render/terminal_view.h"
 #include "console/terminal.h"
@@ -74,8 +78,13 @@ class TerminalRenderer {
   enum class Placement { kStream, kScreen };
   enum class Visibility : std::uint8_t { kUnset, kHidden, kShown };
 
-  // clear: the last clear of the screen among the events, if any.
-  void RenderScreen(const Screen& screen, const ScreenEvent* clear, ViewPainter& painter);
+  // The screen mode's render of the events from first on.
+  void RenderScreen(const Screen& screen, const std::vector<ScreenEvent>& events, std::size_t first,
+                    ViewPainter& painter);
+  // Brings rows of the terminal in line with the model; clear: the last
+  // clear of the screen among the events, if any.
+  void Repaint(const Screen& screen, const ScreenEvent* clear, const RowSet& rows,
+               ViewPainter& painter);
   // Resets the modes the screen relies on and blanks the whole terminal.
   void StartScreen(const Screen& screen, ViewPainter& painter);
   void SendVisibility(bool before_drawing, std::string& out);
@@ -86,8 +95,13 @@ class TerminalRenderer {
   bool invalid_ = false;        // Invalidate was called: repaint all in screen mode
   TerminalSize screen_size_{};  // the terminal's size at the last screen render
   TerminalView view_;
-  ScreenCells wanted_{};  // of the render under way
+  ScreenCells wanted_{};  // of the render under way, in the rows it repaints
   TextColourCodes codes_;
+  TextColourCodes shown_codes_;  // the codes the terminal's cells were last drawn in
+  RepaintPlanner planner_;
+  // The repaint after a clear, tried as an erase of the terminal and the rest.
+  RepaintPlan kept_;
+  RepaintPlan erased_;
   StreamPlacement stream_;
 
   Visibility wanted_visibility_ = Visibility::kUnset;

@@ -3,9 +3,19 @@
 #include <algorithm>
 
 #include "console/render/control_sequences.h"
-#include "console/render/screen_diff.h"
 
 namespace console {
+
+void CopyRows(const TerminalView& from, const RowSet& rows, TerminalView& to) {
+  for (int row = 1; row <= kRows; ++row) {
+    if (!rows.Has(row)) continue;
+    const auto first = from.cells.begin() + (row - 1) * kColumns;
+    std::copy(first, first + kColumns, to.cells.begin() + (row - 1) * kColumns);
+  }
+  to.cursor = from.cursor;
+  to.pen_known = from.pen_known;
+  to.pen = from.pen;
+}
 
 void ViewPainter::SetPen(const Pen& pen) {
   if (view_.pen_known && pen == view_.pen) return;
@@ -52,20 +62,19 @@ std::size_t ViewPainter::WriteCost(const ShownCell& cell, const Pen* in_force) c
   return sgr.size() + (LooksBlank(cell) ? 1 : spelling_.glyphs.Size(cell.glyph));
 }
 
-// Erased cells take the pen's colours (a terminal does not give them blink).
 void ViewPainter::EraseCharacters(int column, int row, int count, const Pen& pen) {
   SetPen(BlankPen(pen));
   AppendCsi(count, kEch, out_);
-  const Pen erased{view_.pen.foreground, view_.pen.background, false};
+  const Pen erased = ErasedPen(view_.pen);
   for (int c = column; c < column + count; ++c) view_.at(c, row) = ShownCell{kSpace, erased, true};
 }
 
 void ViewPainter::EraseDisplay(const Pen& pen) {
   SetPen(BlankPen(pen));
   out_ += kEraseDisplay;
-  const Pen erased{view_.pen.foreground, view_.pen.background, false};
-  const int visible_columns = std::min(kColumns, spelling_.size.columns);
-  const int visible_rows = std::min(kRows, spelling_.size.rows);
+  const Pen erased = ErasedPen(view_.pen);
+  const int visible_columns = spelling_.size.VisibleColumns();
+  const int visible_rows = spelling_.size.VisibleRows();
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const bool visible = column <= visible_columns && row <= visible_rows;

@@ -3,36 +3,17 @@
 // drawing operation and keeps such a view in step with what they do.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include <cstddef>
 #include <string>
 
-#include "console/model/control_chars.h"
-#include "console/model/text_mode.h"
 #include "console/render/colour_encoding.h"
 #include "console/render/cursor_motion.h"
 #include "console/render/glyph_encoding.h"
+#include "console/render/render_options.h"
+#include "console/render/shown_cell.h"
 #include "console/terminal.h"
 
 namespace console {
-
-// What one cell of the terminal shows; known is false where the terminal
-// may show anything.
-struct ShownCell {
-  std::uint8_t glyph = kSpace;  // the code page 437 byte, 0 taken as space
-  Pen pen;
-  bool known = false;
-  friend bool operator==(const ShownCell&, const ShownCell&) = default;
-};
-
-using ScreenCells = std::array<ShownCell, kColumns * kRows>;
-
-inline ShownCell& CellAt(ScreenCells& cells, int column, int row) {
-  return cells[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
-}
-inline const ShownCell& CellAt(const ScreenCells& cells, int column, int row) {
-  return cells[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
-}
 
 struct TerminalView {
   ScreenCells cells{};
@@ -43,6 +24,9 @@ struct TerminalView {
   ShownCell& at(int column, int row) { return CellAt(cells, column, row); }
   const ShownCell& at(int column, int row) const { return CellAt(cells, column, row); }
 };
+
+// Copies the cells of rows, the cursor and the pen from one view to another.
+void CopyRows(const TerminalView& from, const RowSet& rows, TerminalView& to);
 
 // How the bytes are spelt for this terminal, and its present size.
 struct Spelling {

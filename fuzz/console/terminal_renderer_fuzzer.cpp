@@ -166,8 +166,8 @@ struct Run {
   // show the background alone, whatever their foreground and blink. The
   // cursor is checked where it can be seen, or where it was placed.
   void CheckShowsModel() const {
-    const int columns = std::min(console::kColumns, size.columns);
-    const int rows = std::min(console::kRows, size.rows);
+    const int columns = size.VisibleColumns();
+    const int rows = size.VisibleRows();
     std::map<std::tuple<int, int, int>, Rgb> seen;
     for (int row = 1; row <= rows; ++row) {
       for (int column = 1; column <= columns; ++column) {

@@ -11,28 +11,13 @@
 #include "console/keyboard.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
+#include "tests/doubles/fake_terminal.h"
 #include "tests/support/break_signal.h"
 
 namespace console {
 namespace {
 
-// A display that keeps what it is given (plain text: no escapes), with
-// keys that only count how often the type-ahead was dropped.
-class RecordingTerminal final : public Display, public KeySource {
- public:
-  bool IsTerminal() const override { return false; }
-  void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
-  TerminalSize Size() const override { return {}; }
-  int ReadByte(int) override { return kReadEndOfInput; }
-  void DiscardInput() override { ++discards; }
-  bool StandardOutputIsConsole() const override { return stdout_is_console; }
-  void WriteStandardOutput(std::string_view bytes) override { standard_output += bytes; }
-
-  std::vector<std::string> writes;
-  std::string standard_output;
-  int discards = 0;
-  bool stdout_is_console = true;
-};
+using test_doubles::FakeTerminal;
 
 RenderOptions Plain() {
   RenderOptions o;
@@ -42,34 +27,25 @@ RenderOptions Plain() {
 
 class ConsoleTest : public ::testing::Test {
  protected:
+  // A display that keeps what it is given as plain text (no escapes),
+  // with keys that only count how often the type-ahead was dropped.
+  ConsoleTest() { terminal.is_terminal = false; }
   void SetUp() override { ClearBreak(); }
   void TearDown() override { ClearBreak(); }
-  RecordingTerminal terminal;
+  FakeTerminal terminal;
   Console console{terminal, Plain(), &terminal};
-};
-
-// A terminal with escapes that notes its writes, and how many there had
-// been whenever a key was read; every key is k.
-class KeyedTerminal final : public Display, public KeySource {
- public:
-  bool IsTerminal() const override { return true; }
-  void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
-  TerminalSize Size() const override { return {}; }
-  int ReadByte(int) override {
-    reads_after.push_back(writes.size());
-    return 'k';
-  }
-  void DiscardInput() override {}
-  bool StandardOutputIsConsole() const override { return true; }
-  void WriteStandardOutput(std::string_view bytes) override { Write(bytes); }
-
-  std::vector<std::string> writes;
-  std::vector<std::size_t> reads_after;
 };
 
 TEST(ConsoleCursor, AHiddenCursorIsPutInPlaceBeforeAKeyReadAndAtTheEnd) {
   ClearBreak();
-  KeyedTerminal terminal;
+  // A terminal with escapes that notes how many writes there had been
+  // whenever a key was read; every key is k.
+  FakeTerminal terminal;
+  std::vector<std::size_t> reads_after;
+  terminal.read_byte = [&](int) {
+    reads_after.push_back(terminal.writes.size());
+    return 'k';
+  };
   Console console(terminal, RenderOptions{});
   Keyboard keyboard(console, terminal);
   console.StartConsole();
@@ -81,7 +57,7 @@ TEST(ConsoleCursor, AHiddenCursorIsPutInPlaceBeforeAKeyReadAndAtTheEnd) {
   EXPECT_EQ(keyboard.ReadKeyChar(), 'k');
   ASSERT_EQ(terminal.writes.size(), writes + 1);
   EXPECT_EQ(terminal.writes.back(), "\x1b[5;10H");
-  EXPECT_EQ(terminal.reads_after, std::vector<std::size_t>{writes + 1}) << "placed before the read";
+  EXPECT_EQ(reads_after, std::vector<std::size_t>{writes + 1}) << "placed before the read";
   console.MoveCursor(3, 3);
   EXPECT_EQ(console.ExitProgram(0), 0);
   ASSERT_EQ(terminal.writes.size(), writes + 2);
@@ -139,7 +115,7 @@ TEST_F(ConsoleTest, StartConsoleClearsAPendingBreak) {
 TEST_F(ConsoleTest, FatalErrorReportFormat) {
   EXPECT_EQ(FatalErrorReport(2, {1, 3}), "Runtime error 002 at 0001:0003.\r\n");
   EXPECT_EQ(FatalErrorReport(162, {0xABCD, 0x00EF}), "Runtime error 162 at ABCD:00EF.\r\n");
-  terminal.stdout_is_console = false;
+  terminal.standard_output_is_console = false;
   EXPECT_EQ(console.ReportFatalError(101, {0x0002, 0x0004}), 101);
   EXPECT_EQ(terminal.standard_output, "Runtime error 101 at 0002:0004.\r\n");
 }
@@ -152,25 +128,11 @@ TEST_F(ConsoleTest, FatalErrorReportAtTheCursorWhenStandardOutputIsTheScreen) {
   EXPECT_TRUE(terminal.standard_output.empty());
 }
 
-// A terminal display of 80 x 25 that keeps what is written, with modes
-// that note each switch.
-class ModesRecorder final : public Display, public TerminalModes {
- public:
-  bool IsTerminal() const override { return true; }
-  void Write(std::string_view bytes) override { written += bytes; }
-  TerminalSize Size() const override { return {80, 25}; }
-  void SuspendModes() override { switches.emplace_back("suspend"); }
-  void ResumeModes() override { switches.emplace_back("resume"); }
-
-  std::string written;
-  std::vector<std::string> switches;
-};
-
 // The scoped hand-over of the terminal: for its lifetime the start modes
 // and what the renderer changed put back; afterwards the program's modes,
 // and the next Present repaints the whole screen.
 TEST(StartModes, HandsTheTerminalOverForItsScopeAndRepaintsAfter) {
-  ModesRecorder terminal;
+  FakeTerminal terminal;
   Console console(terminal, RenderOptions{}, nullptr, &terminal);
   console.StartConsole();
   console.ClearScreen();
@@ -192,7 +154,7 @@ TEST(StartModes, HandsTheTerminalOverForItsScopeAndRepaintsAfter) {
 // A program that reads keys: keypad transmit mode off for the time of the
 // hand-over, on again with the first Present after it.
 TEST(StartModes, TheKeypadModeIsOffWhileTheTerminalIsHandedOver) {
-  ModesRecorder terminal;
+  FakeTerminal terminal;
   RenderOptions options;
   options.keypad_transmit = true;
   Console console(terminal, options, nullptr, &terminal);

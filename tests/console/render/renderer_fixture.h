@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "console/model/colour_table.h"
-#include "console/model/cp437.h"
 #include "console/model/screen.h"
 #include "console/render/render_options.h"
 #include "console/render/terminal_renderer.h"
+#include "tests/support/shows_model.h"
 #include "tests/support/vterm_screen.h"
 
 namespace console::testing {
@@ -77,39 +77,10 @@ struct RendererFixture {
   }
 
   // Every visible cell and the cursor (when it is shown) as the model has
-  // them, as far as they can be seen: a blank cell (space, 0 or 0xFF) and a
-  // glyph drawn in its background's colour show the background alone,
-  // whatever the foreground and blink they are drawn in.
+  // them, as far as they can be seen (test_support::ShowsModel).
   void ExpectShowsModel() const {
-    const int columns = std::min(kColumns, size.columns);
-    const int rows = std::min(kRows, size.rows);
-    int faults = 0;
-    for (int row = 1; row <= rows && faults < 5; ++row) {
-      for (int column = 1; column <= columns && faults < 5; ++column) {
-        const Cell& want = screen.cell(column, row);
-        const test_support::CellView got = terminal.Cell(column, row);
-        const bool blank = want.ch == kSpace || want.ch == 0 || want.ch == 0xFF ||
-                           Expected(ForegroundOf(want.attr)) == Expected(BackgroundOf(want.attr));
-        const std::string glyph(Cp437Utf8(want.ch));
-        const bool shows_blank = got.text.empty() || got.text == " " || got.text == "\u00a0" ||
-                                 got.foreground == got.background;
-        const bool background_ok = got.background == Expected(BackgroundOf(want.attr));
-        const bool ok = blank ? shows_blank && background_ok
-                              : got.text == glyph && background_ok &&
-                                    got.foreground == Expected(ForegroundOf(want.attr)) &&
-                                    got.blink == BlinkOf(want.attr) && !got.bold;
-        if (!ok) {
-          ++faults;
-          ADD_FAILURE() << "cell " << column << "," << row << ": want byte " << int{want.ch}
-                        << " attr " << int{want.attr} << ", shows '" << got.text << "' fg "
-                        << ToString(got.foreground) << " bg " << ToString(got.background)
-                        << " blink " << got.blink;
-        }
-      }
-    }
-    if (!terminal.cursor_visible()) return;  // a hidden cursor is not seen
-    EXPECT_EQ(terminal.CursorColumn(), std::min<int>(screen.CursorColumn(), columns));
-    EXPECT_EQ(terminal.CursorRow(), std::min<int>(screen.CursorRow(), rows));
+    EXPECT_TRUE(test_support::ShowsModel(screen, terminal, size,
+                                         [this](std::uint8_t c) { return Expected(c); }));
   }
 
   RenderOptions options;

@@ -8,10 +8,9 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/render/charset.h"
-#include "console/render/repaint_plan.h"
-#include "console/render/screen_diff.h"
 #include "tests/console/render/renderer_fixture.h"
 #include "tests/support/fade_level.h"
 
@@ -198,6 +197,40 @@ TEST(TerminalRenderer, StreamLineFeedKeepsTheColumnAndWrapsAfterColumn80) {
   EXPECT_EQ(f.terminal.RowText(1), "abc");
   EXPECT_EQ(f.terminal.RowText(2), "   def" + std::string(74, 'w'));
   EXPECT_EQ(f.terminal.RowText(3), std::string(6, 'w') + "z");
+}
+
+// Before the first clear the output is a stream whatever the terminal's
+// width: on a narrower terminal a model row longer than it wraps there as
+// any command's output does (no blank row after it), on a wider one it
+// ends at column 80; moves relative to the stream land on the same cells
+// as at 80 columns.
+TEST(TerminalRenderer, StreamAtEveryWidth) {
+  const struct {
+    int columns;
+    std::vector<std::string> rows;  // from the prompt's next row on
+  } cases[] = {
+      {40, {"one", "tXo", std::string(40, 'w'), std::string(40, 'w'), "z"}},
+      {80, {"one", "tXo", std::string(80, 'w'), "z"}},
+      {132, {"one", "tXo", std::string(80, 'w'), "z"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " columns");
+    RendererFixture f(Options(ColourDepth::kTrueColour), TerminalSize{c.columns, kRows});
+    f.terminal.Feed("prompt\r\n");
+    f.Put("one\r\ntwo");
+    f.screen.MoveCursor(2, 2);
+    f.Put("X");
+    f.screen.MoveCursor(1, 3);
+    f.Put(std::string(80, 'w'));
+    f.Put("z");
+    f.Render();
+    EXPECT_EQ(f.terminal.RowText(1), "prompt");
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(f.terminal.RowText(static_cast<int>(i) + 2), c.rows[i]) << "row " << i + 2;
+    }
+    EXPECT_EQ(f.terminal.CursorRow(), static_cast<int>(c.rows.size()) + 1);
+    EXPECT_EQ(f.terminal.CursorColumn(), 2);
+  }
 }
 
 TEST(TerminalRenderer, StreamScrollsWithTheTerminal) {
@@ -549,12 +582,23 @@ TEST(TerminalRenderer, WhatCannotBeSeenIsNotSent) {
   f.ExpectShowsModel();
 }
 
-// A fade step over words of a few colours all over the screen: painting
-// colour by colour (one colour change per colour, a move per run) is
-// shorter than row by row, and the renderer takes it; the plans are
-// worked out here as values from what the renderer takes the terminal to
-// show.
-TEST(TerminalRenderer, LargeRepaintGoesColourByColourWhereThatIsShorter) {
+// The SGR sequences (colour changes) among the bytes.
+int ColourChanges(std::string_view out) {
+  int changes = 0;
+  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+    if (out[i] != '\x1b' || out[i + 1] != '[') continue;
+    std::size_t end = i + 2;
+    while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7e)) ++end;
+    if (end < out.size() && out[end] == 'm') ++changes;
+  }
+  return changes;
+}
+
+// A fade step over words of a few colours all over the screen, where a
+// new colour comes every word: the repaint goes colour by colour, one
+// colour change for each of the screen's eight pens and each of its two
+// backgrounds, not one for every word.
+TEST(TerminalRenderer, LargeRepaintChangesColourOncePerColour) {
   RendererFixture f;
   f.screen.ClearScreen();
   for (int row = 1; row < kRows; ++row) {
@@ -568,20 +612,10 @@ TEST(TerminalRenderer, LargeRepaintGoesColourByColourWhereThatIsShorter) {
   }
   f.screen.MoveCursor(1, 1);
   f.Render();
-  const TerminalView before = f.renderer.view();
   ScalePalette(f.colours, 40);
-  TextColourCodes codes;
-  codes.Update(f.colours, f.options.depth);
-  ScreenCells wanted;
-  WantedCells(f.screen, codes, wanted);
-  const Spelling spelling{f.options.depth, GlyphEncoding(f.options.utf8), f.size};
-  const RepaintPlan by_rows = PlanByRows(before, wanted, spelling);
-  const RepaintPlan by_pens = PlanByPens(before, wanted, spelling);
-  ASSERT_LT(by_pens.bytes.size(), by_rows.bytes.size());
   const std::string out = f.Render();
-  EXPECT_EQ(out.substr(0, by_pens.bytes.size()), by_pens.bytes);
-  EXPECT_LT(out.size(), by_rows.bytes.size());
   f.ExpectShowsModel();
+  EXPECT_LE(ColourChanges(out), 8 + 2);
 }
 
 // One fade as the screen effects do it: 64 levels of the saved registers.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@
 #include "console/terminal.h"
 #include "quickkeys/effects/cursor.h"
 #include "quickkeys/effects/palette.h"
+#include "tests/doubles/fake_terminal.h"
 #include "tests/doubles/recording_clock.h"
 #include "tests/support/fade_level.h"
 #include "tests/support/vterm_screen.h"
@@ -26,58 +29,45 @@ namespace {
 
 using test_support::Rgb;
 
-// A terminal on a link of a given speed, on the recording clock. With a
-// blocking write the write returns when the link has sent the bytes (the
-// clock moves on by that time), as on a terminal whose buffer is full;
-// with an output queue the write returns at once and the bytes wait in
-// the device's queue, which the link empties as the clock goes on, as on
-// a serial line. Infinitely fast when bytes_per_second is 0. It keeps
-// what is written to it, write by write.
-class LinkTerminal final : public console::Display {
- public:
-  enum class Kind { kBlockingWrite, kOutputQueue };
-  LinkTerminal(test_doubles::RecordingClock& clock, Kind kind, int bytes_per_second)
-      : clock_(clock), kind_(kind), bytes_per_second_(bytes_per_second) {}
+enum class LinkKind { kBlockingWrite, kOutputQueue };
 
-  bool IsTerminal() const override { return true; }
-  void Write(std::string_view bytes) override {
-    written_.append(bytes);
-    ++writes_;
-    if (bytes_per_second_ == 0) return;
+// Puts the fake terminal on a link of a given speed, on the recording
+// clock. With a blocking write the write returns when the link has sent
+// the bytes (the clock moves on by that time), as on a terminal whose
+// buffer is full; with an output queue the write returns at once and the
+// bytes wait in the device's queue, which the link empties as the clock
+// goes on, as on a serial line. Infinitely fast when bytes_per_second is 0.
+void ConnectLink(test_doubles::FakeTerminal& terminal, test_doubles::RecordingClock& clock,
+                 LinkKind kind, int bytes_per_second) {
+  if (bytes_per_second == 0) return;
+  auto queue_empty_at = std::make_shared<std::chrono::microseconds>(0);
+  terminal.on_write = [&clock, kind, bytes_per_second, queue_empty_at](std::string_view bytes) {
     const std::chrono::microseconds send_time(static_cast<long long>(bytes.size()) * 1'000'000 /
-                                              bytes_per_second_);
-    if (kind_ == Kind::kBlockingWrite) {
-      clock_.Advance(send_time);
+                                              bytes_per_second);
+    if (kind == LinkKind::kBlockingWrite) {
+      clock.Advance(send_time);
     } else {
-      queue_empty_at_ = std::max(queue_empty_at_, clock_.Now()) + send_time;
+      *queue_empty_at = std::max(*queue_empty_at, clock.Now()) + send_time;
     }
-  }
-  console::TerminalSize Size() const override { return {80, 25}; }
-  std::size_t OutputQueued() const override {
-    if (clock_.Now() >= queue_empty_at_) return 0;
-    return static_cast<std::size_t>((queue_empty_at_ - clock_.Now()).count() * bytes_per_second_ /
+  };
+  terminal.output_queued = [&clock, bytes_per_second, queue_empty_at]() -> std::size_t {
+    if (clock.Now() >= *queue_empty_at) return 0;
+    return static_cast<std::size_t>((*queue_empty_at - clock.Now()).count() * bytes_per_second /
                                     1'000'000) +
            1;
-  }
-  bool StandardOutputIsConsole() const override { return true; }
-  void WriteStandardOutput(std::string_view bytes) override { Write(bytes); }
+  };
+}
 
-  // What was written since the last call.
-  std::string Take() {
-    std::string taken;
-    taken.swap(written_);
-    return taken;
-  }
-  int writes() const { return writes_; }
+// What was written to the terminal since the last call.
+std::string Take(test_doubles::FakeTerminal& terminal) {
+  std::string taken;
+  taken.swap(terminal.written);
+  return taken;
+}
 
- private:
-  test_doubles::RecordingClock& clock_;
-  Kind kind_;
-  int bytes_per_second_;
-  std::string written_;
-  int writes_ = 0;
-  std::chrono::microseconds queue_empty_at_{0};
-};
+int Writes(const test_doubles::FakeTerminal& terminal) {
+  return static_cast<int>(terminal.writes.size());
+}
 
 constexpr console::RenderOptions kTrueColour{true, true, console::ColourDepth::kTrueColour};
 
@@ -112,16 +102,13 @@ void DrawSmallMenu(console::Console& console) {
 
 class FadeScreenTest : public ::testing::Test {
  protected:
-  FadeScreenTest()
-      : terminal_(clock_, LinkTerminal::Kind::kBlockingWrite, 0),
-        console_(terminal_, kTrueColour),
-        palette_(console_, clock_) {
+  FadeScreenTest() : console_(terminal_, kTrueColour), palette_(console_, clock_) {
     console_.StartConsole();
   }
 
   void DrawScreen() {
     DrawSmallMenu(console_);
-    screen_.Feed(terminal_.Take());
+    screen_.Feed(Take(terminal_));
   }
 
   // A cell as the terminal shows it at level: its glyph in its colours, or
@@ -162,7 +149,7 @@ class FadeScreenTest : public ::testing::Test {
   }
 
   test_doubles::RecordingClock clock_;
-  LinkTerminal terminal_;  // infinitely fast
+  test_doubles::FakeTerminal terminal_;  // infinitely fast
   console::Console console_;
   Palette palette_;
   test_support::VtermScreen screen_;
@@ -174,12 +161,12 @@ TEST_F(FadeScreenTest, EveryStepShowsItsLevel) {
   DrawScreen();
   ExpectShown(63);
   int step = 0;
-  int writes_before = terminal_.writes();
+  int writes_before = Writes(terminal_);
   clock_.set_observer([&](std::uint16_t) {
-    const int writes = terminal_.writes() - writes_before;
-    writes_before = terminal_.writes();
+    const int writes = Writes(terminal_) - writes_before;
+    writes_before = Writes(terminal_);
     EXPECT_LE(writes, 1) << "step " << step;
-    screen_.Feed(terminal_.Take());
+    screen_.Feed(Take(terminal_));
     const auto level = static_cast<std::uint8_t>(step < 64 ? 63 - step : step - 64);
     ExpectShown(level);
     // The fade-out's first step shows the saved colours again: nothing to send.
@@ -203,20 +190,20 @@ TEST_F(FadeScreenTest, DrawnWhileBlackComesInWithTheFade) {
   DrawScreen();
   ExpectShown(0);
   palette_.FadeIn(0);
-  screen_.Feed(terminal_.Take());
+  screen_.Feed(Take(terminal_));
   ExpectShown(63);
   // Hidden, as the launcher has it while it draws: its moves are not seen.
   HideCursor(console_);
   palette_.FadeOut(0);
-  screen_.Feed(terminal_.Take());
-  const int writes = terminal_.writes();
+  screen_.Feed(Take(terminal_));
+  const int writes = Writes(terminal_);
   DrawScreen();
-  EXPECT_EQ(terminal_.writes(), writes) << "drawn while black";
+  EXPECT_EQ(Writes(terminal_), writes) << "drawn while black";
   ExpectShown(0);
   palette_.SetPaletteLevel(0);
-  EXPECT_EQ(terminal_.writes(), writes) << "the fade-in's first step, black";
+  EXPECT_EQ(Writes(terminal_), writes) << "the fade-in's first step, black";
   palette_.FadeIn(0);
-  screen_.Feed(terminal_.Take());
+  screen_.Feed(Take(terminal_));
   ExpectShown(63);
 }
 
@@ -224,16 +211,16 @@ TEST_F(FadeScreenTest, CursorHiddenAndShownAsUnderline) {
   screen_.Feed("\x1b[2 q");  // the terminal had a steady block
   DrawScreen();
   HideCursor(console_);
-  screen_.Feed(terminal_.Take());
+  screen_.Feed(Take(terminal_));
   EXPECT_FALSE(screen_.cursor_visible());
   ShowCursor(console_);
-  screen_.Feed(terminal_.Take());
+  screen_.Feed(Take(terminal_));
   EXPECT_TRUE(screen_.cursor_visible());
   EXPECT_EQ(screen_.cursor_shape(), test_support::CursorShape::kUnderline);
   // Hidden again and shown again: the underline once more, at the cursor.
   HideCursor(console_);
   ShowCursor(console_);
-  screen_.Feed(terminal_.Take());
+  screen_.Feed(Take(terminal_));
   EXPECT_TRUE(screen_.cursor_visible());
   EXPECT_EQ(screen_.cursor_shape(), test_support::CursorShape::kUnderline);
   EXPECT_EQ(screen_.CursorRow(), 14);
@@ -241,7 +228,7 @@ TEST_F(FadeScreenTest, CursorHiddenAndShownAsUnderline) {
 
 struct LinkCase {
   const char* name;
-  LinkTerminal::Kind kind;
+  LinkKind kind;
   int bytes_per_second;
 };
 
@@ -257,18 +244,19 @@ struct FadeOverLink {
 
 void FadeInOver(const LinkCase& link, FadeOverLink& result) {
   test_doubles::RecordingClock clock;
-  LinkTerminal terminal(clock, link.kind, link.bytes_per_second);
+  test_doubles::FakeTerminal terminal;
+  ConnectLink(terminal, clock, link.kind, link.bytes_per_second);
   console::Console console(terminal, kTrueColour);
   console.StartConsole();
   Palette palette(console, clock);
   DrawSmallMenu(console);
   palette.FadeOut(20);
-  result.screen.Feed(terminal.Take());
-  const int writes = terminal.writes();
+  result.screen.Feed(Take(terminal));
+  const int writes = Writes(terminal);
   const std::size_t waits = clock.waits().size();
   palette.FadeIn(20);
-  result.screen.Feed(terminal.Take());
-  result.writes = terminal.writes() - writes;
+  result.screen.Feed(Take(terminal));
+  result.writes = Writes(terminal) - writes;
   result.waits.assign(clock.waits().begin() + static_cast<std::ptrdiff_t>(waits),
                       clock.waits().end());
 }
@@ -280,7 +268,7 @@ class FadeOnASlowLink : public ::testing::TestWithParam<LinkCase> {};
 // 20 ms, and the last step shown exactly.
 TEST_P(FadeOnASlowLink, SkipsPicturesItCannotShowInTimeAndEndsExactly) {
   FadeOverLink fast;
-  FadeInOver(LinkCase{"fast", LinkTerminal::Kind::kBlockingWrite, 0}, fast);
+  FadeInOver(LinkCase{"fast", LinkKind::kBlockingWrite, 0}, fast);
   FadeOverLink slow;
   FadeInOver(GetParam(), slow);
   EXPECT_GT(fast.writes, 40) << "on a fast link nearly every step is a picture of its own";
@@ -305,8 +293,8 @@ TEST_P(FadeOnASlowLink, SkipsPicturesItCannotShowInTimeAndEndsExactly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, FadeOnASlowLink,
-    ::testing::Values(LinkCase{"BlockingWriteAt2400Baud", LinkTerminal::Kind::kBlockingWrite, 240},
-                      LinkCase{"SerialQueueAt2400Baud", LinkTerminal::Kind::kOutputQueue, 240}),
+    ::testing::Values(LinkCase{"BlockingWriteAt2400Baud", LinkKind::kBlockingWrite, 240},
+                      LinkCase{"SerialQueueAt2400Baud", LinkKind::kOutputQueue, 240}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

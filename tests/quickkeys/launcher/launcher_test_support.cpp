@@ -30,21 +30,26 @@ std::vector<StandInRecord> ReadStandInRecords(const std::string& path) {
   return records;
 }
 
-void HandOverTerminal::SuspendModes() {
-  events_.push_back(std::string("suspend:") +
-                    (test_support::FileExists(record_path_) ? "present" : "absent"));
+HandOverTerminal::HandOverTerminal(std::string record_path) : record_path_(std::move(record_path)) {
+  is_terminal = false;
+  on_modes = [this](bool suspended) {
+    events_.push_back(std::string(suspended ? "suspend:" : "resume:") +
+                      (test_support::FileExists(record_path_) ? "present" : "absent"));
+  };
 }
 
-void HandOverTerminal::ResumeModes() {
-  events_.push_back(std::string("resume:") +
-                    (test_support::FileExists(record_path_) ? "present" : "absent"));
+ScriptedKeysTerminal::ScriptedKeysTerminal(std::vector<int> input, bool line_mode)
+    : input_(std::move(input)) {
+  is_terminal = !line_mode;
+  read_byte = [this](int timeout_ms) { return Next(timeout_ms); };
+  on_discard = [this] { next_ = input_.size(); };
 }
 
 void ScriptedKeysTerminal::Type(std::string_view bytes) {
   for (char c : bytes) input_.push_back(static_cast<unsigned char>(c));
 }
 
-int ScriptedKeysTerminal::ReadByte(int timeout_ms) {
+int ScriptedKeysTerminal::Next(int timeout_ms) {
   while (next_ < input_.size()) {
     const int next = input_[next_++];
     if (next != kPause) return next;

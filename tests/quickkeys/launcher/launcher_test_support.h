@@ -13,6 +13,7 @@
 
 #include "console/model/screen.h"
 #include "console/terminal.h"
+#include "tests/doubles/fake_terminal.h"
 #include "tests/support/scratch_dir.h"
 
 namespace launcher_test {
@@ -47,14 +48,9 @@ std::vector<StandInRecord> ReadStandInRecords(const std::string& path);
 // The screen model's display (nothing shown) and modes that note each
 // SuspendModes and ResumeModes, and whether the stand-in's record file
 // existed at that moment.
-class HandOverTerminal final : public console::Display, public console::TerminalModes {
+class HandOverTerminal final : public test_doubles::FakeTerminal {
  public:
-  explicit HandOverTerminal(std::string record_path) : record_path_(std::move(record_path)) {}
-  bool IsTerminal() const override { return false; }
-  void Write(std::string_view) override {}
-  console::TerminalSize Size() const override { return {}; }
-  void SuspendModes() override;
-  void ResumeModes() override;
+  explicit HandOverTerminal(std::string record_path);
   // "suspend:absent", "resume:present" and the like, in order.
   const std::vector<std::string>& events() const { return events_; }
 
@@ -71,25 +67,19 @@ class HandOverTerminal final : public console::Display, public console::Terminal
 // line) times out there; a read without one passes over it.
 inline constexpr int kPause = console::kReadTimedOut;
 
-class ScriptedKeysTerminal final : public console::Display, public console::KeySource {
+class ScriptedKeysTerminal final : public test_doubles::FakeTerminal {
  public:
-  explicit ScriptedKeysTerminal(std::vector<int> input = {}, bool line_mode = false)
-      : input_(std::move(input)), line_mode_(line_mode) {}
+  explicit ScriptedKeysTerminal(std::vector<int> input = {}, bool line_mode = false);
   void Type(std::string_view bytes);
   void Type(int pause_or_byte) { input_.push_back(pause_or_byte); }
-
-  bool IsTerminal() const override { return !line_mode_; }
-  void Write(std::string_view) override {}
-  console::TerminalSize Size() const override { return {}; }
-  int ReadByte(int timeout_ms) override;
-  void DiscardInput() override { next_ = input_.size(); }
 
   // Bytes and pauses not read yet.
   std::size_t left() const { return input_.size() - next_; }
 
  private:
+  int Next(int timeout_ms);
+
   std::vector<int> input_;
-  bool line_mode_;
   std::size_t next_ = 0;
 };
 
