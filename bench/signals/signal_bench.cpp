@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "tests/bbslistc/board_dir.h"
+#include "tests/exits/program_runs.h"
 #include "tests/quickkeys/launcher/launcher_test_support.h"
 #include "tests/support/proc_stat.h"
 #include "tests/support/pty_process.h"
@@ -53,12 +54,9 @@ using test_support::ProcessOptions;
 using test_support::PtyProcess;
 using test_support::VtermScreen;
 
-constexpr auto kLongWait = 30s;
+using exit_test::kLongWait;
+using exit_test::MenuShown;
 
-bool MenuShown(const VtermScreen& s) {
-  return s.RowText(13) == "     Any key!! [U] :" &&
-         s.Cell(6, 13).foreground == test_support::kVgaColoursAnsiOrder[4];
-}
 // The menu's last row drawn (a hidden cursor is not placed during a fade).
 bool MenuDrawn(const VtermScreen& s) { return s.RowText(13) == "     Any key!! [U] :"; }
 bool Fading(const VtermScreen& s) {
@@ -120,25 +118,15 @@ bool AwaitHandlers(int pid, int pidfd) {
   return false;
 }
 
-class Fixture {
+// The programs as the exit tests start them; quickkeys' tool, when asked
+// for, an interpreter with a child of its own that runs until it is ended.
+class Fixture : public exit_test::ProgramRuns {
  public:
   ProcessOptions Quickkeys(bool tool_sleeps = false) const {
-    ProcessOptions options({QUICKKEYS_PATH});
-    options.Env("TERM=xterm-256color").Env("COLORTERM=truecolor").Env("LC_ALL=C.UTF-8");
-    options.Env("COMSPEC=" + tools_.Interpreter()).Env("STAND_IN_RECORD=" + tools_.Record());
+    ProcessOptions options = ProgramRuns::Quickkeys();
     if (tool_sleeps) options.Env("STAND_IN_SPAWN=1");
     return options;
   }
-  ProcessOptions Bbslistc(const bbslistc_test::BoardDir& board) const {
-    ProcessOptions options({BBSLISTC_PATH});
-    options.Env("TERM=xterm-256color").Env("COLORTERM=truecolor").Env("LC_ALL=C.UTF-8");
-    options.Directory(board.path());
-    return options;
-  }
-  const launcher_test::StandInDirectory& tools() const { return tools_; }
-
- private:
-  launcher_test::StandInDirectory tools_;
 };
 
 void MakeFifoHeader(const bbslistc_test::BoardDir& board) {

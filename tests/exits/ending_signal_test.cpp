@@ -12,16 +12,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/bbslistc/board_dir.h"
+#include "tests/exits/program_runs.h"
 #include "tests/quickkeys/launcher/launcher_test_support.h"
 #include "tests/support/mode_expectations.h"
-#include "tests/support/proc_stat.h"
 #include "tests/support/process_report.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/sanitizer.h"
@@ -30,13 +29,13 @@
 namespace {
 
 using namespace std::chrono_literals;
+using exit_test::AwaitMenu;
+using exit_test::kLongWait;
 using test_support::Escaped;
 using test_support::ProcessOptions;
 using test_support::PtyProcess;
 using test_support::Report;
 using test_support::VtermScreen;
-
-constexpr auto kLongWait = 30s;
 
 // What quickkeys' restore puts back at its menu: the default rendition,
 // the cursor shown, keypad transmit mode off.
@@ -66,18 +65,6 @@ std::vector<EndingSignal> EndingSignals() {
 
 void PrintTo(const EndingSignal& s, std::ostream* os) { *os << "SIG" << s.name; }
 
-bool MenuShown(const VtermScreen& screen) {
-  return screen.RowText(13) == "     Any key!! [U] :" &&
-         screen.Cell(6, 13).foreground == test_support::kVgaColoursAnsiOrder[4];
-}
-
-// True when no process pid is left, or only its zombie.
-bool ProcessGone(int pid) {
-  if (kill(pid, 0) != 0) return errno == ESRCH;
-  const std::optional<test_support::ProcStat> stat = test_support::ReadProcStat(pid);
-  return stat && stat->state == 'Z';
-}
-
 // The program wrote nothing but restore from before on. Where the
 // sanitizer's reports end the programs (quickkeys', and its tool's when
 // it got the signal too) they come with it, and restore must be among
@@ -93,33 +80,14 @@ bool ProcessGone(int pid) {
          << "wrote " << Escaped(after) << ", expected " << Escaped(restore);
 }
 
-class EndingSignalTest : public ::testing::TestWithParam<EndingSignal> {
+class EndingSignalTest : public ::testing::TestWithParam<EndingSignal>,
+                         public exit_test::ProgramRuns {
  protected:
   // Some of these signals dump a core: none is written by the tests.
   void SetUp() override {
     const rlimit no_core{0, 0};
     ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
   }
-
-  ProcessOptions Quickkeys() const {
-    ProcessOptions options({QUICKKEYS});
-    options.Env("TERM=xterm-256color").Env("COLORTERM=truecolor").Env("LC_ALL=C.UTF-8");
-    options.Env("COMSPEC=" + tools_.Interpreter()).Env("STAND_IN_RECORD=" + tools_.Record());
-    return options;
-  }
-  ProcessOptions Bbslistc(const bbslistc_test::BoardDir& board) const {
-    ProcessOptions options({BBSLISTC_PATH});
-    options.Env("TERM=xterm-256color").Env("COLORTERM=truecolor").Env("LC_ALL=C.UTF-8");
-    options.Directory(board.path());
-    return options;
-  }
-  static void AwaitMenu(PtyProcess& process) {
-    ASSERT_TRUE(process.WaitFor(
-        [](const VtermScreen& s, const std::string&) { return MenuShown(s); }, kLongWait))
-        << Report(process);
-  }
-
-  launcher_test::StandInDirectory tools_;
 };
 
 // At the menu's key wait: the restore is the only output after the
@@ -164,30 +132,14 @@ TEST_P(EndingSignalTest, BbslistcWaitingForItsHeaderPutsTheModesBackAndDiesOfIt)
 TEST_P(EndingSignalTest, WhileAToolRunsTheToolsGroupGetsItFirst) {
   ProcessOptions options = Quickkeys().Env("STAND_IN_SPAWN=1");
   PtyProcess process(options);
-  AwaitMenu(process);
-  process.Send("u");
-  launcher_test::StandInRecord record;
-  ASSERT_TRUE(process.WaitFor(
-      [&](const VtermScreen&, const std::string& out) {
-        const auto records = launcher_test::ReadStandInRecords(tools_.Record());
-        if (records.empty() || records[0].count("grandchild") == 0) return false;
-        record = records[0];
-        return out.find("TOOL RUNNING") != std::string::npos;
-      },
-      kLongWait))
-      << Report(process);
+  const launcher_test::StandInRecord record = exit_test::StartSpawningTool(process, tools());
+  ASSERT_FALSE(record.empty());
   const int tool = std::stoi(record.at("pid"));
   const int tools_child = std::stoi(record.at("grandchild"));
   const std::size_t before = process.output().size();
   process.Signal(GetParam().signo);
   ASSERT_EQ(process.Wait(kLongWait), test_support::DeathBy(GetParam().signo)) << Report(process);
-  const auto give_up = std::chrono::steady_clock::now() + kLongWait;
-  while (!(ProcessGone(tool) && ProcessGone(tools_child)) &&
-         std::chrono::steady_clock::now() < give_up) {
-    process.Pump(10ms);
-  }
-  EXPECT_TRUE(ProcessGone(tool)) << Report(process);
-  EXPECT_TRUE(ProcessGone(tools_child)) << Report(process);
+  EXPECT_TRUE(exit_test::AwaitGone(process, {tool, tools_child})) << Report(process);
   kill(tool, SIGKILL);
   kill(tools_child, SIGKILL);
   test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/bbslistc/board_dir.h"
+#include "tests/exits/program_runs.h"
 #include "tests/quickkeys/launcher/launcher_test_support.h"
 #include "tests/support/mode_expectations.h"
 #include "tests/support/proc_stat.h"
@@ -31,15 +32,15 @@
 namespace {
 
 using namespace std::chrono_literals;
+using exit_test::AwaitMenu;
+using exit_test::kLongWait;
+using exit_test::MenuShown;
 using test_support::CursorShape;
 using test_support::Escaped;
 using test_support::ProcessOptions;
 using test_support::PtyProcess;
 using test_support::Report;
 using test_support::VtermScreen;
-
-// Fades take about 1.3 s each; a loaded machine may take much longer.
-constexpr auto kLongWait = 30s;
 
 // What the restore puts back, in the order it is written.
 constexpr std::string_view kRenditionBack = "\x1b[0m";
@@ -49,33 +50,11 @@ constexpr std::string_view kKeypadBack = "\x1b[?1l\x1b>";  // quickkeys reads ke
 
 const test_support::Rgb kBlue = test_support::kVgaColoursAnsiOrder[4];
 
-// The menu drawn and faded in completely: the prompt in its final colours.
-bool MenuShown(const VtermScreen& screen) {
-  return screen.RowText(13) == "     Any key!! [U] :" && screen.Cell(6, 13).foreground == kBlue;
-}
-
-class WayOut : public ::testing::Test {
+class WayOut : public ::testing::Test, public exit_test::ProgramRuns {
  protected:
-  ProcessOptions Quickkeys() const {
-    ProcessOptions options({QUICKKEYS});
-    options.Env("TERM=xterm-256color").Env("COLORTERM=truecolor").Env("LC_ALL=C.UTF-8");
-    options.Env("COMSPEC=" + tools_.Interpreter()).Env("STAND_IN_RECORD=" + tools_.Record());
-    return options;
-  }
-  ProcessOptions Bbslistc() const {
-    ProcessOptions options({BBSLISTC_PATH});
-    options.Env("TERM=xterm-256color").Env("COLORTERM=truecolor").Env("LC_ALL=C.UTF-8");
-    options.Directory(board_.path());
-    return options;
-  }
+  using ProgramRuns::Bbslistc;
+  ProcessOptions Bbslistc() const { return Bbslistc(board_); }
 
-  static void AwaitMenu(PtyProcess& process) {
-    ASSERT_TRUE(process.WaitFor(
-        [](const VtermScreen& s, const std::string&) { return MenuShown(s); }, kLongWait))
-        << Report(process);
-  }
-
-  launcher_test::StandInDirectory tools_;
   bbslistc_test::BoardDir board_;
 };
 
@@ -259,14 +238,6 @@ TEST_F(WayOut, TerminationEndsQuickkeysWhereverItStands) {
   }
 }
 
-// True when no process pid is left, or only its zombie (which whoever
-// adopted it reaps, if anyone).
-bool ProcessGone(int pid) {
-  if (kill(pid, 0) != 0) return errno == ESRCH;
-  const std::optional<test_support::ProcStat> stat = test_support::ReadProcStat(pid);
-  return stat && stat->state == 'Z';
-}
-
 // A termination request while a tool runs: passed on to the tool's whole
 // process group (the interpreter and the child it started), which ends
 // before quickkeys does; a group that ignores the request is killed.
@@ -286,22 +257,12 @@ TEST_F(WayOut, TerminationWhileAToolRunsEndsTheToolsProcessGroupToo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    unlink(tools_.Record().c_str());
+    unlink(tools().Record().c_str());
     ProcessOptions options = Quickkeys().Env("STAND_IN_SPAWN=1");
     if (c.tool_ignores) options.Env("STAND_IN_IGNORE_TERM=1");
     PtyProcess process(options);
-    AwaitMenu(process);
-    process.Send("u");
-    launcher_test::StandInRecord record;
-    ASSERT_TRUE(process.WaitFor(
-        [&](const VtermScreen&, const std::string& out) {
-          const auto records = launcher_test::ReadStandInRecords(tools_.Record());
-          if (records.empty() || records[0].count("grandchild") == 0) return false;
-          record = records[0];
-          return out.find("TOOL RUNNING") != std::string::npos;
-        },
-        kLongWait))
-        << Report(process);
+    const launcher_test::StandInRecord record = exit_test::StartSpawningTool(process, tools());
+    ASSERT_FALSE(record.empty());
     EXPECT_EQ(record.at("own_group"), "1");
     EXPECT_EQ(record.at("foreground"), "1");
     const int tool = std::stoi(record.at("pid"));
@@ -311,13 +272,7 @@ TEST_F(WayOut, TerminationWhileAToolRunsEndsTheToolsProcessGroupToo) {
     ASSERT_EQ(process.Wait(kLongWait), 255) << Report(process);
     // No process of the tool is left (the test waits for it, at most as
     // long as for anything else).
-    const auto give_up = std::chrono::steady_clock::now() + kLongWait;
-    while (!(ProcessGone(tool) && ProcessGone(tools_child)) &&
-           std::chrono::steady_clock::now() < give_up) {
-      process.Pump(10ms);
-    }
-    EXPECT_TRUE(ProcessGone(tool)) << Report(process);
-    EXPECT_TRUE(ProcessGone(tools_child)) << Report(process);
+    EXPECT_TRUE(exit_test::AwaitGone(process, {tool, tools_child})) << Report(process);
     test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
     EXPECT_EQ(
         Escaped(process.output().substr(before)),
@@ -342,7 +297,7 @@ TEST_F(WayOut, TheToolFindsTheSignalDispositionsOfQuickkeysStart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.traps);
-    unlink(tools_.Record().c_str());
+    unlink(tools().Record().c_str());
     ProcessOptions options = Quickkeys();
     options.argv = {"/bin/sh", "-c", std::string(c.traps) + "exec " + QUICKKEYS};
     PtyProcess process(options);
@@ -350,11 +305,11 @@ TEST_F(WayOut, TheToolFindsTheSignalDispositionsOfQuickkeysStart) {
     process.Send("u");
     ASSERT_TRUE(process.WaitFor(
         [&](const VtermScreen& s, const std::string&) {
-          return launcher_test::ReadStandInRecords(tools_.Record()).size() == 1 && MenuShown(s);
+          return launcher_test::ReadStandInRecords(tools().Record()).size() == 1 && MenuShown(s);
         },
         kLongWait))
         << Report(process);
-    const auto records = launcher_test::ReadStandInRecords(tools_.Record());
+    const auto records = launcher_test::ReadStandInRecords(tools().Record());
     EXPECT_EQ(records[0].at("ignored"), c.ignored);
     EXPECT_EQ(records[0].at("blocked"), "0");
     process.Send("q");
