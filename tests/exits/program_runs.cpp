@@ -37,8 +37,8 @@ ProcessOptions ProgramRuns::Bbslistc(const bbslistc_test::BoardDir& board) const
 }
 
 void AwaitMenu(PtyProcess& process) {
-  ASSERT_TRUE(process.WaitFor(
-      [](const VtermScreen& s, const std::string&) { return MenuShown(s); }, kLongWait))
+  ASSERT_TRUE(process.WaitFor([](const VtermScreen& s, const std::string&) { return MenuShown(s); },
+                              kLongWait))
       << test_support::Report(process);
 }
 
