@@ -102,8 +102,6 @@ class Console final {
   // keypad keys in application mode) is switched on with the next Present
   // and again after each hand-over; the restore sequence switches it off.
   void SwitchKeypadTransmitOn() { renderer_.SwitchKeypadTransmitOn(); }
-  // The terminal's modes; null where there are none.
-  TerminalModes* modes() { return modes_; }
   // How the terminal is spoken to (its character set among others).
   const RenderOptions& options() const { return renderer_.options(); }
   const Screen& screen() const { return screen_; }
