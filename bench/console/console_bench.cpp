@@ -15,6 +15,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "bench/common/cpu_seconds.h"
 #include "console/console.h"
 #include "console/render/render_options.h"
 
@@ -35,11 +36,7 @@ class CountingDisplay final : public console::Display {
   std::size_t bytes_ = 0;
 };
 
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::CpuSeconds;
 
 struct Figures {
   double cpu_seconds = 0;

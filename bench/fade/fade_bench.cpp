@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/common/cpu_seconds.h"
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/posix/clocks.h"
@@ -63,11 +64,7 @@ class CountingTerminal final : public console::Display {
   std::size_t writes_ = 0;
 };
 
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::CpuSeconds;
 
 struct StepFigures {
   std::size_t bytes = 0;
