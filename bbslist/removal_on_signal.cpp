@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+
+#include "console/posix/signals.h"
 
 namespace bbslist {
 
@@ -21,17 +24,23 @@ char g_removal_path[kPathRoom];
 std::atomic<bool> g_removal_armed{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-sigset_t EndingSignalSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kEndingSignals) sigaddset(&set, s);
+// The ending signals as a set: made once, since every hold uses it.
+const sigset_t& EndingSignalSet() {
+  static const sigset_t set = [] {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signo = 1; signo < NSIG; ++signo) {
+      if (RemovesOnSignal(signo)) sigaddset(&ending, signo);
+    }
+    return ending;
+  }();
   return set;
 }
 
 // Removes the file, puts the signal's default action back and raises the
 // signal again: it is held while the handler runs and ends the program
 // as the handler returns.
-extern "C" void OnEndingSignal(int signo) {
+extern "C" void RemoveOnEndingSignal(int signo) {
   const int saved_errno = errno;
   if (g_removal_armed.load()) ::unlink(g_removal_path);
   struct sigaction default_action {};
@@ -48,25 +57,35 @@ bool Ignored(const struct sigaction& action) {
 
 }  // namespace
 
+bool RemovesOnSignal(int signo) {
+  constexpr int kCaughtOrIgnoredByTheConsole[] = {SIGHUP,  SIGINT,  SIGQUIT,
+                                                  SIGTERM, SIGPIPE, SIGXFSZ};
+  const auto among = [signo](const auto& signals) {
+    return std::find(std::begin(signals), std::end(signals), signo) != std::end(signals);
+  };
+  if (among(console::kCrashSignals)) return false;
+  return console::EndsTheProgram(signo) || among(kCaughtOrIgnoredByTheConsole);
+}
+
 RemovalOnSignal::RemovalOnSignal() {
   const EndingSignalsHeld held;
   struct sigaction action {};
-  action.sa_handler = OnEndingSignal;
+  action.sa_handler = RemoveOnEndingSignal;
   action.sa_mask = EndingSignalSet();
   action.sa_flags = SA_RESTART;
-  std::size_t i = 0;
-  for (int signo : kEndingSignals) {
-    struct sigaction& previous = previous_[i++];
-    ::sigaction(signo, nullptr, &previous);
-    if (!Ignored(previous)) ::sigaction(signo, &action, nullptr);
+  for (int signo = 1; signo < NSIG; ++signo) {
+    if (!RemovesOnSignal(signo)) continue;
+    ::sigaction(signo, nullptr, &previous_[signo]);
+    if (!Ignored(previous_[signo])) ::sigaction(signo, &action, nullptr);
   }
 }
 
 RemovalOnSignal::~RemovalOnSignal() {
   const EndingSignalsHeld held;
   g_removal_armed.store(false);
-  std::size_t i = 0;
-  for (int signo : kEndingSignals) ::sigaction(signo, &previous_[i++], nullptr);
+  for (int signo = 1; signo < NSIG; ++signo) {
+    if (RemovesOnSignal(signo)) ::sigaction(signo, &previous_[signo], nullptr);
+  }
 }
 
 std::size_t RemovalOnSignal::Capacity() { return kPathRoom - 1; }
@@ -84,10 +103,7 @@ void RemovalOnSignal::Disarm() {
   g_removal_armed.store(false);
 }
 
-EndingSignalsHeld::EndingSignalsHeld() {
-  const sigset_t set = EndingSignalSet();
-  ::sigprocmask(SIG_BLOCK, &set, &saved_);
-}
+EndingSignalsHeld::EndingSignalsHeld() { ::sigprocmask(SIG_BLOCK, &EndingSignalSet(), &saved_); }
 
 EndingSignalsHeld::~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 

@@ -13,9 +13,11 @@ namespace bbslist {
 
 // The signals whose default action ends the program and which can be
 // caught, apart from the crash signals (a fault is no time for file
-// work). A signal ignored at the start stays ignored (as under nohup).
-inline constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM,
-                                         SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGXFSZ};
+// work): those console::EndsTheProgram names, the real-time ones among
+// them, and SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE and SIGXFSZ, which
+// the programs on a terminal handle or ignore. A signal ignored at the
+// start stays ignored (as under nohup).
+bool RemovesOnSignal(int signo);
 
 // One instance at a time: installs the handlers at construction and puts
 // the dispositions found back at destruction. Arm and Disarm run with the
@@ -36,7 +38,7 @@ class RemovalOnSignal {
   void Disarm();
 
  private:
-  struct sigaction previous_[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+  struct sigaction previous_[NSIG];
 };
 
 // Holds the ending signals off for its lifetime, delivering them after.

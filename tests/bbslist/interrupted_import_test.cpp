@@ -76,7 +76,8 @@ class FifoWriter {
 };
 
 TEST(BbsListInterruptedImport, SignalRemovesTheTemporaryFile) {
-  for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGPIPE}) {
+  // The handled ones, one of each other kind, and a real-time signal.
+  for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGPIPE, SIGPWR, SIGRTMIN}) {
     BoardDir dir;
     dir.Write("BBSLIST.DAT", kOld);
     ASSERT_EQ(::mkfifo(dir.PathOf(kFifo).c_str(), 0600), 0);
