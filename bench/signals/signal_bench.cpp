@@ -261,21 +261,14 @@ int RunMeasures(int runs) {
   return 0;
 }
 
-// The signals whose default action ends the program, less the handled ones.
-std::vector<int> EndingSignals() {
-  return {SIGUSR1, SIGUSR2,   SIGALRM,  SIGVTALRM,    SIGPROF, SIGXCPU, SIGSYS,
-          SIGTRAP, SIGSTKFLT, SIGPWR,   SIGIO,        SIGSEGV, SIGBUS,  SIGFPE,
-          SIGILL,  SIGABRT,   SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
-}
-
 // One randomised trial; returns a description of what went wrong, or "".
 std::string Trial(Fixture& fixture, std::mt19937& random) {
   enum Kind { kQuickkeys, kQuickkeysTool, kBbslistcLong, kBbslistcFifo };
   const Kind kind = static_cast<Kind>(random() % 4);
   const int handled[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH};
-  static const std::vector<int> ending = EndingSignals();
+  static const std::vector<exit_test::EndingSignal> ending = exit_test::EndingSignals();
   const bool ends = random() % 2 == 0;
-  const int signo = ends ? ending[random() % ending.size()] : handled[random() % 6];
+  const int signo = ends ? ending[random() % ending.size()].signo : handled[random() % 6];
   const int delay_ms = static_cast<int>(random() % (kind <= kQuickkeysTool ? 4000 : 60));
 
   std::unique_ptr<bbslistc_test::BoardDir> board;

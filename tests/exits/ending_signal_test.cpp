@@ -30,6 +30,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using exit_test::AwaitMenu;
+using exit_test::EndingSignal;
+using exit_test::EndingSignals;
 using exit_test::kLongWait;
 using test_support::Escaped;
 using test_support::ProcessOptions;
@@ -40,30 +42,6 @@ using test_support::VtermScreen;
 // What quickkeys' restore puts back at its menu: the default rendition,
 // the cursor shown, keypad transmit mode off.
 constexpr std::string_view kMenuRestore = "\x1b[0m\x1b[?25h\x1b[?1l\x1b>";
-
-struct EndingSignal {
-  int signo;
-  const char* name;
-};
-
-// Every catchable signal whose default action ends the process, less the
-// handled ones, as Linux has them (SIGRTMIN and SIGRTMAX are known only at
-// run time). PrintTo names the signal in the test output.
-std::vector<EndingSignal> EndingSignals() {
-  return {
-      {SIGUSR1, "USR1"},         {SIGUSR2, "USR2"},   {SIGALRM, "ALRM"},
-      {SIGVTALRM, "VTALRM"},     {SIGPROF, "PROF"},   {SIGXCPU, "XCPU"},
-      {SIGSYS, "SYS"},           {SIGTRAP, "TRAP"},
-#ifdef __linux__
-      {SIGSTKFLT, "STKFLT"},     {SIGPWR, "PWR"},     {SIGIO, "IO"},
-#endif
-      {SIGSEGV, "SEGV"},         {SIGBUS, "BUS"},     {SIGFPE, "FPE"},
-      {SIGILL, "ILL"},           {SIGABRT, "ABRT"},   {SIGRTMIN, "RTMIN"},
-      {SIGRTMIN + 1, "RTMIN_1"}, {SIGRTMAX, "RTMAX"},
-  };
-}
-
-void PrintTo(const EndingSignal& s, std::ostream* os) { *os << "SIG" << s.name; }
 
 // The program wrote nothing but restore from before on. Where the
 // sanitizer's reports end the programs (quickkeys', and its tool's when

@@ -22,6 +22,22 @@ bool MenuShown(const VtermScreen& screen) {
          screen.Cell(6, 13).foreground == test_support::kVgaColoursAnsiOrder[4];
 }
 
+std::vector<EndingSignal> EndingSignals() {
+  return {
+      {SIGUSR1, "USR1"},         {SIGUSR2, "USR2"},   {SIGALRM, "ALRM"},
+      {SIGVTALRM, "VTALRM"},     {SIGPROF, "PROF"},   {SIGXCPU, "XCPU"},
+      {SIGSYS, "SYS"},           {SIGTRAP, "TRAP"},
+#ifdef __linux__
+      {SIGSTKFLT, "STKFLT"},     {SIGPWR, "PWR"},     {SIGIO, "IO"},
+#endif
+      {SIGSEGV, "SEGV"},         {SIGBUS, "BUS"},     {SIGFPE, "FPE"},
+      {SIGILL, "ILL"},           {SIGABRT, "ABRT"},   {SIGRTMIN, "RTMIN"},
+      {SIGRTMIN + 1, "RTMIN_1"}, {SIGRTMAX, "RTMAX"},
+  };
+}
+
+void PrintTo(const EndingSignal& s, std::ostream* os) { *os << "SIG" << s.name; }
+
 ProcessOptions ProgramRuns::Quickkeys() const {
   ProcessOptions options({QUICKKEYS_PATH});
   options.Env("TERM=xterm-256color").Env("COLORTERM=truecolor").Env("LC_ALL=C.UTF-8");

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <initializer_list>
+#include <ostream>
+#include <vector>
 
 #include "tests/bbslistc/board_dir.h"
 #include "tests/quickkeys/launcher/launcher_test_support.h"
@@ -19,6 +21,18 @@ inline constexpr std::chrono::seconds kLongWait{30};
 
 // The menu drawn and faded in completely: the prompt in its final colours.
 bool MenuShown(const test_support::VtermScreen& screen);
+
+// A signal that the tests and the bench send, with its name.
+struct EndingSignal {
+  int signo;
+  const char* name;
+};
+
+// Every catchable signal whose default action ends the process, less the
+// handled ones, as Linux has them (SIGRTMIN and SIGRTMAX are known only at
+// run time). PrintTo names the signal in the test output.
+std::vector<EndingSignal> EndingSignals();
+void PrintTo(const EndingSignal& s, std::ostream* os);
 
 class ProgramRuns {
  public:
