@@ -424,7 +424,7 @@ TEST(TerminalRenderer, KeypadTransmitModeForAProgramThatReadsKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RendererFixture f(c.options);
-    if (c.reads_keys) f.renderer.SwitchKeypadTransmitOn();
+    if (c.reads_keys) f.renderer.SwitchKeyModesOn();
     f.Put("a");
     const std::string first = f.Render();
     EXPECT_EQ(first.starts_with("\x1b[?1h\x1b="), c.switched) << first;

@@ -233,6 +233,9 @@ TEST_F(QuickkeysTest, EachHotKeyStartsItsToolInTheStartModesAndTheMenuComesBack)
 // after it, off as the program ends.
 constexpr std::string_view kKeypadOn = "\x1b[?1h\x1b=";
 constexpr std::string_view kKeypadOff = "\x1b[?1l\x1b>";
+// Bracketed paste mode, switched with keypad transmit mode.
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
 
 ProcessOptions WithTerm(ProcessOptions options, const std::string& term) {
   for (std::string& e : options.env) {
@@ -285,7 +288,8 @@ TEST_F(QuickkeysTest, KeypadTransmitModeWhileTheMenuReadsKeysAndStsKeysChoose) {
   }
   process.Send("q");
   ASSERT_EQ(process.Wait(kFadeWait), 0);
-  EXPECT_TRUE(std::string_view(process.output()).ends_with(kKeypadOff))
+  EXPECT_TRUE(std::string_view(process.output())
+                  .ends_with(std::string(kKeypadOff) + std::string(kPasteOff)))
       << Escaped(process.output());
 }
 
