@@ -122,7 +122,8 @@ class XServer {
       number.append(c, static_cast<std::size_t>(n));
     }
     close(fds[0]);
-    if (number.find('\n') != std::string::npos) display_ = ":" + number.substr(0, number.find('\n'));
+    if (number.find('\n') != std::string::npos)
+      display_ = ":" + number.substr(0, number.find('\n'));
   }
   // Empty when the server did not start.
   const std::string& display() const { return display_; }
@@ -202,14 +203,14 @@ TEST_P(TerminalKeysTest, ArrowsAndCtrlArrowsTypedOnTheTerminalsKeyboard) {
   const std::string pid_file = dir.PathOf("pid");
   std::vector<std::string> argv = {Which(terminal.program)};
   argv.insert(argv.end(), terminal.options.begin(), terminal.options.end());
-  argv.insert(argv.end(), {"-e", "/bin/sh", "-c",
-                           "echo $$ > '" + pid_file + "' && exec '" + std::string(QUICKKEYS) + "'"});
+  argv.insert(argv.end(),
+              {"-e", "/bin/sh", "-c",
+               "echo $$ > '" + pid_file + "' && exec '" + std::string(QUICKKEYS) + "'"});
   const Child term(argv, {"DISPLAY=" + server.display(), "COMSPEC=" + dir.Interpreter(),
                           "STAND_IN_RECORD=" + dir.Record(), "LC_ALL=C.UTF-8"});
   ASSERT_GT(term.pid(), 0);
-  const std::string window =
-      Xdotool(server.display(), {"search", "--sync", "--onlyvisible", "--pid",
-                                 std::to_string(term.pid())});
+  const std::string window = Xdotool(
+      server.display(), {"search", "--sync", "--onlyvisible", "--pid", std::to_string(term.pid())});
   ASSERT_FALSE(window.empty()) << "no window of " << terminal.program;
   Xdotool(server.display(),
           {"windowfocus", "--sync", window.substr(0, window.find_first_of("\n"))});
@@ -245,11 +246,12 @@ TEST_P(TerminalKeysTest, ArrowsAndCtrlArrowsTypedOnTheTerminalsKeyboard) {
   EXPECT_EQ(ReadStandInRecords(dir.Record()).size(), starts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RealTerminals, TerminalKeysTest,
-    ::testing::Values(TerminalCase{"pterm", "pterm", {"-geometry", "80x25"}},
-                      TerminalCase{"xterm", "xterm", {"-geometry", "80x25"}},
-                      TerminalCase{"st", "stterm", {"-g", "80x25"}}),
-    [](const ::testing::TestParamInfo<TerminalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RealTerminals, TerminalKeysTest,
+                         ::testing::Values(TerminalCase{"pterm", "pterm", {"-geometry", "80x25"}},
+                                           TerminalCase{"xterm", "xterm", {"-geometry", "80x25"}},
+                                           TerminalCase{"st", "stterm", {"-g", "80x25"}}),
+                         [](const ::testing::TestParamInfo<TerminalCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
