@@ -378,8 +378,11 @@ TEST_F(QuickkeysTest, KeysAsTerminalsDeliverThem) {
       process.Send(piece.bytes);
       std::this_thread::sleep_for(piece.pause_after);
     }
-    ASSERT_TRUE(process.WaitFor(
-        [&](const VtermScreen&, const std::string&) { return RecordCount() >= 1; }, kFadeWait));
+    if (!process.WaitFor([&](const VtermScreen&, const std::string&) { return RecordCount() >= 1; },
+                         kFadeWait)) {
+      ADD_FAILURE() << "no start";
+      continue;
+    }
     EXPECT_EQ(ReadStandInRecords(Record())[0].at("argv[2]"), c.first_start);
     EXPECT_TRUE(process.Running());
     std::filesystem::remove(Record());
