@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "bbslist/board_check.h"
 #include "bbslist/list_check.h"
 #include "bbslist/list_files.h"
 #include "bbslist/list_text.h"
@@ -340,6 +341,10 @@ int RunCheck(const std::vector<std::string>& args) {
           sound = false;
           out.Write(finding);
         });
+    for (const std::string& finding : CheckBoardFiles(path)) {
+      sound = false;
+      out.Write(finding);
+    }
     out.Flush();
     return sound ? kExitOk : kExitListProblems;
   } catch (const FileProblem& problem) {
