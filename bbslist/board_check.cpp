@@ -38,7 +38,8 @@ bool Exists(const std::string& path) {
 // ANSI.FLG counts when it can be opened for reading and is no directory,
 // as the compiler judges it.
 bool HasAnsiFlag(const std::string& directory) {
-  const Descriptor fd(OpenForReading(board_files::FindEntry(directory, board_files::kAnsiFlagName)));
+  const Descriptor fd(
+      OpenForReading(board_files::FindEntry(directory, board_files::kAnsiFlagName)));
   struct stat st {};
   return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && !S_ISDIR(st.st_mode);
 }

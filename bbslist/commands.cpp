@@ -1,7 +1,9 @@
 #include "bbslist/commands.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <span>
@@ -30,7 +32,9 @@ constexpr std::string_view kUsage =
     "\n"
     "  bbslist export [FILE]            write the list as text to standard output\n"
     "  bbslist import [TSV] [-o FILE]   read the text back into a list\n"
-    "  bbslist check [FILE]             count the records, look for damage\n"
+    "  bbslist check [FILE]             count the records, look for damage, and\n"
+    "                                   check the board's HEADER.TXT and FOOTER.TXT\n"
+    "  bbslist template                 the text of a new list, to edit and import\n"
     "  bbslist --version                the version of the corvance tools\n"
     "\n"
     "FILE is BBSLIST.DAT in the current directory (any case) unless given; TSV is\n"
@@ -66,8 +70,27 @@ constexpr std::string_view kCheckUsage =
     "Usage: bbslist check [FILE]\n"
     "Counts the records of the board list FILE (default BBSLIST.DAT) and\n"
     "reports every length byte larger than its field's room (by record,\n"
-    "counted from 1, and field) and a partial record at the end. Exit\n"
-    "status 0 only when the list is sound.\n";
+    "counted from 1, and field) and a partial record at the end. Then\n"
+    "checks the HEADER.TXT and FOOTER.TXT beside the list as bbslistc will\n"
+    "read them: line ends of LF alone, lines over 255 characters (cut),\n"
+    "lines wider than 80 columns on the listing, escape sequences without an\n"
+    "ANSI.FLG, one of the two missing. Exit status 0 only when all is sound.\n";
+
+constexpr std::string_view kTemplateUsage =
+    "Usage: bbslist template\n"
+    "Writes the text of a new list to standard output: the header line and\n"
+    "one example board, to change, with a line for each board, and read in\n"
+    "with 'bbslist import'.\n";
+
+// The example board of a new list's text, as export writes it.
+constexpr std::string_view kTemplateBoard =
+    "The Example Board\tyes\t'+1 555 0100\t2400-33600 baud, one node; one line per board"
+    "\tsysop\n";
+
+// Said after a missing list that a command looked for by default.
+constexpr std::string_view kNewListHint =
+    "bbslist: to start a new list: bbslist template > bbslist.tsv, edit it, then\n"
+    "bbslist import bbslist.tsv\n";
 
 // The version of the project, from its build.
 constexpr std::string_view kVersionLine = "bbslist (corvance tools) " CORVANCE_TOOLS_VERSION "\n";
@@ -93,6 +116,14 @@ int PrintHelp(std::string_view text) {
   } catch (const FileProblem& problem) {
     Complain(problem.what());
     return kExitTrouble;
+  }
+}
+
+// The hint for a new board when the default list is not there at all.
+void HintAtANewList(const std::vector<std::string>& args, const std::string& path) {
+  struct stat st {};
+  if (args.empty() && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+    Print(stderr, kNewListHint);
   }
 }
 
@@ -282,6 +313,7 @@ int RunExport(const std::vector<std::string>& args) {
     return kExitOk;
   } catch (const FileProblem& problem) {
     Complain(problem.what());
+    HintAtANewList(args, path);
     return kExitTrouble;
   }
 }
@@ -349,8 +381,15 @@ int RunCheck(const std::vector<std::string>& args) {
     return sound ? kExitOk : kExitListProblems;
   } catch (const FileProblem& problem) {
     Complain(problem.what());
+    HintAtANewList(args, path);
     return kExitTrouble;
   }
+}
+
+int RunTemplate(const std::vector<std::string>& args) {
+  if (AskedForHelp(args)) return PrintHelp(kTemplateUsage);
+  if (!args.empty()) return UsageError("template takes no arguments", "template");
+  return PrintHelp(HeaderLine() + "\n" + std::string(kTemplateBoard));
 }
 
 int RunProgram(const std::vector<std::string>& args) {
@@ -373,6 +412,7 @@ int RunCommand(const std::vector<std::string>& args) {
   if (command == "export") return RunExport(rest);
   if (command == "import") return RunImport(rest);
   if (command == "check") return RunCheck(rest);
+  if (command == "template") return RunTemplate(rest);
   if (command == "--version") {
     Print(stdout, kVersionLine);
     return kExitOk;
