@@ -22,8 +22,9 @@ const std::string kHint =
     "bbslist: to start a new list: bbslist template > bbslist.tsv, edit it, then\n"
     "bbslist import bbslist.tsv\n";
 const std::string kTemplate =
-    kHeader + "The Example Board\tyes\t'+1 555 0100\t2400-33600 baud, one node; one line per board\t"
-              "sysop\n";
+    kHeader +
+    "The Example Board\tyes\t'+1 555 0100\t2400-33600 baud, one node; one line per board\t"
+    "sysop\n";
 
 TEST(BbsListNewBoard, ExportAndCheckOfNoListPointAtTheTemplate) {
   BoardDir dir;
@@ -64,8 +65,7 @@ TEST(BbsListNewBoard, TemplateUsage) {
   EXPECT_TRUE(help.out.starts_with("Usage: bbslist template\n")) << help.out;
   const RunResult extra = RunTool(dir, {"template", "BBSLIST.DAT"});
   EXPECT_EQ(extra.exit_code, 2) << Describe(extra);
-  EXPECT_EQ(extra.err,
-            "bbslist: template takes no arguments\nTry 'bbslist template --help'.\n");
+  EXPECT_EQ(extra.err, "bbslist: template takes no arguments\nTry 'bbslist template --help'.\n");
   EXPECT_EQ(extra.out, "");
   const RunResult full = RunShell(dir, "\"$BBSLIST\" template > /dev/full");
   EXPECT_EQ(full.exit_code, 2) << Describe(full);
