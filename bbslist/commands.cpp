@@ -50,8 +50,12 @@ constexpr std::string_view kExportUsage =
     "tabs, in UTF-8. Bytes 0x80-0xFF become their code page 437 characters;\n"
     "ESC, tab, CR, LF and backslash are written \\e \\t \\r \\n \\\\, other\n"
     "control bytes \\xHH. A field holding a double quote is quoted as\n"
-    "spreadsheets quote it: \"The \"\"Best\"\" BBS\". A damaged list is written as\n"
-    "far as it can be and its damage reported (exit status 1).\n";
+    "spreadsheets quote it: \"The \"\"Best\"\" BBS\". A field that starts\n"
+    "with = + - or @ gets an apostrophe in front ('=1+2), so that a spreadsheet\n"
+    "shows it as text and never evaluates it; import takes that apostrophe off\n"
+    "again, and a field's own leading apostrophe is written \\x27. A damaged\n"
+    "list is written as far as it can be and its damage reported (exit\n"
+    "status 1).\n";
 
 constexpr std::string_view kImportUsage =
     "Usage: bbslist import [TSV] [-o FILE]\n"
