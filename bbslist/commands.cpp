@@ -393,6 +393,7 @@ int RunCheck(const std::vector<std::string>& args) {
 int RunTemplate(const std::vector<std::string>& args) {
   if (AskedForHelp(args)) return PrintHelp(kTemplateUsage);
   if (!args.empty()) return UsageError("template takes no arguments", "template");
+  // Written as a help text is: a write that fails is trouble.
   return PrintHelp(HeaderLine() + "\n" + std::string(kTemplateBoard));
 }
 
