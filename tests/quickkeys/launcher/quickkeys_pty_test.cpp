@@ -389,6 +389,22 @@ TEST_F(QuickkeysTest, KeysAsTerminalsDeliverThem) {
   }
 }
 
+// The terminal's key modes are off while a tool runs: afterwards an arrow
+// in the normal form is the plain arrow again until an ESC O arrow shows
+// the mode anew, so a Left typed as the tool ends is no Ctrl+Left.
+TEST_F(QuickkeysTest, PuttysCtrlArrowsNeedTheModeShownAgainAfterATool) {
+  PtyProcess process(Options());
+  ExpectMenuPass(process);
+  StartThroughKey(process, "\x1bOD\x1b[Cu", 1);  // Ctrl+Right: nothing; u: the user editor
+  StartThroughKey(process, "\x1b[Dm", 2);        // Left: nothing; m: modem
+  StartThroughKey(process, "\x1bOB\x1b[D", 3);   // Down, then Ctrl+Left: S
+  const auto records = ReadStandInRecords(Record());
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].at("argv[2]"), "corvance user local");
+  EXPECT_EQ(records[1].at("argv[2]"), "corvance modem local");
+  EXPECT_EQ(records[2].at("argv[2]"), "corvance string local");
+}
+
 // A paste at the menu is not typing: 100 KB of text with every hot key in
 // it, sent as a terminal in bracketed paste mode does (in pieces, as a link
 // delivers them), starts nothing and does not end the program; the next
