@@ -1,5 +1,5 @@
-// The key decoder as a table: bytes in (with pauses longer than the Escape
-// timeout between chunks), PC key codes out.
+// The key decoder as a table: bytes in (with a pause longer than the
+// decoder waits for between chunks), PC key codes out.
 #include "console/input/key_decoder.h"
 
 #include <gtest/gtest.h>
