@@ -27,8 +27,7 @@ LinuxConsoleFeed::LinuxConsoleFeed(VtermScreen& screen)
 }
 
 std::string LinuxConsoleFeed::LinuxSgr(std::string_view parameters) {
-  constexpr int kDefaultForeground = 7;  // the console's default colours
-  constexpr int kDefaultBackground = 0;
+  constexpr int kDefaultForeground = 7;  // the console's default colour, made bright by bold
   std::size_t at = 0;
   while (true) {
     const std::size_t end = std::min(parameters.find(';', at), parameters.size());
@@ -39,8 +38,8 @@ std::string LinuxConsoleFeed::LinuxSgr(std::string_view parameters) {
       value -= kBrightOffset;
     }
     if (value == 0) {
-      foreground_ = kDefaultForeground;
-      background_ = kDefaultBackground;
+      foreground_ = kDefault;
+      background_ = kDefault;
       bold_ = false;
       blink_ = false;
     } else if (value == 1) {
@@ -56,15 +55,26 @@ std::string LinuxConsoleFeed::LinuxSgr(std::string_view parameters) {
     } else if (value >= 40 && value <= 47) {
       background_ = value - 40;
     } else if (value == 39) {
-      foreground_ = kDefaultForeground;
+      foreground_ = kDefault;
     } else if (value == 49) {
-      background_ = kDefaultBackground;
+      background_ = kDefault;
     }
     if (end >= parameters.size()) break;
     at = end + 1;
   }
-  return "\x1b[0;" + std::to_string((bold_ ? kFirstBright : 30) + foreground_) + ";" +
-         std::to_string(40 + background_) + (blink_ ? ";5m" : "m");
+  // The default colours stay the terminal's own, unless bold brightens them.
+  std::string sgr = "\x1b[0";
+  auto add = [&sgr](int parameter) {
+    sgr.push_back(';');
+    sgr += std::to_string(parameter);
+  };
+  if (foreground_ != kDefault || bold_) {
+    add((bold_ ? kFirstBright : 30) + (foreground_ == kDefault ? kDefaultForeground : foreground_));
+  }
+  if (background_ != kDefault) add(40 + background_);
+  if (blink_) add(5);
+  sgr.push_back('m');
+  return sgr;
 }
 
 void LinuxConsoleFeed::Feed(std::string_view bytes) {
@@ -94,8 +104,8 @@ void LinuxConsoleFeed::Feed(std::string_view bytes) {
         auto component = [&d](std::size_t k) {
           return static_cast<std::uint8_t>(HexValue(d[k]) * 16 + HexValue(d[k + 1]));
         };
-        palette_[static_cast<std::size_t>(HexValue(d[0]))] = Rgb{component(1), component(3),
-                                                                 component(5)};
+        palette_[static_cast<std::size_t>(HexValue(d[0]))] =
+            Rgb{component(1), component(3), component(5)};
         ++entries_set_;
         changed = true;
         i += 3 + kPaletteDigits;

@@ -5,8 +5,8 @@
 // every cell drawn in colour n shows the entry as it is now, as the
 // console shows it. SGR sequences are read as the kernel reads them (90-97
 // set bold with colour 30-37, and 30-37 leave bold on; bold is the bright
-// colour; 100-107 are 40-47; 0 is light grey on black) and handed on as
-// the colours they make, in full.
+// colour; 100-107 are 40-47) and handed on as the colours they make, in
+// full; the console's default colours stand for themselves.
 #pragma once
 
 #include <array>
@@ -40,9 +40,10 @@ class LinuxConsoleFeed {
   std::array<Rgb, 16> palette_;
   int entries_set_ = 0;
   int resets_ = 0;
-  // The kernel's rendition, colours in ANSI order 0-7.
-  int foreground_ = 7;
-  int background_ = 0;
+  // The kernel's rendition, colours in ANSI order 0-7 or the default.
+  static constexpr int kDefault = -1;
+  int foreground_ = kDefault;
+  int background_ = kDefault;
   bool bold_ = false;
   bool blink_ = false;
 };
