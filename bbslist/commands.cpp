@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -81,6 +82,29 @@ int UsageError(const std::string& message, std::string_view command) {
   Complain(message);
   Print(stderr,
         "Try 'bbslist " + std::string(command) + (command.empty() ? "" : " ") + "--help'.\n");
+  return kExitTrouble;
+}
+
+// A command's standard output or error that is the list itself (">>
+// BBSLIST.DAT", also through a symbolic or a hard link): what it wrote
+// there would go into the list it reads or replaces, so it is refused
+// before anything is written. The refusal is said on standard error
+// unless that is the list too; then nothing can be said without damage,
+// and only the exit status tells. A list found empty while standard
+// output, not opened to append, is the list was emptied by the shell's
+// ">" before the program ran: that is said, since the list is lost.
+std::optional<int> RefusedAsOwnStream(const FileId& list, std::uint64_t list_size,
+                                      const std::string& path, bool output_checked) {
+  if (RegularFileId(STDERR_FILENO) == list) return kExitTrouble;
+  if (!output_checked || RegularFileId(STDOUT_FILENO) != list) return std::nullopt;
+  std::string message = path + ": standard output is the list itself; nothing written";
+  if (list_size == 0 && !Appends(STDOUT_FILENO)) {
+    message +=
+        ". The shell opened the list for the output ('>') and so emptied it before"
+        " bbslist ran: the list is now empty (0 records); make it again from a copy or"
+        " its text, and send the text to another file";
+  }
+  Complain(message);
   return kExitTrouble;
 }
 
@@ -257,6 +281,9 @@ int RunExport(const std::vector<std::string>& args) {
   if (!ListArgument(args, "export", path, status)) return status;
   try {
     ListFile list(path);
+    if (const auto refused = RefusedAsOwnStream(list.id(), list.size(), path, true)) {
+      return *refused;
+    }
     BlockWriter out(STDOUT_FILENO, std::string(kStandardOutputName));
     out.Write(HeaderLine() + "\n");
     ErrorLines findings;
@@ -316,6 +343,11 @@ int RunImport(const std::vector<std::string>& args) {
       return kExitListProblems;
     }
     ListReplacement replacement(output);
+    // Standard output is never written by an import: a list that is
+    // also standard output is replaced as any other.
+    if (const auto& id = replacement.target_id()) {
+      if (const auto refused = RefusedAsOwnStream(*id, 0, output, false)) return *refused;
+    }
     return ImportText(lines, source_name, output, replacement);
   } catch (const FileProblem& problem) {
     Complain(problem.what());
@@ -330,6 +362,9 @@ int RunCheck(const std::vector<std::string>& args) {
   if (!ListArgument(args, "check", path, status)) return status;
   try {
     ListFile list(path);
+    if (const auto refused = RefusedAsOwnStream(list.id(), list.size(), path, true)) {
+      return *refused;
+    }
     BlockWriter out(STDOUT_FILENO, std::string(kStandardOutputName));
     out.Write(path + ": " + Plural(list.size() / board_list::kRecordSize, "record", "records") +
               "\n");

@@ -127,6 +127,17 @@ std::string DefaultListPath() {
   return board_files::FindEntry(std::string(), board_files::kBbsListName);
 }
 
+std::optional<FileId> RegularFileId(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+bool Appends(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_APPEND) != 0;
+}
+
 Descriptor::~Descriptor() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -141,6 +152,7 @@ ListFile::ListFile(const std::string& path)
     throw FileProblem(path + ": not a regular file (a list is a file of 243-byte records)");
   }
   size_ = static_cast<std::uint64_t>(st.st_size);
+  id_ = FileId{st.st_dev, st.st_ino};
 }
 
 std::size_t ListFile::Read(std::span<std::uint8_t> into) {
@@ -222,6 +234,7 @@ ListReplacement::ListReplacement(const std::string& path) {
       throw FileProblem(target_ + ": read-only, not replaced (" + std::strerror(refused) + ")");
     }
     target_exists_ = true;
+    target_id_ = FileId{st.st_dev, st.st_ino};
     mode_ = st.st_mode & kPermissionBits;
     owner_ = st.st_uid;
     group_ = st.st_gid;

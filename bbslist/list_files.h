@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,21 @@ class FileProblem : public std::runtime_error {
 // that name, else one whose name matches it without regard to case).
 std::string DefaultListPath();
 
+// Which file a name or a descriptor is: two are one file when both agree.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// The file open on fd when it is a regular file (a terminal, a pipe or
+// the null device is none).
+std::optional<FileId> RegularFileId(int fd);
+
+// True when writes to fd go to the end of its file (opened with O_APPEND,
+// as the shell's >> does).
+bool Appends(int fd);
+
 // An open descriptor, closed with the object.
 class Descriptor {
  public:
@@ -49,6 +65,7 @@ class ListFile {
  public:
   explicit ListFile(const std::string& path);
   std::uint64_t size() const { return size_; }
+  const FileId& id() const { return id_; }
   // Fills into as far as the list goes; fewer bytes only at its end.
   std::size_t Read(std::span<std::uint8_t> into);
 
@@ -56,6 +73,7 @@ class ListFile {
   std::string path_;
   Descriptor fd_;
   std::uint64_t size_ = 0;
+  FileId id_;
 };
 
 // A text opened for reading (a file, FIFO or device; a directory is
@@ -107,6 +125,9 @@ class ListReplacement {
   ListReplacement(const ListReplacement&) = delete;
   ListReplacement& operator=(const ListReplacement&) = delete;
 
+  // The list that is replaced, when it exists.
+  const std::optional<FileId>& target_id() const { return target_id_; }
+
   void Write(std::string_view bytes);
   // The new list takes the old one's place.
   void Commit();
@@ -118,6 +139,7 @@ class ListReplacement {
   std::string directory_;  // the target's
   std::string temporary_;
   bool target_exists_ = false;
+  std::optional<FileId> target_id_;
   mode_t mode_ = 0;
   uid_t owner_ = 0;
   gid_t group_ = 0;
