@@ -153,6 +153,24 @@ ListFile::ListFile(const std::string& path)
   }
   size_ = static_cast<std::uint64_t>(st.st_size);
   id_ = FileId{st.st_dev, st.st_ino};
+  if (size_ == 0) {
+    // An empty list reads as empty; a byte here means the size is not
+    // the file's (a list is never read twice, so it is not put back).
+    char probe = 0;
+    if (ReadSome(fd_.get(), {&probe, 1}, path_) != 0) FailUnstable(1);
+  }
+}
+
+void ListFile::FailUnstable(std::uint64_t bytes) const {
+  if (size_ == 0) {
+    throw FileProblem(path_ +
+                      ": its size reads as 0 bytes but it holds some: not a regular file of a "
+                      "stable size (a kernel's file, as under /proc); copy it to a file first");
+  }
+  throw FileProblem(path_ + ": " + std::to_string(bytes) + " bytes read where its size said " +
+                    std::to_string(size_) +
+                    ": not a regular file of a stable size (a kernel's file, or one changed "
+                    "while it was read)");
 }
 
 std::size_t ListFile::Read(std::span<std::uint8_t> into) {
@@ -163,6 +181,8 @@ std::size_t ListFile::Read(std::span<std::uint8_t> into) {
     if (n == 0) break;
     filled += n;
   }
+  read_ += filled;
+  if (read_ > size_ || (filled < into.size() && read_ != size_)) FailUnstable(read_);
   return filled;
 }
 

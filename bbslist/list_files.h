@@ -58,9 +58,13 @@ class Descriptor {
   int fd_;
 };
 
-// A board list opened for reading. Only a regular file is a list: a
-// directory, a device or a FIFO is refused with FileProblem (a FIFO is
-// never waited for).
+// A board list opened for reading. Only a regular file of a stable size
+// is a list: a directory, a device or a FIFO is refused with FileProblem
+// (a FIFO is never waited for), and so is a file whose size reads as 0
+// but which holds bytes (a kernel's file under /proc, also through a
+// link), since the count of records comes from the size. A file whose
+// bytes read do not come to its size (one that changed while it was
+// read, or a kernel's file of a nominal size) is refused at its end.
 class ListFile {
  public:
   explicit ListFile(const std::string& path);
@@ -70,9 +74,12 @@ class ListFile {
   std::size_t Read(std::span<std::uint8_t> into);
 
  private:
+  [[noreturn]] void FailUnstable(std::uint64_t bytes) const;
+
   std::string path_;
   Descriptor fd_;
   std::uint64_t size_ = 0;
+  std::uint64_t read_ = 0;
   FileId id_;
 };
 

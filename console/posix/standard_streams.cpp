@@ -38,12 +38,10 @@ std::optional<StandardStreamFailure> OpenClosedStandardStreams(const char* null_
 
 void ReportStandardStreamFailure(std::string_view program, const StandardStreamFailure& failure,
                                  const char* null_device) {
-  const char* stream = failure.fd >= 0 && failure.fd < kStandardStreams
-                           ? kStreamNames[failure.fd]
-                           : "a standard descriptor";
+  const char* stream = failure.fd >= 0 && failure.fd < kStandardStreams ? kStreamNames[failure.fd]
+                                                                        : "a standard descriptor";
   const std::string message = std::string(program) + ": cannot open " + null_device +
-                              " on the closed " + stream + ": " + std::strerror(failure.err) +
-                              "\n";
+                              " on the closed " + stream + ": " + std::strerror(failure.err) + "\n";
   const ssize_t written = ::write(STDERR_FILENO, message.data(), message.size());
   (void)written;  // standard error may be the one closed
 }
