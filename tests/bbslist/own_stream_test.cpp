@@ -23,7 +23,8 @@ using test_support::RunResult;
 
 const std::string kList =
     Record({"Board one", "yes", "1", "info", "sysop"}) + Record({"Board two", "", "2", "", ""});
-const std::string kRefusal = "bbslist: BBSLIST.DAT: standard output is the list itself; nothing written\n";
+const std::string kRefusal =
+    "bbslist: BBSLIST.DAT: standard output is the list itself; nothing written\n";
 
 TEST(BbsListOwnStream, OutputOntoTheListIsRefused) {
   struct Case {
@@ -117,7 +118,8 @@ TEST(BbsListOwnStream, KernelFileThroughALinkIsRefused) {
       EXPECT_EQ(r.exit_code, 2) << file << " " << command << "\n" << Describe(r);
       EXPECT_TRUE(r.err.starts_with("bbslist: BBSLIST.DAT: ")) << r.err;
       EXPECT_NE(r.err.find(kUnstable), std::string::npos) << r.err;
-      EXPECT_EQ(r.out.find("records"), std::string::npos) << file << " " << command << "\n" << r.out;
+      EXPECT_EQ(r.out.find("records"), std::string::npos) << file << " " << command << "\n"
+                                                          << r.out;
     }
   }
   BoardDir dir;
