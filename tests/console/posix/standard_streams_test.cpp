@@ -26,8 +26,8 @@ struct Closed {
   bool fd[3];
 };
 constexpr Closed kClosures[] = {
-    {"0", {true, false, false}},   {"1", {false, true, false}},  {"2", {false, false, true}},
-    {"0+1", {true, true, false}},  {"1+2", {false, true, true}}, {"all", {true, true, true}},
+    {"0", {true, false, false}},     {"1", {false, true, false}},  {"2", {false, false, true}},
+    {"0+1", {true, true, false}},    {"1+2", {false, true, true}}, {"all", {true, true, true}},
     {"none", {false, false, false}},
 };
 
@@ -40,8 +40,8 @@ std::string Describe(int fd) {
   std::string d = (flags & O_ACCMODE) == O_RDONLY ? "r" : "w";
   struct stat st {};
   struct stat null {};
-  if (::fstat(fd, &st) == 0 && ::stat(console::kNullDevice, &null) == 0 &&
-      S_ISCHR(st.st_mode) && st.st_rdev == null.st_rdev) {
+  if (::fstat(fd, &st) == 0 && ::stat(console::kNullDevice, &null) == 0 && S_ISCHR(st.st_mode) &&
+      st.st_rdev == null.st_rdev) {
     d += "n";
   }
   if ((::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0) d += "c";
@@ -68,7 +68,8 @@ std::string RunInChild(const Closed& closed, const char* device) {
     }
     const auto failure = OpenClosedStandardStreams(device);
     std::string found = Describe(0) + " " + Describe(1) + " " + Describe(2);
-    if (failure) found += " fail " + std::to_string(failure->fd) + " " + std::to_string(failure->err);
+    if (failure)
+      found += " fail " + std::to_string(failure->fd) + " " + std::to_string(failure->err);
     if (::write(kReportFd, found.data(), found.size()) < 0) ::_exit(1);
     ::_exit(0);
   }
@@ -77,7 +78,8 @@ std::string RunInChild(const Closed& closed, const char* device) {
   ::close(open_stand_in[1]);
   std::string found;
   char buffer[256];
-  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) found.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+    found.append(buffer, static_cast<std::size_t>(n));
   ::close(report[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -86,8 +88,8 @@ std::string RunInChild(const Closed& closed, const char* device) {
 
 TEST(StandardStreams, ClosedOnesOpenedOnTheNullDevice) {
   for (const Closed& c : kClosures) {
-    const std::string expected = std::string(c.fd[0] ? "rn" : "w") + " " +
-                                 (c.fd[1] ? "wn" : "w") + " " + (c.fd[2] ? "wn" : "w");
+    const std::string expected = std::string(c.fd[0] ? "rn" : "w") + " " + (c.fd[1] ? "wn" : "w") +
+                                 " " + (c.fd[2] ? "wn" : "w");
     EXPECT_EQ(RunInChild(c, console::kNullDevice), expected) << "closed: " << c.name;
   }
 }
