@@ -16,6 +16,7 @@
 #include "tests/quickkeys/launcher/launcher_test_support.h"
 #include "tests/support/process_report.h"
 #include "tests/support/pty_process.h"
+#include "tests/support/sanitizer.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ struct Closure {
 void PrintTo(const Closure& c, std::ostream* os) { *os << "closed " << c.name; }
 
 const Closure kClosures[] = {
-    {"0", "0<&-", false, false},          {"1", "1>&-", true, false},
-    {"2", "2>&-", false, true},           {"0+1", "0<&- 1>&-", true, false},
-    {"1+2", "1>&- 2>&-", true, true},     {"all", "0<&- 1>&- 2>&-", true, true},
+    {"0", "0<&-", false, false},      {"1", "1>&-", true, false},
+    {"2", "2>&-", false, true},       {"0+1", "0<&- 1>&-", true, false},
+    {"1+2", "1>&- 2>&-", true, true}, {"all", "0<&- 1>&- 2>&-", true, true},
 };
 
 const std::string kList = Record({"Board one", "yes", "+1 555 01", "info", "sysop"}) +
@@ -124,6 +125,9 @@ TEST(ClosedStreams, BbslistCommandsAsWithTheStreamsOpen) {
 // the three: each program ends at once, as its fatal errors end it (too
 // many open files: error 4; bbslist: trouble, 2), and touches no file.
 TEST(ClosedStreams, NoNullDeviceEndsTheRun) {
+  // The sanitizers' runtime hangs before main under so low a limit of
+  // descriptors; the plain build runs this.
+  if (test_support::kAddressSanitizer) GTEST_SKIP() << "the sanitizers' runtime hangs at start";
   struct Program {
     const char* path;
     const char* args;
