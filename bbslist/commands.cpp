@@ -90,13 +90,14 @@ int UsageError(const std::string& message, std::string_view command) {
 // there would go into the list it reads or replaces, so it is refused
 // before anything is written. The refusal is said on standard error
 // unless that is the list too; then nothing can be said without damage,
-// and only the exit status tells. A list found empty while standard
-// output, not opened to append, is the list was emptied by the shell's
-// ">" before the program ran: that is said, since the list is lost.
+// and only the exit status tells. A list found empty that is standard
+// output, not opened to append, was emptied by the shell's ">" before
+// the program ran: that is said too, since the list is lost. Standard
+// output counts only for a command that writes there.
 std::optional<int> RefusedAsOwnStream(const FileId& list, std::uint64_t list_size,
-                                      const std::string& path, bool output_checked) {
+                                      const std::string& path, bool writes_output) {
   if (RegularFileId(STDERR_FILENO) == list) return kExitTrouble;
-  if (!output_checked || RegularFileId(STDOUT_FILENO) != list) return std::nullopt;
+  if (!writes_output || RegularFileId(STDOUT_FILENO) != list) return std::nullopt;
   std::string message = path + ": standard output is the list itself; nothing written";
   if (list_size == 0 && !Appends(STDOUT_FILENO)) {
     message +=

@@ -20,10 +20,10 @@ namespace bbslist {
 bool RemovesOnSignal(int signo);
 
 // A crash signal removes the file only when it was sent from outside
-// (kill, sigqueue, tgkill by another process: a code of 0 or less): that is no
-// fault of the program's. A real fault, raised by the processor or by
-// the program itself (abort), ends the program as it would without the
-// handler, leaving the file as the fault found it.
+// (kill, sigqueue, tgkill by another process: a signal code of 0 or
+// less), which is no fault of the program's. A real fault, raised by the
+// processor or by the program itself (abort), ends the program as it
+// would without the handler, leaving the file as the fault found it.
 bool SentFromOutside(int code, pid_t sender, pid_t self);
 
 // One instance at a time: installs the handlers at construction and puts
