@@ -137,6 +137,21 @@ std::optional<int> RefusedAsOwnStream(const FileId& list, std::uint64_t list_siz
   return kExitTrouble;
 }
 
+// The same for the board's header and footer, which check reads: its
+// findings written there would go into the listing's text.
+std::optional<int> RefusedAsBoardTextStream(const std::string& list_path) {
+  for (const std::string& text : BoardTextPaths(list_path)) {
+    const std::optional<FileId> id = RegularFileIdOf(text);
+    if (!id) continue;
+    if (RegularFileId(STDERR_FILENO) == id) return kExitTrouble;
+    if (RegularFileId(STDOUT_FILENO) == id) {
+      Complain(text + ": standard output is this board text, which check reads; nothing written");
+      return kExitTrouble;
+    }
+  }
+  return std::nullopt;
+}
+
 // A help text on standard output; a write that fails is trouble.
 int PrintHelp(std::string_view text) {
   try {
@@ -403,6 +418,7 @@ int RunCheck(const std::vector<std::string>& args) {
     if (const auto refused = RefusedAsOwnStream(list.id(), list.size(), path, true)) {
       return *refused;
     }
+    if (const auto refused = RefusedAsBoardTextStream(path)) return *refused;
     BlockWriter out(STDOUT_FILENO, std::string(kStandardOutputName));
     out.Write(path + ": " + Plural(list.size() / board_list::kRecordSize, "record", "records") +
               "\n");

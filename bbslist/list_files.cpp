@@ -133,6 +133,12 @@ std::optional<FileId> RegularFileId(int fd) {
   return FileId{st.st_dev, st.st_ino};
 }
 
+std::optional<FileId> RegularFileIdOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
 bool Appends(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   return flags >= 0 && (flags & O_APPEND) != 0;

@@ -40,6 +40,8 @@ struct FileId {
 // The file open on fd when it is a regular file (a terminal, a pipe or
 // the null device is none).
 std::optional<FileId> RegularFileId(int fd);
+// The same for the file a path names (links followed).
+std::optional<FileId> RegularFileIdOf(const std::string& path);
 
 // True when writes to fd go to the end of its file (opened with O_APPEND,
 // as the shell's >> does).

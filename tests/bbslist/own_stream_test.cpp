@@ -1,8 +1,9 @@
 // A standard stream that is the list itself, through the shell's
 // redirections on real files and links: export and check refuse to write
 // into the list they read (exit status 2, the list unchanged), say so when
-// the shell's '>' has already emptied it, and an import whose standard
-// error is the list it replaces writes nothing into it. A list whose size
+// the shell's '>' has already emptied it, check refuses to write into
+// the board's header or footer, and an import whose standard error is the
+// list it replaces writes nothing into it. A list whose size
 // reads as 0 but which holds bytes (a /proc file through a link) is
 // refused, not counted as empty.
 #include <gtest/gtest.h>
@@ -54,6 +55,35 @@ TEST(BbsListOwnStream, OutputOntoTheListIsRefused) {
     EXPECT_EQ(r.out, "") << c.command;
     EXPECT_EQ(r.err, c.err) << c.command;
     EXPECT_EQ(dir.Read("BBSLIST.DAT"), kList) << c.command;
+  }
+}
+
+// The board's header and footer, which check reads as well: its findings
+// (here: the header's LF-only line ends) would go into the listing's text.
+TEST(BbsListOwnStream, CheckOutputOntoABoardTextIsRefused) {
+  const std::string header = "Welcome\nto the boards\n";
+  const std::string footer = "The end\r\n";
+  struct Case {
+    const char* command;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"\"$BBSLIST\" check >> HEADER.TXT",
+       "bbslist: HEADER.TXT: standard output is this board text, which check reads; nothing "
+       "written\n"},
+      {"\"$BBSLIST\" check 2>> FOOTER.TXT", ""},
+  };
+  for (const Case& c : cases) {
+    BoardDir dir;
+    dir.Write("BBSLIST.DAT", kList);
+    dir.Write("HEADER.TXT", header);
+    dir.Write("FOOTER.TXT", footer);
+    const RunResult r = RunShell(dir, c.command);
+    EXPECT_EQ(r.exit_code, 2) << c.command << "\n" << Describe(r);
+    EXPECT_EQ(r.out, "") << c.command;
+    EXPECT_EQ(r.err, c.err) << c.command;
+    EXPECT_EQ(dir.Read("HEADER.TXT"), header) << c.command;
+    EXPECT_EQ(dir.Read("FOOTER.TXT"), footer) << c.command;
   }
 }
 
