@@ -7,9 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 
-#include "console/posix/signals.h"
+#include "console/posix/signal_table.h"
 
 namespace bbslist {
 
@@ -26,26 +25,11 @@ std::atomic<bool> g_removal_armed{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 struct sigaction g_start_actions[NSIG];
 
-// The ending signals as a set: made once, since every hold uses it. The
-// crash signals are among them: a fault the processor raises while they
-// are held ends the program by its default action, as it would without
-// the handler, and a crash signal sent meanwhile waits for the hold's end.
-const sigset_t& EndingSignalSet() {
-  static const sigset_t set = [] {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (int signo = 1; signo < NSIG; ++signo) {
-      if (RemovesOnSignal(signo)) sigaddset(&ending, signo);
-    }
-    return ending;
-  }();
-  return set;
-}
-
-bool IsCrashSignal(int signo) {
-  return std::find(std::begin(console::kCrashSignals), std::end(console::kCrashSignals), signo) !=
-         std::end(console::kCrashSignals);
-}
+// The ending signals as a set: the crash signals are among them: a fault
+// the processor raises while they are held ends the program by its
+// default action, as it would without the handler, and a crash signal
+// sent meanwhile waits for the hold's end.
+const sigset_t& EndingSignalSet() { return console::DefaultEndingSignalSet(); }
 
 // The faults that the processor raises again when the faulting
 // instruction runs again; a breakpoint (SIGTRAP) or a refused system call
@@ -61,7 +45,7 @@ bool FaultRecurs(int signo) {
 // again, which ends the program by the start disposition as before.
 extern "C" void RemoveOnEndingSignal(int signo, siginfo_t* info, void*) {
   const int saved_errno = errno;
-  const bool crash = IsCrashSignal(signo);
+  const bool crash = console::IsCrashSignal(signo);
   const bool fault =
       crash && (info == nullptr || !SentFromOutside(info->si_code, info->si_pid, ::getpid()));
   if (!fault && g_removal_armed.load()) ::unlink(g_removal_path);
@@ -71,19 +55,9 @@ extern "C" void RemoveOnEndingSignal(int signo, siginfo_t* info, void*) {
   errno = saved_errno;
 }
 
-bool Ignored(const struct sigaction& action) {
-  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
-}
-
 }  // namespace
 
-bool RemovesOnSignal(int signo) {
-  constexpr int kCaughtOrIgnoredByTheConsole[] = {SIGHUP,  SIGINT,  SIGQUIT,
-                                                  SIGTERM, SIGPIPE, SIGXFSZ};
-  return console::EndsTheProgram(signo) ||
-         std::find(std::begin(kCaughtOrIgnoredByTheConsole), std::end(kCaughtOrIgnoredByTheConsole),
-                   signo) != std::end(kCaughtOrIgnoredByTheConsole);
-}
+bool RemovesOnSignal(int signo) { return console::EndsAProcessByDefault(signo); }
 
 bool SentFromOutside(int code, pid_t sender, pid_t self) {
   if (code > 0) return false;  // raised by the kernel for a fault
@@ -103,7 +77,7 @@ RemovalOnSignal::RemovalOnSignal() {
     if (!RemovesOnSignal(signo)) continue;
     ::sigaction(signo, nullptr, &previous_[signo]);
     g_start_actions[signo] = previous_[signo];
-    if (!Ignored(previous_[signo])) ::sigaction(signo, &action, nullptr);
+    if (!console::Ignored(previous_[signo])) ::sigaction(signo, &action, nullptr);
   }
 }
 

@@ -13,9 +13,10 @@
 namespace bbslist {
 
 // The signals whose default action ends the program and which can be
-// caught: those console::EndsTheProgram names (the crash signals and the
-// real-time ones among them), and SIGHUP, SIGINT, SIGQUIT, SIGTERM,
-// SIGPIPE and SIGXFSZ, which the programs on a terminal handle or ignore.
+// caught: those console::EndsAProcessByDefault names (the ending and crash
+// signals, the real-time ones among them, and SIGHUP, SIGINT, SIGQUIT,
+// SIGTERM, SIGPIPE and SIGXFSZ, which the programs on a terminal handle or
+// ignore).
 // A signal ignored at the start stays ignored (as under nohup).
 bool RemovesOnSignal(int signo);
 

@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "console/posix/program_exit.h"
-
 namespace console {
 
 namespace {
@@ -19,17 +17,6 @@ enum : unsigned {
   kResizeBit = 1u << 2,
   kStopBit = 1u << 3,
   kContinueBit = 1u << 4,
-};
-
-// The ending signals besides the crash and real-time signals.
-constexpr int kOtherEndingSignals[] = {
-    SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-#ifdef SIGEMT
-    SIGEMT,
-#endif
-#ifdef __linux__
-    SIGSTKFLT, SIGPWR,  SIGIO,
-#endif
 };
 
 // The stack the handlers run on: room for the handler of an ending signal
@@ -96,25 +83,6 @@ extern "C" void OnSignal(int signo) {
   }
 }
 
-bool IsCrashSignal(int signo) {
-  return std::find(std::begin(kCrashSignals), std::end(kCrashSignals), signo) !=
-         std::end(kCrashSignals);
-}
-
-// Ends the program by signo with the disposition found at start: the
-// default action (the exit status says signo, a core is dumped where the
-// action does so), or a runtime's handler. For a fault the processor
-// raised, returning to the faulting instruction raises it again; a signal
-// that was sent is raised anew.
-void EndBySignal(int signo, bool fault) {
-  sigaction(signo, &g_rescue.start_actions[signo], nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signo);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  if (!fault) raise(signo);
-}
-
 // Async-signal-safe: the restore sequence written once without waiting
 // (the terminal's descriptor does not block), then the start modes.
 void RescueTerminal() {
@@ -145,10 +113,6 @@ extern "C" void OnEndingSignal(int signo, siginfo_t* info, void*) {
   EndBySignal(signo, info != nullptr && info->si_code > 0 && IsCrashSignal(signo));
 }
 
-bool Ignored(const struct sigaction& action) {
-  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
-}
-
 struct sigaction Action(void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -157,26 +121,20 @@ struct sigaction Action(void (*handler)(int)) {
   return action;
 }
 
-// The signals SignalHold holds: the handled ones and the ending ones that
-// are not crash signals. Made once: a hold comes with every write.
-const sigset_t& HeldSignalSet() {
-  static const sigset_t held = [] {
-    sigset_t set = HandledSignalSet();
-    for (int signo = 1; signo < NSIG; ++signo) {
-      if (EndsTheProgram(signo) && !IsCrashSignal(signo)) sigaddset(&set, signo);
-    }
-    return set;
-  }();
-  return held;
-}
-
 }  // namespace
 
-bool EndsTheProgram(int signo) {
-  if (IsCrashSignal(signo)) return true;
-  if (signo >= SIGRTMIN && signo <= SIGRTMAX) return true;
-  return std::find(std::begin(kOtherEndingSignals), std::end(kOtherEndingSignals), signo) !=
-         std::end(kOtherEndingSignals);
+// Ends the program by signo with the disposition found at start: the
+// default action (the exit status says signo, a core is dumped where the
+// action does so), or a runtime's handler. For a fault the processor
+// raised, returning to the faulting instruction raises it again; a signal
+// that was sent is raised anew.
+void EndBySignal(int signo, bool fault) {
+  sigaction(signo, &g_rescue.start_actions[signo], nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signo);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  if (!fault) raise(signo);
 }
 
 SignalHandlers::SignalHandlers() : signal_stack_(std::make_unique<char[]>(kSignalStackSize)) {
@@ -217,9 +175,12 @@ SignalHandlers::SignalHandlers() : signal_stack_(std::make_unique<char[]>(kSigna
     }
     sigaddset(&changed_, signo);
   };
-  for (int signo : kHandledSignals) change(signo, Action(OnSignal));
-  change(SIGPIPE, Action(SIG_IGN));
-  change(SIGXFSZ, Action(SIG_IGN));
+  for (const SignalRow& row : kSignalTable) {
+    if (IsHandledRole(row.role)) change(row.signo, Action(OnSignal));
+  }
+  for (const SignalRow& row : kSignalTable) {
+    if (row.role == SignalRole::kIgnored) change(row.signo, Action(SIG_IGN));
+  }
   struct sigaction ending {};
   ending.sa_sigaction = OnEndingSignal;
   sigfillset(&ending.sa_mask);  // nothing else runs in between, SIGTTOU included
@@ -318,13 +279,6 @@ void StopProgram() {
   TakeContinue();  // the continue that ended this stop
 }
 
-sigset_t HandledSignalSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kHandledSignals) sigaddset(&set, s);
-  return set;
-}
-
 SignalHold::SignalHold() { Hold(HeldSignalSet()); }
 
 SignalHold::SignalHold(int extra) {
@@ -342,18 +296,5 @@ void SignalHold::Hold(const sigset_t& held) {
 }
 
 SignalHold::~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-
-int FinalExitCode(int code) {
-  // Only the handled signals are held from here: an ending signal still
-  // ends the program by itself, the terminal being back already.
-  const sigset_t held = HandledSignalSet();
-  sigprocmask(SIG_BLOCK, &held, nullptr);
-  if (!TerminationPending()) return code;
-  // An ending signal that came while a child ran ends the program by
-  // that signal now that the terminal is back.
-  const int signo = TerminationSignal();
-  if (EndsTheProgram(signo)) EndBySignal(signo, false);
-  return kExitBreak;
-}
 
 }  // namespace console

@@ -11,24 +11,9 @@
 #include <memory>
 #include <string_view>
 
+#include "console/posix/signal_table.h"
+
 namespace console {
-
-inline constexpr int kHandledSignals[] = {SIGINT,   SIGQUIT, SIGTERM, SIGHUP,
-                                          SIGWINCH, SIGTSTP, SIGCONT};
-inline constexpr int kHandledSignalCount = sizeof kHandledSignals / sizeof kHandledSignals[0];
-
-// The crash signals: raised by a fault of the program itself (or sent),
-// never held off, since one that the processor raises while held ends
-// the program without its handler.
-inline constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
-
-// True for a signal that can be caught, whose default action ends the
-// process, and that is none of the handled ones: SIGUSR1, SIGUSR2,
-// SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, the crash signals, the real-time
-// signals, and where Linux ends a process by them SIGSTKFLT, SIGPWR and
-// SIGIO (SIGPOLL). SIGPIPE and SIGXFSZ are not among them: the program
-// ignores both (see SignalHandlers).
-bool EndsTheProgram(int signo);
 
 // The program's handlers, one instance per program:
 // - SIGINT and SIGQUIT set the pending break, SIGTERM and SIGHUP ask for
@@ -113,6 +98,12 @@ bool TakeResize();
 // True once per stop request (SIGTSTP), and once per continue (SIGCONT).
 bool TakeStop();
 bool TakeContinue();
+// Ends the program by signo with the disposition found at start: the
+// default action (the exit status says signo, a core is dumped where the
+// action does so), or a runtime's handler. For a fault the processor
+// raised (fault), returning to the faulting instruction raises it again;
+// a signal that was sent is raised anew.
+void EndBySignal(int signo, bool fault);
 // Stops the program as SIGTSTP's default action does (a process group
 // without a parent in the session to continue it is not stopped) and
 // returns once it has been continued.
@@ -120,9 +111,6 @@ void StopProgram();
 // True while any flag is set (break, termination, resize, stop, continue),
 // without taking it.
 bool SignalFlagsSet();
-
-// The set of the handled signals.
-sigset_t HandledSignalSet();
 
 // Holds the handled signals off for its lifetime (for example while an
 // escape sequence is being written, or while the terminal's modes and the
