@@ -13,6 +13,8 @@
 #include "board_files/file_names.h"
 #include "board_files/permission_bits.h"
 #include "board_list/bbs_record.h"
+#include "console/posix/signal_hold.h"
+#include "console/posix/signal_table.h"
 
 namespace bbslist {
 
@@ -276,7 +278,7 @@ ListReplacement::ListReplacement(const std::string& path) {
   {
     // Created and armed in one step, so that no signal finds the file
     // made but not yet known to the handler.
-    const EndingSignalsHeld held;
+    const console::SignalHold held(console::DefaultEndingSignalSet());
     fd_ = ::mkstemp(name.data());
     if (fd_ < 0) Fail("cannot create a new file in " + directory_, errno);
     temporary_ = name.data();
@@ -291,7 +293,7 @@ ListReplacement::~ListReplacement() {
 }
 
 void ListReplacement::Discard() {
-  const EndingSignalsHeld held;
+  const console::SignalHold held(console::DefaultEndingSignalSet());
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
@@ -325,7 +327,7 @@ void ListReplacement::Commit() {
   fd_ = -1;
   if (::close(fd) != 0) Fail(what, errno);
   {
-    const EndingSignalsHeld held;
+    const console::SignalHold held(console::DefaultEndingSignalSet());
     if (::rename(temporary_.c_str(), target_.c_str()) != 0)
       Fail("cannot replace " + target_, errno);
     temporary_.clear();

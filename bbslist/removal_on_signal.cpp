@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/posix/signal_hold.h"
 #include "console/posix/signal_table.h"
 
 namespace bbslist {
@@ -24,12 +25,6 @@ char g_removal_path[kPathRoom];
 std::atomic<bool> g_removal_armed{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 struct sigaction g_start_actions[NSIG];
-
-// The ending signals as a set: the crash signals are among them: a fault
-// the processor raises while they are held ends the program by its
-// default action, as it would without the handler, and a crash signal
-// sent meanwhile waits for the hold's end.
-const sigset_t& EndingSignalSet() { return console::DefaultEndingSignalSet(); }
 
 // The faults that the processor raises again when the faulting
 // instruction runs again; a breakpoint (SIGTRAP) or a refused system call
@@ -68,10 +63,10 @@ bool SentFromOutside(int code, pid_t sender, pid_t self) {
 }
 
 RemovalOnSignal::RemovalOnSignal() {
-  const EndingSignalsHeld held;
+  const console::SignalHold held(console::DefaultEndingSignalSet());
   struct sigaction action {};
   action.sa_sigaction = RemoveOnEndingSignal;
-  action.sa_mask = EndingSignalSet();
+  action.sa_mask = console::DefaultEndingSignalSet();
   action.sa_flags = SA_RESTART | SA_SIGINFO;
   for (int signo = 1; signo < NSIG; ++signo) {
     if (!RemovesOnSignal(signo)) continue;
@@ -82,7 +77,7 @@ RemovalOnSignal::RemovalOnSignal() {
 }
 
 RemovalOnSignal::~RemovalOnSignal() {
-  const EndingSignalsHeld held;
+  const console::SignalHold held(console::DefaultEndingSignalSet());
   g_removal_armed.store(false);
   for (int signo = 1; signo < NSIG; ++signo) {
     if (RemovesOnSignal(signo)) ::sigaction(signo, &previous_[signo], nullptr);
@@ -92,7 +87,7 @@ RemovalOnSignal::~RemovalOnSignal() {
 std::size_t RemovalOnSignal::Capacity() { return kPathRoom - 1; }
 
 void RemovalOnSignal::Arm(const std::string& path) {
-  const EndingSignalsHeld held;
+  const console::SignalHold held(console::DefaultEndingSignalSet());
   const std::size_t length = std::min(path.size(), Capacity());
   g_removal_armed.store(false);
   std::memcpy(g_removal_path, path.data(), length);
@@ -101,12 +96,8 @@ void RemovalOnSignal::Arm(const std::string& path) {
 }
 
 void RemovalOnSignal::Disarm() {
-  const EndingSignalsHeld held;
+  const console::SignalHold held(console::DefaultEndingSignalSet());
   g_removal_armed.store(false);
 }
-
-EndingSignalsHeld::EndingSignalsHeld() { ::sigprocmask(SIG_BLOCK, &EndingSignalSet(), &saved_); }
-
-EndingSignalsHeld::~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
 }  // namespace bbslist

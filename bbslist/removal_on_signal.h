@@ -29,8 +29,12 @@ bool SentFromOutside(int code, pid_t sender, pid_t self);
 
 // One instance at a time: installs the handlers at construction and puts
 // the dispositions found back at destruction. Arm and Disarm run with the
-// ending signals held, so that the handler never sees a half-written path
-// and a rename or an unlink is never raced by it.
+// ending signals held (console::DefaultEndingSignalSet), so that the
+// handler never sees a half-written path and a rename or an unlink is
+// never raced by it. The crash signals are among those held: a fault the
+// processor raises while they are held ends the program by its default
+// action, as it would without the handler, and a crash signal sent
+// meanwhile waits for the hold's end.
 class RemovalOnSignal {
  public:
   RemovalOnSignal();
@@ -47,18 +51,6 @@ class RemovalOnSignal {
 
  private:
   struct sigaction previous_[NSIG];
-};
-
-// Holds the ending signals off for its lifetime, delivering them after.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld();
-  ~EndingSignalsHeld();
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
 };
 
 }  // namespace bbslist

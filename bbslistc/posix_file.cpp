@@ -9,6 +9,7 @@
 
 #include "bbslistc/file_error.h"
 #include "board_files/permission_bits.h"
+#include "console/posix/signal_hold.h"
 #include "console/posix/signals.h"
 
 namespace bbslistc {
@@ -34,7 +35,7 @@ void PosixFile::AwaitReady(short events) const {
     return;
   }
   for (;;) {
-    const console::SignalHold hold;
+    const console::SignalHold hold(console::HeldSignalSet());
     Examine();
     pollfd p{fd_, events, 0};
     // POLLHUP and POLLERR count as ready: the read or write that follows
@@ -47,7 +48,7 @@ void PosixFile::AwaitReady(short events) const {
 int PosixFile::OpenWaiting(const std::string& path, int flags) const {
   for (;;) {
     {
-      const console::SignalHold hold;
+      const console::SignalHold hold(console::HeldSignalSet());
       Examine();
     }
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, kCreatedFileMode);

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "console/posix/program_exit.h"
+#include "console/posix/signal_hold.h"
 #include "console/posix/signals.h"
 
 #ifdef __linux__
@@ -40,7 +41,7 @@ void MonotonicClock::DelayMs(std::uint16_t ms) {
     deadline.tv_sec += 1;
     deadline.tv_nsec -= kNanosecondsPerSecond;
   }
-  const SignalHold hold;
+  const SignalHold hold(HeldSignalSet());
   for (;;) {
     if (wait_points_ != nullptr) wait_points_->ExamineTermination();
     if (TerminationPending()) throw ProgramExit{kExitBreak};

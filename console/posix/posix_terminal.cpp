@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "console/model/text_mode.h"
+#include "console/posix/signal_hold.h"
 #include "console/posix/signals.h"
 
 namespace console {
@@ -39,7 +40,7 @@ bool AwaitWritable(int fd, const sigset_t& mask) {
 // the rest too: console output never fails for the program, and a hang-up
 // ends the program through SIGHUP anyway.
 void WriteAllNonBlocking(int fd, std::string_view bytes) {
-  const SignalHold hold;
+  const SignalHold hold(HeldSignalSet());
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
@@ -62,7 +63,7 @@ void WriteAllNonBlocking(int fd, std::string_view bytes) {
 void WriteAllBlocking(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     {
-      const SignalHold hold;
+      const SignalHold hold(HeldSignalSet());
       if (!AwaitWritable(fd, hold.wait_mask())) return;
     }
     const ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -170,7 +171,7 @@ void PosixTerminal::Write(std::string_view bytes) {
 
 void PosixTerminal::WriteRestore(std::string_view bytes) {
   if (tty_fd_ < 0 || bytes.empty()) return;
-  const SignalHold hold;
+  const SignalHold hold(HeldSignalSet());
   const ssize_t written = write(tty_fd_, bytes.data(), bytes.size());
   (void)written;  // a terminal that does not take it is left as it is
 }
@@ -196,7 +197,7 @@ std::size_t PosixTerminal::OutputQueued() const {
 int PosixTerminal::ReadByte(int timeout_ms) {
   // The handled signals are held off from the flag test until ppoll waits,
   // so a break that comes just before the wait still ends it at once.
-  SignalHold hold;
+  SignalHold hold(HeldSignalSet());
   if (SignalFlagsSet()) return kReadInterrupted;
   pollfd p{input_fd_, POLLIN, 0};
   timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};

@@ -187,10 +187,13 @@ bool EndsAProcessByDefault(int signo);
 
 // The handled signals as a set.
 sigset_t HandledSignalSet();
-// The signals SignalHold holds by default: the handled ones and the ending
-// ones that are not crash signals. Made once: a hold comes with every write.
+// The signals a program on a terminal holds while it writes or changes its
+// modes and dispositions: the handled ones and the ending ones that are
+// not crash signals, so that an ending signal's restore never lands inside
+// an escape sequence. Made once: a hold comes with every write.
 const sigset_t& HeldSignalSet();
-// The signals that EndsAProcessByDefault names, as a set. Made once.
+// The signals that EndsAProcessByDefault names, as a set: what bbslist
+// holds while it arms, renames or removes its temporary file. Made once.
 const sigset_t& DefaultEndingSignalSet();
 
 // True for a disposition that ignores the signal.

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "console/posix/signal_hold.h"
+
 namespace console {
 
 namespace {
@@ -140,7 +142,7 @@ void EndBySignal(int signo, bool fault) {
 SignalHandlers::SignalHandlers() : signal_stack_(std::make_unique<char[]>(kSignalStackSize)) {
   sigemptyset(&changed_);
   sigemptyset(&ignored_at_start_);
-  const SignalHold hold;
+  const SignalHold hold(HeldSignalSet());
   stack_t stack{};
   stack.ss_sp = signal_stack_.get();
   stack.ss_size = kSignalStackSize;
@@ -196,7 +198,7 @@ SignalHandlers::SignalHandlers() : signal_stack_(std::make_unique<char[]>(kSigna
 }
 
 SignalHandlers::~SignalHandlers() {
-  const SignalHold hold;
+  const SignalHold hold(HeldSignalSet());
   for (int signo = 1; signo < NSIG; ++signo) {
     if (signo != SIGCHLD && sigismember(&changed_, signo) == 1)
       sigaction(signo, &g_rescue.start_actions[signo], nullptr);
@@ -220,7 +222,7 @@ void SignalHandlers::GiveChildStartDispositions() const {
 extern "C" void OnChildEvent(int) {}
 
 SignalHandlers::ChildRun::ChildRun() {
-  const SignalHold hold;
+  const SignalHold hold(HeldSignalSet());
   const struct sigaction ignored = Action(SIG_IGN);
   sigaction(SIGINT, &ignored, &saved_interrupt_);
   sigaction(SIGQUIT, &ignored, &saved_quit_);
@@ -231,7 +233,7 @@ SignalHandlers::ChildRun::ChildRun() {
 }
 
 SignalHandlers::ChildRun::~ChildRun() {
-  const SignalHold hold;
+  const SignalHold hold(HeldSignalSet());
   g_rescue.child_runs.store(false);
   sigaction(SIGCHLD, &saved_child_, nullptr);
   sigaction(SIGINT, &saved_interrupt_, nullptr);
@@ -278,23 +280,5 @@ void StopProgram() {
   sigaction(SIGTSTP, &own, nullptr);
   TakeContinue();  // the continue that ended this stop
 }
-
-SignalHold::SignalHold() { Hold(HeldSignalSet()); }
-
-SignalHold::SignalHold(int extra) {
-  sigset_t held = HeldSignalSet();
-  sigaddset(&held, extra);
-  Hold(held);
-}
-
-void SignalHold::Hold(const sigset_t& held) {
-  sigprocmask(SIG_BLOCK, &held, &saved_);
-  wait_mask_ = saved_;
-  for (int signo = 1; signo < NSIG; ++signo) {
-    if (sigismember(&held, signo) == 1) sigdelset(&wait_mask_, signo);
-  }
-}
-
-SignalHold::~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
 }  // namespace console

@@ -112,31 +112,4 @@ void StopProgram();
 // without taking it.
 bool SignalFlagsSet();
 
-// Holds the handled signals off for its lifetime (for example while an
-// escape sequence is being written, or while the terminal's modes and the
-// dispositions change together), delivering them afterwards; the ending
-// signals other than the crash signals too, so that their restore never
-// lands inside an escape sequence.
-class SignalHold {
- public:
-  SignalHold();
-  // The held signals and the extra one (SIGCHLD while waiting for a child).
-  explicit SignalHold(int extra);
-  ~SignalHold();
-  SignalHold(const SignalHold&) = delete;
-  SignalHold& operator=(const SignalHold&) = delete;
-
-  // The mask for a wait (ppoll, sigsuspend) that lets the held signals in
-  // only while it waits: the mask before the hold, less the held signals,
-  // so that a wait lets them in also under an outer hold (no wait is ever
-  // made with them held).
-  const sigset_t& wait_mask() const { return wait_mask_; }
-
- private:
-  void Hold(const sigset_t& held);
-
-  sigset_t saved_;
-  sigset_t wait_mask_;
-};
-
 }  // namespace console

@@ -17,6 +17,7 @@
 
 #include "console/posix/clocks.h"
 #include "console/posix/error_number.h"
+#include "console/posix/signal_hold.h"
 #include "console/posix/signals.h"
 
 namespace quickkeys::launcher {
@@ -245,7 +246,7 @@ std::uint8_t StartAndWait(const InterpreterCall& call, const char* const* enviro
   // The held signals and SIGCHLD are held from before the fork until the
   // wait lets them in, so that none is lost in between and the child runs
   // none of the program's handlers before it has its own dispositions.
-  const console::SignalHold hold(SIGCHLD);
+  const console::SignalHold hold(console::HeldSignalSet(), SIGCHLD);
   const bool foreground = InForeground(start.terminal);
   const StartedChild child = StartChild(call, environment, start, foreground);
   if (child.pid < 0) return child.status;
