@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include "console/posix/handler_side.h"
 #include "console/posix/signal_table.h"
 #include "console/posix/signals.h"
 

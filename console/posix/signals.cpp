@@ -1,119 +1,17 @@
 #include "console/posix/signals.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <atomic>
 #include <cstddef>
-#include <cstring>
 
+#include "console/posix/handler_side.h"
 #include "console/posix/signal_hold.h"
 
 namespace console {
 
 namespace {
 
-enum : unsigned {
-  kBreakBit = 1u << 0,
-  kTerminateBit = 1u << 1,
-  kResizeBit = 1u << 2,
-  kStopBit = 1u << 3,
-  kContinueBit = 1u << 4,
-};
-
 // The stack the handlers run on: room for the handler of an ending signal
 // after a stack overflow, and for a sanitizer's report after it.
 constexpr std::size_t kSignalStackSize = 64 * 1024;
-// Longer than any restore sequence; a longer one would be cut.
-constexpr std::size_t kRestoreCapacity = 120;
-
-// What the handler of an ending signal puts back. The bytes sit in two
-// slots: the program fills the one not in use and then switches, so that
-// a handler interrupting the change reads a whole sequence.
-struct RestoreSlot {
-  char bytes[kRestoreCapacity];
-  std::size_t size;
-};
-struct TerminalRescue {
-  std::atomic<int> fd{-1};  // where the restore sequence goes
-  RestoreSlot slots[2]{};
-  std::atomic<int> slot{0};
-  std::atomic<int> modes_fd{-1};  // -1: the start modes are in force
-  termios start_modes{};
-  // The dispositions found at start, which an ending signal ends the
-  // program with (a runtime's own handler, such as a sanitizer's, or the
-  // default).
-  struct sigaction start_actions[NSIG] {};
-  // Set while the terminal is handed over to a child (ChildRun).
-  std::atomic<bool> child_runs{false};
-};
-
-// The signal flag word: set by the handlers, taken by the program.
-std::atomic<unsigned> g_signal_flags{0};
-static_assert(std::atomic<unsigned>::is_always_lock_free);
-// The signal of the first termination request.
-std::atomic<int> g_termination_signal{0};
-static_assert(std::atomic<int>::is_always_lock_free);
-static_assert(std::atomic<bool>::is_always_lock_free);
-TerminalRescue g_rescue;
-
-// The first request names the signal: the program is ending by it.
-void RequestTermination(int signo) {
-  int none = 0;
-  g_termination_signal.compare_exchange_strong(none, signo);
-  g_signal_flags.fetch_or(kTerminateBit);
-}
-
-extern "C" void OnSignal(int signo) {
-  switch (signo) {
-    case SIGINT:
-    case SIGQUIT:
-      g_signal_flags.fetch_or(kBreakBit);
-      break;
-    case SIGWINCH:
-      g_signal_flags.fetch_or(kResizeBit);
-      break;
-    case SIGTSTP:
-      g_signal_flags.fetch_or(kStopBit);
-      break;
-    case SIGCONT:
-      g_signal_flags.fetch_or(kContinueBit);
-      break;
-    default:
-      RequestTermination(signo);
-      break;
-  }
-}
-
-// Async-signal-safe: the restore sequence written once without waiting
-// (the terminal's descriptor does not block), then the start modes.
-void RescueTerminal() {
-  const int fd = g_rescue.fd.load();
-  const RestoreSlot& slot = g_rescue.slots[g_rescue.slot.load()];
-  if (fd >= 0 && slot.size > 0) {
-    const ssize_t written = write(fd, slot.bytes, slot.size);
-    (void)written;  // a terminal that does not take it is left as it is
-  }
-  const int modes_fd = g_rescue.modes_fd.load();
-  if (modes_fd >= 0) tcsetattr(modes_fd, TCSANOW, &g_rescue.start_modes);
-}
-
-// A fault of the program itself: raised by the processor, or sent by the
-// program to itself (abort, raise).
-bool OwnFault(int signo, const siginfo_t* info) {
-  if (info == nullptr) return false;
-  if (info->si_code <= 0) return info->si_pid == getpid();
-  return IsCrashSignal(signo);
-}
-
-extern "C" void OnEndingSignal(int signo, siginfo_t* info, void*) {
-  if (g_rescue.child_runs.load() && !OwnFault(signo, info)) {
-    RequestTermination(signo);
-    return;
-  }
-  RescueTerminal();
-  EndBySignal(signo, info != nullptr && info->si_code > 0 && IsCrashSignal(signo));
-}
 
 struct sigaction Action(void (*handler)(int)) {
   struct sigaction action {};
@@ -124,20 +22,6 @@ struct sigaction Action(void (*handler)(int)) {
 }
 
 }  // namespace
-
-// Ends the program by signo with the disposition found at start: the
-// default action (the exit status says signo, a core is dumped where the
-// action does so), or a runtime's handler. For a fault the processor
-// raised, returning to the faulting instruction raises it again; a signal
-// that was sent is raised anew.
-void EndBySignal(int signo, bool fault) {
-  sigaction(signo, &g_rescue.start_actions[signo], nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signo);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  if (!fault) raise(signo);
-}
 
 SignalHandlers::SignalHandlers() : signal_stack_(std::make_unique<char[]>(kSignalStackSize)) {
   sigemptyset(&changed_);
@@ -156,7 +40,7 @@ SignalHandlers::SignalHandlers() : signal_stack_(std::make_unique<char[]>(kSigna
   // drops one that came while held. A crash signal is not held, so it is
   // looked at before it is changed.
   const auto change = [this](int signo, const struct sigaction& action) {
-    struct sigaction& start = g_rescue.start_actions[signo];
+    struct sigaction& start = StartAction(signo);
     const bool kept_if_ignored = signo == SIGTSTP || EndsTheProgram(signo);
     if (IsCrashSignal(signo)) {
       sigaction(signo, nullptr, &start);
@@ -178,7 +62,7 @@ SignalHandlers::SignalHandlers() : signal_stack_(std::make_unique<char[]>(kSigna
     sigaddset(&changed_, signo);
   };
   for (const SignalRow& row : kSignalTable) {
-    if (IsHandledRole(row.role)) change(row.signo, Action(OnSignal));
+    if (IsHandledRole(row.role)) change(row.signo, Action(OnHandledSignal));
   }
   for (const SignalRow& row : kSignalTable) {
     if (row.role == SignalRole::kIgnored) change(row.signo, Action(SIG_IGN));
@@ -201,7 +85,7 @@ SignalHandlers::~SignalHandlers() {
   const SignalHold hold(HeldSignalSet());
   for (int signo = 1; signo < NSIG; ++signo) {
     if (signo != SIGCHLD && sigismember(&changed_, signo) == 1)
-      sigaction(signo, &g_rescue.start_actions[signo], nullptr);
+      sigaction(signo, &StartAction(signo), nullptr);
   }
   sigaltstack(&previous_stack_, nullptr);
 }
@@ -219,8 +103,6 @@ void SignalHandlers::GiveChildStartDispositions() const {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-extern "C" void OnChildEvent(int) {}
-
 SignalHandlers::ChildRun::ChildRun() {
   const SignalHold hold(HeldSignalSet());
   const struct sigaction ignored = Action(SIG_IGN);
@@ -229,42 +111,16 @@ SignalHandlers::ChildRun::ChildRun() {
   // No SA_NOCLDSTOP: a stop of the child is waited for too.
   const struct sigaction on_child = Action(OnChildEvent);
   sigaction(SIGCHLD, &on_child, &saved_child_);
-  g_rescue.child_runs.store(true);
+  MarkChildRuns(true);
 }
 
 SignalHandlers::ChildRun::~ChildRun() {
   const SignalHold hold(HeldSignalSet());
-  g_rescue.child_runs.store(false);
+  MarkChildRuns(false);
   sigaction(SIGCHLD, &saved_child_, nullptr);
   sigaction(SIGINT, &saved_interrupt_, nullptr);
   sigaction(SIGQUIT, &saved_quit_, nullptr);
 }
-
-void PrepareRestore(int fd, std::string_view bytes) {
-  const int next = 1 - g_rescue.slot.load();
-  RestoreSlot& slot = g_rescue.slots[next];
-  slot.size = std::min(bytes.size(), kRestoreCapacity);
-  if (slot.size > 0) std::memcpy(slot.bytes, bytes.data(), slot.size);
-  g_rescue.slot.store(next);
-  g_rescue.fd.store(fd);
-}
-
-void ArmModeRestore(int fd, const termios& start_modes) {
-  g_rescue.modes_fd.store(-1);
-  g_rescue.start_modes = start_modes;
-  g_rescue.modes_fd.store(fd);
-}
-
-void DisarmModeRestore() { g_rescue.modes_fd.store(-1); }
-
-bool BreakPending() { return (g_signal_flags.load() & kBreakBit) != 0; }
-void ClearBreak() { g_signal_flags.fetch_and(~kBreakBit); }
-bool TerminationPending() { return (g_signal_flags.load() & kTerminateBit) != 0; }
-int TerminationSignal() { return g_termination_signal.load(); }
-bool SignalFlagsSet() { return g_signal_flags.load() != 0; }
-bool TakeResize() { return (g_signal_flags.fetch_and(~kResizeBit) & kResizeBit) != 0; }
-bool TakeStop() { return (g_signal_flags.fetch_and(~kStopBit) & kStopBit) != 0; }
-bool TakeContinue() { return (g_signal_flags.fetch_and(~kContinueBit) & kContinueBit) != 0; }
 
 void StopProgram() {
   const struct sigaction stop_default = Action(SIG_DFL);

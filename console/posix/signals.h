@@ -76,6 +76,8 @@ class SignalHandlers {
   stack_t previous_stack_{};
 };
 
+// The restore slots and the flags below live with the handlers, in
+// handler_side.cpp, where only async-signal-safe calls are made.
 // For the handler of the signals that end the program at once, set by the
 // real terminal (one per program). Writes nothing itself.
 // The bytes the handler writes to fd (once, never waiting) before the
@@ -98,12 +100,6 @@ bool TakeResize();
 // True once per stop request (SIGTSTP), and once per continue (SIGCONT).
 bool TakeStop();
 bool TakeContinue();
-// Ends the program by signo with the disposition found at start: the
-// default action (the exit status says signo, a core is dumped where the
-// action does so), or a runtime's handler. For a fault the processor
-// raised (fault), returning to the faulting instruction raises it again;
-// a signal that was sent is raised anew.
-void EndBySignal(int signo, bool fault);
 // Stops the program as SIGTSTP's default action does (a process group
 // without a parent in the session to continue it is not stopped) and
 // returns once it has been continued.
