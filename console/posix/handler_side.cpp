@@ -137,7 +137,9 @@ void EndBySignal(int signo, bool fault) {
   if (!fault) raise(signo);
 }
 
-struct sigaction& StartAction(int signo) { return g_rescue.start_actions[signo]; }
+struct sigaction& StartAction(int signo) {
+  return g_rescue.start_actions[signo];
+}
 
 void MarkChildRuns(bool runs) { g_rescue.child_runs.store(runs); }
 
