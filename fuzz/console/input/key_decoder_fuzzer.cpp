@@ -1,9 +1,10 @@
 // libFuzzer target of the key decoder: arbitrary keyboard bytes, in both
-// input encodings, with an Escape timeout wherever the input has a 0xFF
-// marker byte. Checks that no bare 0 is ever delivered as a character (it
-// would make the reader wait for a scan code that never comes), that an
-// extended key is never scan code 0, and that the decoder is back at rest
-// after the last timeout.
+// input encodings, with Escape timeouts between them. A 0xFF byte marks a
+// timeout and 0xFF 0xFF stands for the byte 0xFF itself, so that every byte
+// value reaches the decoder. Checks that no bare 0 is ever delivered as a
+// character (it would make the reader wait for a scan code that never
+// comes), that an extended key is never scan code 0, and that the decoder
+// is back at rest after the last timeout.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,10 +26,12 @@ void Run(const std::uint8_t* data, std::size_t size, console::InputEncoding enco
   console::KeyDecoder decoder(encoding);
   std::vector<console::Key> keys;
   for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == kTimeoutMarker) {
-      decoder.Expire(keys);
-    } else {
+    if (data[i] != kTimeoutMarker) {
       decoder.Feed(data[i], keys);
+    } else if (i + 1 < size && data[i + 1] == kTimeoutMarker) {
+      decoder.Feed(data[++i], keys);
+    } else {
+      decoder.Expire(keys);
     }
     Check(keys);
     keys.clear();
