@@ -22,6 +22,8 @@ The inputs each target reads (see the comment at the top of each target):
   line_reader        a byte choosing the block size, then HEADER.TXT
   text_lines         a text read line by line from a descriptor
   list_text          the board list as text
+  board_text         a byte choosing the ANSI listing, a split byte, then
+                     HEADER.TXT
   terminal_renderer  a depth byte, two size bytes, then screen operations
   coded_writer       calls: a header byte (mode, length) and the text
 """
@@ -189,6 +191,23 @@ def line_reader_seeds():
     return seeds
 
 
+def board_text_seeds():
+    seeds = {}
+    for name, text in board_texts().items():
+        # ANSI for the texts with escape sequences, split in their middle.
+        ansi = 1 if ESC in text else 0
+        seeds[name] = bytes([ansi, len(text) // 2 % 256]) + text
+    # Cursor moves forward, back, to a column and a position, save and
+    # restore, tabs and backspaces past the 80 columns; LF alone; a line
+    # past 255 characters; Ctrl-Z ending the text.
+    seeds["moves-and-line-ends"] = (
+        b"\x01\x10" + b"\tx" * 12 + b"\r\n" + ESC + b"[70C" + ESC + b"[20D" + ESC + b"[s"
+        + b"y" * 30 + ESC + b"[u" + ESC + b"[1;79H" + b"zz\b\b" + ESC + b"[75G" + b"abcdefgh"
+        + ESC + b"[K\n" + b"w" * 300 + b"\rshort\x1aafter the end"
+    )
+    return seeds
+
+
 # Boards with what spreadsheets quote, escapes and code page 437
 # characters, as the spreadsheet test writes them.
 HEADER = b"BoardName\tPlusO\tNumber\tInfo\tAddedBy\n"
@@ -324,6 +343,7 @@ def main():
     write_corpus("bbslistc/line_reader", line_reader_seeds())
     write_corpus("bbslist/text_lines", text_lines_seeds())
     write_corpus("bbslist/list_text", list_text_seeds())
+    write_corpus("bbslist/board_text", board_text_seeds())
     write_corpus("console/render/terminal_renderer", terminal_renderer_seeds())
     write_corpus("quickkeys/render/coded_writer", coded_writer_seeds())
 
