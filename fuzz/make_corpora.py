@@ -132,6 +132,11 @@ def key_decoder_seeds():
         + ESC + b"[<64;200;100M" + ESC + b"[200~pasted\r\ntext" + ESC + b"[201~"
         + ESC + b"[I" + ESC + b"[O" + b"\x9bA\x9b15;5~\x8fP\xc2\x9bB\xc2\x8fQ" + TIMEOUT
     )
+    # Application cursor keys shown by an SS3 arrow, then arrows in the
+    # other form (PuTTY's Ctrl+arrows).
+    seeds["application-cursor-keys"] = (
+        ESC + b"OA" + ESC + b"[A" + ESC + b"[D" + ESC + b"OD" + ESC + b"[1;5C" + TIMEOUT
+    )
     return seeds
 
 
@@ -257,9 +262,9 @@ def put(text):
 
 
 def terminal_renderer_seeds():
-    # Depth (0 true colour, 1 256 colours, 2 16 colours), then columns and
-    # rows as offsets (78 and 24: 80 x 25), then the operations before the
-    # first clear.
+    # Depth (0 true colour, 1 256 colours, 2 16 colours, 3 the Linux
+    # console), then columns and rows as offsets (78 and 24: 80 x 25), then
+    # the operations before the first clear.
     body = (
         put(b"Hello") + bytes([FG, 14, BG, 1]) + put(b"\xc9\xcd\xbb \xb0\xb1\xb2\xdb")
         + bytes([MOVE, 70, 25]) + put(b"corner") + bytes([RENDER_PLACED])
@@ -273,6 +278,9 @@ def terminal_renderer_seeds():
         "16-colours-resized": bytes([2, 38, 9, 0]) + body
         + bytes([RESIZE, 100, 40, RENDER, RESIZE, 38, 9, RENDER])
         + bytes([INVALIDATE, 0, 3, 9, 12, 16, RENDER_PLACED]) + bytes([CLEAR, RENDER]),
+        "linux-console-palette": bytes([3, 78, 24, 0]) + body
+        + b"".join(bytes([REGISTER, i, 63 - i, i, 32]) for i in range(0, 64, 7))
+        + bytes([ATTR, 0x1E]) + put(b"bright") + bytes([RENDER_PLACED]),
         "every-attribute": bytes([0, 10, 4, 0])
         + b"".join(bytes([ATTR, a, PUT, 0x41 + a % 26]) for a in range(256)) + bytes([RENDER]),
     }

@@ -1,5 +1,6 @@
 // libFuzzer target of the key decoder: arbitrary keyboard bytes, in both
-// input encodings, with Escape timeouts between them. A 0xFF byte marks a
+// input encodings and from a terminal with 8-bit controls and application
+// cursor keys, with Escape timeouts between them. A 0xFF byte marks a
 // timeout and 0xFF 0xFF stands for the byte 0xFF itself, so that every byte
 // value reaches the decoder. Checks that no bare 0 is ever delivered as a
 // character (it would make the reader wait for a scan code that never
@@ -22,8 +23,8 @@ void Check(const std::vector<console::Key>& keys) {
   }
 }
 
-void Run(const std::uint8_t* data, std::size_t size, console::InputEncoding encoding) {
-  console::KeyDecoder decoder(encoding);
+void Run(const std::uint8_t* data, std::size_t size, const console::KeyDecoderOptions& options) {
+  console::KeyDecoder decoder(options);
   std::vector<console::Key> keys;
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] != kTimeoutMarker) {
@@ -44,7 +45,14 @@ void Run(const std::uint8_t* data, std::size_t size, console::InputEncoding enco
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Run(data, size, console::InputEncoding::kBytes);
-  Run(data, size, console::InputEncoding::kUtf8);
+  console::KeyDecoderOptions options;
+  Run(data, size, options);
+  options.encoding = console::InputEncoding::kUtf8;
+  Run(data, size, options);
+  // A terminal with 8-bit controls, its cursor keys in application mode.
+  options.encoding = console::InputEncoding::kBytes;
+  options.c1_controls = true;
+  options.application_cursor_keys = true;
+  Run(data, size, options);
   return 0;
 }
