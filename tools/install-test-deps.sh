@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages what the build and the tests need:
 # GoogleTest, libvterm (the terminal emulator the tests read screens with),
-# clang with its runtime (the fuzz targets), clang-format (the layout
-# check), and for the Linux console's test (tools/linux-console-test.sh)
-# qemu, a kernel, busybox and python3. Runs apt-get as root, or through
-# sudo.
+# clang with its runtime (the fuzz targets) and clang-format (the layout
+# check), mandoc (the man pages' check), gnumeric and LibreOffice Calc (the
+# spreadsheet round trips), and for the Linux console's test
+# (tools/linux-console-test.sh) qemu, a kernel, busybox and python3. Runs
+# apt-get as root, or through sudo.
 set -euo pipefail
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev clang-format gnumeric
+packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev clang-format gnumeric libreoffice-calc-nogui mandoc
   qemu-system-x86 linux-image-amd64 busybox-static python3)
 missing=()
 for p in "${packages[@]}"; do

@@ -173,8 +173,10 @@ ByteCharset ByteCharsetOf(const CharsetChoice& choice) {
 }
 
 bool KeypadTransmitFor(std::string_view term) {
-  return !IsPlainTerminal(term) && !IsPcTerminal(term) && !NamesTerminal(term, kLinuxConsole);
+  return !IsPlainTerminal(term) && !IsPcTerminal(term) && !IsLinuxConsole(term);
 }
+
+bool IsLinuxConsole(std::string_view term) { return NamesTerminal(term, kLinuxConsole); }
 
 bool IsPlainTerminal(std::string_view term) { return term.empty() || term == kDumbTerminal; }
 

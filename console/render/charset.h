@@ -73,6 +73,12 @@ bool ShowsC1AsGlyphs(std::string_view term);
 // send the same codes whatever Num Lock says.
 bool KeypadTransmitFor(std::string_view term);
 
+// TERM names the Linux console: linux, or linux followed by "-" and a
+// variant (linux-16color, linux-m1b). Its SGR 90-97 set bold, which 30-37
+// leave on, and its 16 colours come from a palette that escapes set
+// (ESC ] P) and reset (ESC ] R).
+bool IsLinuxConsole(std::string_view term);
+
 // TERM is dumb, empty or unset: no escape sequences at all, plain text as
 // without a terminal.
 bool IsPlainTerminal(std::string_view term);

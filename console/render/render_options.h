@@ -20,6 +20,11 @@ struct RenderOptions {
   // Keypad transmit mode may be switched on for a program that reads keys
   // (not on the Linux console and the PC/BBS terminals: KeypadTransmitFor).
   bool keypad_transmit = false;
+  // The Linux console (IsLinuxConsole): cells are drawn in the fixed 16
+  // colours, one per colour number (bright ones by bold, as that console
+  // has them), and the colour table is shown through the console's own
+  // palette (console_palette.h). The depth is then always 16 colours.
+  bool linux_console = false;
 };
 
 // True colour when COLORTERM is truecolor or 24bit, xterm's 256 colours
