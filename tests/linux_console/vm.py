@@ -21,6 +21,8 @@ import time
 BOOT_LIMIT_S = 300
 REPLY_LIMIT_S = 120
 POLL_S = 0.05
+# The current privilege level of user mode.
+USER_MODE = "3"
 
 KERNEL_COMMAND_LINE = " ".join(
     [
@@ -134,6 +136,14 @@ class Agent:
             self._lines.append(line)
 
 
+def _at_rest(registers):
+    privilege = re.search(r"\bCPL=(\d)", registers)
+    halted = re.search(r"\bHLT=(\d)", registers)
+    if not privilege or not halted:
+        raise RuntimeError(f"unexpected register dump: {registers}")
+    return privilege.group(1) == USER_MODE or halted.group(1) == "1"
+
+
 def _connect(path):
     deadline = time.monotonic() + BOOT_LIMIT_S
     while True:
@@ -189,8 +199,20 @@ class Machine:
         self.qmp.execute("cont")
 
     @contextlib.contextmanager
-    def paused(self):
-        self.stop()
+    def paused_at_rest(self):
+        """Paused where no system call is half done: the processor in user
+        mode or halted. The kernel writes a program's output to the screen
+        and the palette in the program's write call, one character and one
+        palette entry after the other; a pause in the middle would show a
+        picture that the terminal shows for no more than microseconds."""
+        deadline = time.monotonic() + REPLY_LIMIT_S
+        while True:
+            self.stop()
+            if _at_rest(self.qmp.human("info registers")):
+                break
+            self.cont()
+            if time.monotonic() > deadline:
+                raise TimeoutError("the processor never came to user mode or a halt")
         try:
             yield
         finally:
