@@ -71,7 +71,7 @@ def waits_for_key(state):
 
 
 def sample(machine):
-    with machine.paused_at_rest():
+    with machine.paused_idle():
         return vga.read_snapshot(machine)
 
 

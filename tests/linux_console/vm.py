@@ -21,15 +21,13 @@ import time
 BOOT_LIMIT_S = 300
 REPLY_LIMIT_S = 120
 POLL_S = 0.05
-# The current privilege level of user mode.
-USER_MODE = "3"
 
 KERNEL_COMMAND_LINE = " ".join(
     [
         "console=ttyS0",  # the kernel's messages off tty1
         "nomodeset",  # no DRM driver takes the VGA over from vgacon
         "consoleblank=0",  # no screen blanking, which would touch the palette
-        "nokaslr",
+        "quiet",  # no kernel message holds the console while quickkeys writes
         "panic=-1",
     ]
 )
@@ -136,12 +134,11 @@ class Agent:
             self._lines.append(line)
 
 
-def _at_rest(registers):
-    privilege = re.search(r"\bCPL=(\d)", registers)
+def _halted(registers):
     halted = re.search(r"\bHLT=(\d)", registers)
-    if not privilege or not halted:
+    if not halted:
         raise RuntimeError(f"unexpected register dump: {registers}")
-    return privilege.group(1) == USER_MODE or halted.group(1) == "1"
+    return halted.group(1) == "1"
 
 
 def _connect(path):
@@ -199,20 +196,21 @@ class Machine:
         self.qmp.execute("cont")
 
     @contextlib.contextmanager
-    def paused_at_rest(self):
-        """Paused where no system call is half done: the processor in user
-        mode or halted. The kernel writes a program's output to the screen
-        and the palette in the program's write call, one character and one
-        palette entry after the other; a pause in the middle would show a
-        picture that the terminal shows for no more than microseconds."""
+    def paused_idle(self):
+        """Paused while the processor is halted: every process of the guest
+        waits, none is in the middle of a system call. The kernel draws a
+        program's write on the screen and sets the palette one character
+        and one palette entry after the other, so a pause inside a write
+        (or while the writer is preempted) would show a picture that the
+        console shows for no more than microseconds."""
         deadline = time.monotonic() + REPLY_LIMIT_S
         while True:
             self.stop()
-            if _at_rest(self.qmp.human("info registers")):
+            if _halted(self.qmp.human("info registers")):
                 break
             self.cont()
             if time.monotonic() > deadline:
-                raise TimeoutError("the processor never came to user mode or a halt")
+                raise TimeoutError("the processor never came to a halt")
         try:
             yield
         finally:
