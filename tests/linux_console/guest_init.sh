@@ -9,7 +9,8 @@
 #   io              "io WCHAR SYSCW": the bytes it has written and its
 #                   write calls so far
 #   kill SIGNAL     sends SIGNAL to quickkeys ("killed")
-#   off             powers the machine off
+#   consoles        "consoles ", the console drivers' names, and "fb=" and
+#                   the framebuffers (none wanted)
 # The stand-in tool writes "tool ARGUMENTS" on that port itself.
 export PATH=/bin
 /bin/busybox --install -s /bin
@@ -62,7 +63,10 @@ while read -r command argument; do
       kill -s "$argument" "$quickkeys_pid"
       reply killed
       ;;
-    off) poweroff -f ;;
+    consoles)
+      names=$(cat /sys/class/vtconsole/vtcon*/name | tr '\n' ';')
+      reply "consoles $names fb=$(tr '\n' ';' </proc/fb)"
+      ;;
     *) reply "unknown $command" ;;
   esac
 done <&3

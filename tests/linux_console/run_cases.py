@@ -36,11 +36,15 @@ RUN_BETWEEN_SAMPLES_S = 0.02
 FOLLOW_LIMIT_S = 900
 # The most a fade step may send: 16 palette entries.
 MAX_FADE_STEP_BYTES = 170
+# The console drivers' names in /sys/class/vtconsole.
+VGACON = "VGA+"
+FRAMEBUFFER_CONSOLE = "frame buffer"
 # How many differences a failure lists.
 LISTED_DIFFERENCES = 30
 # The x86-64 system call quickkeys waits for a key in: ppoll on one
-# descriptor with no time limit (/proc/PID/syscall: number, fds, nfds,
-# timeout, ...). Its timed waits are ppoll on no descriptor.
+# descriptor with no time limit. /proc/PID/syscall gives the number and
+# the arguments (fds, nfds, timeout, ...); its timed waits are ppoll on
+# no descriptor.
 PPOLL = "271"
 
 
@@ -65,7 +69,8 @@ class Results:
         print(f"     {text}")
 
 
-def waits_for_key(state):
+def until_key_wait(state):
+    """The guest's "state" reply says that quickkeys waits for a key."""
     fields = state.split()
     return len(fields) >= 5 and fields[1] == PPOLL and fields[3] == "0x1" and fields[4] == "0x0"
 
@@ -94,10 +99,6 @@ def follow(machine, until, while_running=None):
         done = until(machine.agent.ask("state"))
         if time.monotonic() > deadline:
             raise TimeoutError("the run never got to where it should have: " + screens.report(snapshot, "last"))
-
-
-def until_key_wait(state):
-    return waits_for_key(state)
 
 
 def until_exit(machine):
@@ -297,10 +298,13 @@ def main():
         try:
             results.note(f"booted in {time.monotonic() - started:.1f} s")
             boot = sample(machine)
+            consoles = machine.agent.ask("consoles")
             results.check(
-                "boot: the kernel's default palette in the DAC, the full level of the emulated DAC the same",
-                boot.colours == KERNEL_DEFAULT and screens.EMULATED_LEVELS[FULL_LEVEL] == KERNEL_DEFAULT,
-                [lambda: screens.report(boot, "at boot")],
+                "boot: tty1 on vgacon, no framebuffer; the kernel's default palette in the DAC, the same as "
+                "the emulated DAC's full level",
+                VGACON in consoles and FRAMEBUFFER_CONSOLE not in consoles and consoles.endswith("fb=")
+                and boot.colours == KERNEL_DEFAULT and screens.EMULATED_LEVELS[FULL_LEVEL] == KERNEL_DEFAULT,
+                [f"the guest's console drivers: {consoles}", lambda: screens.report(boot, "at boot")],
             )
             first_run(machine, results, menu, credits)
             terminated_run(machine, results, menu)

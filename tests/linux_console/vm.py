@@ -106,7 +106,7 @@ class Agent:
                     del self._lines[i]
                     return line
             if time.monotonic() > deadline:
-                raise TimeoutError(f"no line {prefix!r} from the guest; it said: {self.transcript}")
+                raise TimeoutError(f"no line {prefix!r} from the guest; its last lines: {self.transcript[-20:]}")
             self._receive()
 
     def pending(self, prefix):
@@ -125,7 +125,7 @@ class Agent:
         except (socket.timeout, BlockingIOError):
             return
         if not chunk:
-            raise RuntimeError(f"the guest's port closed; it said: {self.transcript}")
+            raise RuntimeError(f"the guest's port closed; its last lines: {self.transcript[-20:]}")
         self._buffer += chunk
         while b"\n" in self._buffer:
             raw, self._buffer = self._buffer.split(b"\n", 1)
