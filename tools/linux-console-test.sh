@@ -17,5 +17,6 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON -DBUIL
 cmake --build "$build" -j"$jobs" --target quickkeys
 kernel=()
 [ -z "${LINUX_CONSOLE_KERNEL:-}" ] || kernel=(--kernel "$LINUX_CONSOLE_KERNEL")
-python3 tests/linux_console/run_cases.py --quickkeys "$build/quickkeys/launcher/quickkeys" \
+# -B: no bytecode caches left in the source tree.
+python3 -B tests/linux_console/run_cases.py --quickkeys "$build/quickkeys/launcher/quickkeys" \
   --work "$build/linux-console" "${kernel[@]}"
