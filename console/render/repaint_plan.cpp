@@ -64,8 +64,9 @@ void Approach(ViewPainter& painter, int column, int row, const ShownCell* next,
       pen = WritePen(gap, pen_known ? &pen : nullptr);
       pen_known = true;
     }
-    if (next != nullptr && pen_known)
+    if (next != nullptr && pen_known) {
       rewrite += PenChangeCost(&pen, WritePen(*next, &pen), spelling);
+    }
     if (rewrite <= move) {
       for (int c = cursor.column; c < column; ++c) {
         if (overdrawn(c, view.pen_known)) {
