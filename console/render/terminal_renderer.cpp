@@ -35,6 +35,7 @@ void TerminalRenderer::Invalidate() {
   view_.cursor.known = false;
   sent_visibility_ = Visibility::kUnset;
   keypad_sent_ = false;
+  paste_sent_ = false;
   palette_.Forget();
 }
 
@@ -61,6 +62,11 @@ void TerminalRenderer::Render(const Screen& screen, const std::vector<ScreenEven
     keypad_sent_ = true;
     set_keypad_ = true;
   }
+  if (paste_wanted_ && !paste_sent_) {
+    out += kBracketedPasteOn;
+    paste_sent_ = true;
+    set_paste_ = true;
+  }
   SendVisibility(true, out);
   std::size_t screen_events = 0;  // the first event drawn in screen mode
   if (placement_ == Placement::kStream) {
@@ -82,6 +88,7 @@ std::string TerminalRenderer::RestoreSequence() const {
   if (hid_cursor_) out += kCursorShow;
   if (set_shape_) out += kCursorShapeDefault;
   if (set_keypad_) out += kKeypadTransmitOff;
+  if (set_paste_) out += kBracketedPasteOff;
   if (palette_.changed()) out += kPaletteReset;
   return out;
 }

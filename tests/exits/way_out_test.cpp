@@ -46,7 +46,8 @@ using test_support::VtermScreen;
 constexpr std::string_view kRenditionBack = "\x1b[0m";
 constexpr std::string_view kCursorBack = "\x1b[?25h";
 constexpr std::string_view kShapeBack = "\x1b[0 q";
-constexpr std::string_view kKeypadBack = "\x1b[?1l\x1b>";  // quickkeys reads keys
+// quickkeys reads keys: keypad transmit mode and bracketed paste mode off
+constexpr std::string_view kKeypadBack = "\x1b[?1l\x1b>\x1b[?2004l";
 
 const test_support::Rgb kBlue = test_support::kVgaColoursAnsiOrder[4];
 
@@ -619,11 +620,13 @@ TEST_F(WayOut, BbslistcInTheBackgroundRunsToItsEnd) {
 // which the palette is sent anew and the menu shows its colours again.
 TEST_F(WayOut, EveryWayOutResetsTheLinuxConsolesPalette) {
   constexpr std::string_view kPaletteBack = "\x1b]R";
-  // No keypad transmit mode there.
-  const std::string hidden_cursor =
-      std::string(kRenditionBack) + std::string(kCursorBack) + std::string(kPaletteBack);
+  constexpr std::string_view kPasteBack = "\x1b[?2004l";
+  // No keypad transmit mode there; bracketed paste mode, as everywhere.
+  const std::string hidden_cursor = std::string(kRenditionBack) + std::string(kCursorBack) +
+                                    std::string(kPasteBack) + std::string(kPaletteBack);
   const std::string everything = std::string(kRenditionBack) + std::string(kCursorBack) +
-                                 std::string(kShapeBack) + std::string(kPaletteBack);
+                                 std::string(kShapeBack) + std::string(kPasteBack) +
+                                 std::string(kPaletteBack);
   struct Case {
     const char* name;
     std::function<void(PtyProcess&)> act;  // at the menu
