@@ -10,6 +10,7 @@
 #include "bbslistc/file_error.h"
 #include "board_files/permission_bits.h"
 #include "console/posix/signal_hold.h"
+#include "console/posix/signal_table.h"
 #include "console/posix/signals.h"
 
 namespace bbslistc {

@@ -7,6 +7,7 @@
 
 #include "console/posix/program_exit.h"
 #include "console/posix/signal_hold.h"
+#include "console/posix/signal_table.h"
 #include "console/posix/signals.h"
 
 #ifdef __linux__

@@ -10,6 +10,7 @@
 
 #include "console/model/text_mode.h"
 #include "console/posix/signal_hold.h"
+#include "console/posix/signal_table.h"
 #include "console/posix/signals.h"
 
 namespace console {

@@ -1,5 +1,7 @@
 #include "console/posix/signal_hold.h"
 
+#include "console/posix/signal_table.h"
+
 namespace console {
 
 SignalHold::SignalHold(const sigset_t& held) { Hold(held); }

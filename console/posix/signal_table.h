@@ -61,7 +61,8 @@ inline constexpr SignalRow kSignalTable[] = {
     {SIGEMT,    "SIGEMT",    DefaultAction::kCoreDump,  SignalRole::kEnding},
 #endif
 #ifdef __linux__
-    // Linux ends a process by these; other systems ignore SIGIO and SIGPWR.
+    // Linux ends a process by these by default; elsewhere they are missing
+    // or ignored by default.
     {SIGSTKFLT, "SIGSTKFLT", DefaultAction::kTerminate, SignalRole::kEnding},
     {SIGPWR,    "SIGPWR",    DefaultAction::kTerminate, SignalRole::kEnding},
     {SIGIO,     "SIGIO",     DefaultAction::kTerminate, SignalRole::kEnding},

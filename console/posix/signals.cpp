@@ -4,6 +4,7 @@
 
 #include "console/posix/handler_side.h"
 #include "console/posix/signal_hold.h"
+#include "console/posix/signal_table.h"
 
 namespace console {
 

@@ -11,8 +11,6 @@
 #include <memory>
 #include <string_view>
 
-#include "console/posix/signal_table.h"
-
 namespace console {
 
 // The program's handlers, one instance per program:

@@ -1,6 +1,7 @@
 #include "quickkeys/launcher/child_session.h"
 
 #include "console/posix/signal_hold.h"
+#include "console/posix/signal_table.h"
 
 namespace quickkeys::launcher {
 

@@ -18,6 +18,7 @@
 #include "console/posix/clocks.h"
 #include "console/posix/error_number.h"
 #include "console/posix/signal_hold.h"
+#include "console/posix/signal_table.h"
 #include "console/posix/signals.h"
 
 namespace quickkeys::launcher {
