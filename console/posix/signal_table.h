@@ -99,9 +99,13 @@ constexpr const SignalRow* FindSignal(int signo) {
   return nullptr;
 }
 
+// A loop of its own, without FindSignal's pointer: a sanitizer build (GCC)
+// does not take a pointer's comparison with null as a constant.
 constexpr bool HasRole(int signo, SignalRole role) {
-  const SignalRow* row = FindSignal(signo);
-  return row != nullptr && row->role == role;
+  for (const SignalRow& row : kSignalTable) {
+    if (row.signo == signo) return row.role == role;
+  }
+  return false;
 }
 
 namespace signal_table_detail {
