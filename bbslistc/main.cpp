@@ -15,9 +15,12 @@ int main() {
   console::SignalHandlers handlers;
   return console::ProgramMain([] {
     // A dumb terminal, or none named, is used as plain streams.
+    // A terminal that hangs up without a SIGHUP for the program (nohup)
+    // costs the banner, not the listing.
     console::PosixTerminal terminal(console::PlainTerminalFromEnvironment()
                                         ? console::TerminalMode::kStandardStreams
-                                        : console::TerminalMode::kOutput);
+                                        : console::TerminalMode::kOutput,
+                                    console::HangUp::kCarriesOn);
     console::Console console(terminal,
                              console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
     bbslistc::Compiler compiler(console);

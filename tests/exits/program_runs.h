@@ -1,12 +1,14 @@
 // Shared by the exit tests and the signal bench: both programs started on
 // a pseudo-terminal of their own (true colour, UTF-8; quickkeys with the
 // stand-in interpreter as COMSPEC), the menu's wait, a tool started from
-// it, and the wait for processes to be gone.
+// it, the wait for processes to be gone, a run as a shell's job and the
+// wait for a program adopted when its shell died.
 #pragma once
 
 #include <chrono>
 #include <initializer_list>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "tests/bbslistc/board_dir.h"
@@ -58,6 +60,36 @@ launcher_test::StandInRecord StartSpawningTool(test_support::PtyProcess& process
 // True when no process pid is left, or only its zombie (which whoever
 // adopted it reaps, if anyone).
 bool ProcessGone(int pid);
+
+// The program run as a job of a shell with job control (bash -m: the job
+// in a process group of its own, the terminal's foreground group while it
+// runs), by script, which names the program. The shell is not
+// interactive, so a hang-up kills it without being passed on to its jobs.
+test_support::ProcessOptions UnderJobControl(test_support::ProcessOptions program,
+                                             const std::string& script);
+
+// A child process of pid (the shell's job), or -1.
+int ChildOf(int pid);
+
+// While it lives, this process adopts the orphans of its descendants (it
+// is their subreaper), so that a program whose shell has died can still be
+// waited for. It reaps what it adopted and has not waited for when it goes.
+class Adopter {
+ public:
+  Adopter();
+  ~Adopter();
+  Adopter(const Adopter&) = delete;
+  Adopter& operator=(const Adopter&) = delete;
+};
+
+// Waits, at most kLongWait and reading the terminal meanwhile, for pid (a
+// child of this process: the program run, or one adopted) to end, and
+// returns the write calls it made in all, counted before it is reaped;
+// -1 when it did not end.
+long long WriteCallsAtTheEnd(test_support::PtyProcess& process, int pid);
+// Reaps pid, an adopted process that has ended: its exit code, or 128 +
+// the signal that ended it.
+int ReapAdopted(int pid);
 
 // Waits, at most kLongWait and reading the terminal meanwhile, until every
 // one of pids is gone; true when they are.

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using exit_test::AwaitMenu;
+using exit_test::ChildOf;
 using exit_test::kLongWait;
 using exit_test::MenuShown;
+using exit_test::UnderJobControl;
 using test_support::CursorShape;
 using test_support::Escaped;
 using test_support::ProcessOptions;
@@ -493,21 +496,6 @@ TEST_F(WayOut, TerminationEndsAWriteTheTerminalDoesNotTake) {
   }
 }
 
-// Job control through a real shell with job control (bash -m), which
-// reports a stopped job and continues it with fg.
-ProcessOptions UnderJobControl(ProcessOptions program, const std::string& script) {
-  program.argv = {"/bin/bash", "-m", "-c", script};
-  return program;
-}
-
-// A child process of pid (the shell's job), or -1.
-int ChildOf(int pid) {
-  for (const test_support::ProcStat& p : test_support::AllProcesses()) {
-    if (p.parent == pid) return p.pid;
-  }
-  return -1;
-}
-
 bool RawKeyModes(const termios& modes) { return (modes.c_lflag & ICANON) == 0; }
 bool OutputModes(const termios& modes) { return (modes.c_oflag & OPOST) == 0; }
 
@@ -607,6 +595,52 @@ TEST_F(WayOut, BbslistcInTheBackgroundRunsToItsEnd) {
   EXPECT_NE(process.screen().Text().find("bbslist compiler v1.4"), std::string::npos)
       << Report(process);
   test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
+}
+
+// The link drops (the terminal's other side is closed). quickkeys ends
+// with 255 and leaves nothing running, after a write or two into the dead
+// terminal at most; it neither draws the menu again nor fades it in there
+// (some 270 writes, each failing). At the menu, as the session's leader,
+// it gets the hang-up itself. While a tool runs, it is the job of a shell
+// that does not pass a hang-up on (a non-interactive one, as `ssh host
+// 'cd /bbs && quickkeys'` starts it): the shell dies of its SIGHUP, and
+// the kernel hangs up the terminal's foreground group, the tool's, so
+// that quickkeys learns of the drop only from its terminal once the tool
+// has ended. The test adopts it when its shell dies.
+TEST_F(WayOut, ALinkDropEndsQuickkeysAtOnce) {
+  constexpr long long kFewWrites = 4;
+  {
+    SCOPED_TRACE("at the menu");
+    PtyProcess process(Quickkeys());
+    AwaitMenu(process);
+    const std::optional<long long> before = test_support::WriteCalls(process.pid());
+    ASSERT_TRUE(before.has_value());
+    process.HangUp();
+    const long long at_the_end = exit_test::WriteCallsAtTheEnd(process, process.pid());
+    ASSERT_GE(at_the_end, 0) << Report(process);
+    EXPECT_LE(at_the_end - *before, kFewWrites);
+    EXPECT_EQ(process.Wait(kLongWait), 255) << Report(process);
+  }
+  {
+    SCOPED_TRACE("while a tool runs");
+    const exit_test::Adopter adopter;
+    unlink(tools().Record().c_str());
+    PtyProcess process(UnderJobControl(Quickkeys().Env("STAND_IN_SPAWN=1"),
+                                       std::string(QUICKKEYS) + "; echo ENDED $?"));
+    const launcher_test::StandInRecord record = exit_test::StartSpawningTool(process, tools());
+    ASSERT_FALSE(record.empty());
+    const int quickkeys = ChildOf(process.pid());
+    ASSERT_GT(quickkeys, 0) << Report(process);
+    const std::optional<long long> before = test_support::WriteCalls(quickkeys);
+    ASSERT_TRUE(before.has_value());
+    process.HangUp();
+    const long long at_the_end = exit_test::WriteCallsAtTheEnd(process, quickkeys);
+    ASSERT_GE(at_the_end, 0) << Report(process);
+    EXPECT_LE(at_the_end - *before, kFewWrites);
+    EXPECT_EQ(exit_test::ReapAdopted(quickkeys), 255);
+    EXPECT_TRUE(exit_test::AwaitGone(
+        process, {std::stoi(record.at("pid")), std::stoi(record.at("grandchild"))}));
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "tests/support/scratch_dir.h"
 
@@ -28,6 +29,14 @@ std::vector<ProcStat> AllProcesses() {
     if (const std::optional<ProcStat> stat = ReadProcStat(std::stoi(name))) found.push_back(*stat);
   }
   return found;
+}
+
+std::optional<long long> WriteCalls(int pid) {
+  const std::string io = ReadFile("/proc/" + std::to_string(pid) + "/io");
+  constexpr std::string_view kField = "syscw: ";
+  const std::size_t at = io.find(kField);
+  if (at == std::string::npos) return std::nullopt;
+  return std::stoll(io.substr(at + kField.size()));
 }
 
 }  // namespace test_support

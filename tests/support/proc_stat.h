@@ -1,5 +1,6 @@
 // What /proc tells of a process: its state letter and the ids that place
-// it (parent, process group, session), from /proc/PID/stat.
+// it (parent, process group, session), from /proc/PID/stat; its count of
+// write calls, from /proc/PID/io.
 #pragma once
 
 #include <optional>
@@ -20,5 +21,10 @@ std::optional<ProcStat> ReadProcStat(int pid);
 
 // Every process /proc lists now.
 std::vector<ProcStat> AllProcesses();
+
+// The write system calls process pid has made so far (syscw of
+// /proc/PID/io), also once it has ended and is not yet reaped; none when
+// it is gone.
+std::optional<long long> WriteCalls(int pid);
 
 }  // namespace test_support
