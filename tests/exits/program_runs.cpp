@@ -64,6 +64,11 @@ launcher_test::StandInRecord StartSpawningTool(PtyProcess& process,
                                                const launcher_test::StandInDirectory& tools) {
   AwaitMenu(process);
   process.Send("u");
+  return AwaitSpawningTool(process, tools);
+}
+
+launcher_test::StandInRecord AwaitSpawningTool(PtyProcess& process,
+                                               const launcher_test::StandInDirectory& tools) {
   launcher_test::StandInRecord record;
   const bool running = process.WaitFor(
       [&](const VtermScreen&, const std::string& out) {
@@ -107,7 +112,7 @@ Adopter::~Adopter() {
   }
 }
 
-long long WriteCallsAtTheEnd(PtyProcess& process, int pid) {
+std::optional<test_support::ProcessActivity> ActivityAtTheEnd(PtyProcess& process, int pid) {
   const auto give_up = std::chrono::steady_clock::now() + kLongWait;
   for (;;) {
     // Left unreaped (WNOWAIT), so that its count can still be read. Until
@@ -115,8 +120,8 @@ long long WriteCallsAtTheEnd(PtyProcess& process, int pid) {
     siginfo_t info{};
     if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
         info.si_pid == pid)
-      return test_support::WriteCalls(pid).value_or(-1);
-    if (std::chrono::steady_clock::now() >= give_up) return -1;
+      return test_support::ReadActivity(pid);
+    if (std::chrono::steady_clock::now() >= give_up) return std::nullopt;
     process.Pump(10ms);
   }
 }

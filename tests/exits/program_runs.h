@@ -7,12 +7,14 @@
 
 #include <chrono>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/bbslistc/board_dir.h"
 #include "tests/quickkeys/launcher/launcher_test_support.h"
+#include "tests/support/proc_stat.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/vterm_screen.h"
 
@@ -56,6 +58,9 @@ void AwaitMenu(test_support::PtyProcess& process);
 // they did not start.
 launcher_test::StandInRecord StartSpawningTool(test_support::PtyProcess& process,
                                                const launcher_test::StandInDirectory& tools);
+// The second half of it, once the key has been sent (in line mode, say).
+launcher_test::StandInRecord AwaitSpawningTool(test_support::PtyProcess& process,
+                                               const launcher_test::StandInDirectory& tools);
 
 // True when no process pid is left, or only its zombie (which whoever
 // adopted it reaps, if anyone).
@@ -84,9 +89,10 @@ class Adopter {
 
 // Waits, at most kLongWait and reading the terminal meanwhile, for pid (a
 // child of this process: the program run, or one adopted) to end, and
-// returns the write calls it made in all, counted before it is reaped;
-// -1 when it did not end.
-long long WriteCallsAtTheEnd(test_support::PtyProcess& process, int pid);
+// returns what it did in all, read before it is reaped; none when it did
+// not end.
+std::optional<test_support::ProcessActivity> ActivityAtTheEnd(test_support::PtyProcess& process,
+                                                              int pid);
 // Reaps pid, an adopted process that has ended: its exit code, or 128 +
 // the signal that ended it.
 int ReapAdopted(int pid);

@@ -599,44 +599,59 @@ TEST_F(WayOut, BbslistcInTheBackgroundRunsToItsEnd) {
 
 // The link drops (the terminal's other side is closed). quickkeys ends
 // with 255 and leaves nothing running, after a write or two into the dead
-// terminal at most; it neither draws the menu again nor fades it in there
-// (some 270 writes, each failing). At the menu, as the session's leader,
-// it gets the hang-up itself. While a tool runs, it is the job of a shell
-// that does not pass a hang-up on (a non-interactive one, as `ssh host
-// 'cd /bbs && quickkeys'` starts it): the shell dies of its SIGHUP, and
-// the kernel hangs up the terminal's foreground group, the tool's, so
-// that quickkeys learns of the drop only from its terminal once the tool
-// has ended. The test adopts it when its shell dies.
+// terminal and a wait or two at most: it neither draws the menu again nor
+// fades it in there (some 300 writes, each failing, and 64 waits of a
+// fade step). At the menu, as the session's leader, it gets the hang-up
+// itself. While a tool runs, it is the job of a shell that does not pass a
+// hang-up on (a non-interactive one, as `ssh host 'cd /bbs && quickkeys'`
+// starts it): the shell dies of its SIGHUP, and the kernel hangs up the
+// terminal's foreground group, the tool's, so that quickkeys learns of
+// the drop only from its terminal once the tool has ended; in line mode
+// (TERM=dumb) alike. The test adopts quickkeys when its shell dies.
 TEST_F(WayOut, ALinkDropEndsQuickkeysAtOnce) {
-  constexpr long long kFewWrites = 4;
+  static constexpr long long kFewWrites = 4;
+  static constexpr long long kFewWaits = 8;
+  // What quickkeys did from the drop to its end.
+  const auto expect_little_done = [](const test_support::ProcessActivity& before,
+                                     const std::optional<test_support::ProcessActivity>& end) {
+    ASSERT_TRUE(end.has_value()) << "quickkeys did not end";
+    EXPECT_LE(end->write_calls - before.write_calls, kFewWrites);
+    EXPECT_LE(end->waits - before.waits, kFewWaits);
+  };
   {
     SCOPED_TRACE("at the menu");
     PtyProcess process(Quickkeys());
     AwaitMenu(process);
-    const std::optional<long long> before = test_support::WriteCalls(process.pid());
+    const std::optional<test_support::ProcessActivity> before =
+        test_support::ReadActivity(process.pid());
     ASSERT_TRUE(before.has_value());
     process.HangUp();
-    const long long at_the_end = exit_test::WriteCallsAtTheEnd(process, process.pid());
-    ASSERT_GE(at_the_end, 0) << Report(process);
-    EXPECT_LE(at_the_end - *before, kFewWrites);
+    expect_little_done(*before, exit_test::ActivityAtTheEnd(process, process.pid()));
     EXPECT_EQ(process.Wait(kLongWait), 255) << Report(process);
   }
-  {
-    SCOPED_TRACE("while a tool runs");
+  for (const bool line_mode : {false, true}) {
+    SCOPED_TRACE(line_mode ? "while a tool runs, in line mode" : "while a tool runs");
     const exit_test::Adopter adopter;
     unlink(tools().Record().c_str());
-    PtyProcess process(UnderJobControl(Quickkeys().Env("STAND_IN_SPAWN=1"),
-                                       std::string(QUICKKEYS) + "; echo ENDED $?"));
-    const launcher_test::StandInRecord record = exit_test::StartSpawningTool(process, tools());
+    ProcessOptions options = Quickkeys().Env("STAND_IN_SPAWN=1");
+    if (line_mode) options.Env("TERM=dumb");
+    PtyProcess process(UnderJobControl(options, std::string(QUICKKEYS) + "; echo ENDED $?"));
+    if (line_mode) {
+      ASSERT_TRUE(process.WaitForOutput("Any key!! [U] :", kLongWait)) << Report(process);
+      process.Send("u\r");
+    }
+    const launcher_test::StandInRecord record =
+        line_mode ? exit_test::AwaitSpawningTool(process, tools())
+                  : exit_test::StartSpawningTool(process, tools());
     ASSERT_FALSE(record.empty());
+    EXPECT_EQ(record.at("foreground"), "1");
     const int quickkeys = ChildOf(process.pid());
     ASSERT_GT(quickkeys, 0) << Report(process);
-    const std::optional<long long> before = test_support::WriteCalls(quickkeys);
+    const std::optional<test_support::ProcessActivity> before =
+        test_support::ReadActivity(quickkeys);
     ASSERT_TRUE(before.has_value());
     process.HangUp();
-    const long long at_the_end = exit_test::WriteCallsAtTheEnd(process, quickkeys);
-    ASSERT_GE(at_the_end, 0) << Report(process);
-    EXPECT_LE(at_the_end - *before, kFewWrites);
+    expect_little_done(*before, exit_test::ActivityAtTheEnd(process, quickkeys));
     EXPECT_EQ(exit_test::ReapAdopted(quickkeys), 255);
     EXPECT_TRUE(exit_test::AwaitGone(
         process, {std::stoi(record.at("pid")), std::stoi(record.at("grandchild"))}));

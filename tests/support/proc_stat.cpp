@@ -31,12 +31,26 @@ std::vector<ProcStat> AllProcesses() {
   return found;
 }
 
-std::optional<long long> WriteCalls(int pid) {
-  const std::string io = ReadFile("/proc/" + std::to_string(pid) + "/io");
-  constexpr std::string_view kField = "syscw: ";
-  const std::size_t at = io.find(kField);
+namespace {
+
+// The number after name in text (a /proc file of "name value" lines).
+std::optional<long long> FieldOf(const std::string& text, std::string_view name) {
+  const std::size_t at = text.find(name);
   if (at == std::string::npos) return std::nullopt;
-  return std::stoll(io.substr(at + kField.size()));
+  return std::stoll(text.substr(at + name.size()));
+}
+
+}  // namespace
+
+std::optional<ProcessActivity> ReadActivity(int pid) {
+  // The main thread's own counts: the process's would include those of
+  // the children it has reaped.
+  const std::string proc = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+  const std::optional<long long> writes = FieldOf(ReadFile(proc + "/io"), "syscw:");
+  const std::optional<long long> waits =
+      FieldOf(ReadFile(proc + "/status"), "\nvoluntary_ctxt_switches:");
+  if (!writes || !waits) return std::nullopt;
+  return ProcessActivity{*writes, *waits};
 }
 
 }  // namespace test_support
