@@ -597,6 +597,43 @@ TEST_F(WayOut, BbslistcInTheBackgroundRunsToItsEnd) {
   test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
 }
 
+// The link drops while bbslistc runs as a background job (here waiting
+// for its header): no hang-up reaches it, since the shell, which is not
+// interactive, dies of its SIGHUP without passing it on, and the kernel
+// hangs up only the terminal's foreground group. That costs bbslistc its
+// banner and nothing else: the run goes on through its dead terminal,
+// writes the whole listing and ends with 0, as the same run with the
+// terminal there does. (In the foreground it gets the hang-up and ends
+// with 255.)
+TEST_F(WayOut, BbslistcInTheBackgroundWritesItsListingThroughALinkDrop) {
+  const std::string record = bbslistc_test::Record({"board", "plus", "number", "info", "sysop"});
+  const bbslistc_test::BoardDir board;
+  ASSERT_NO_FATAL_FAILURE(MakeFifoHeaderBoard(board, record));
+  const exit_test::Adopter adopter;
+  PtyProcess process(UnderJobControl(Bbslistc().Directory(board.path()),
+                                     std::string(BBSLISTC_PATH) + " & wait $!"));
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen&, const std::string&) { return ListingCreated(board); }, kLongWait))
+      << Report(process);
+  const int bbslistc = ChildOf(process.pid());
+  ASSERT_GT(bbslistc, 0) << Report(process);
+  process.HangUp();
+  process.Wait(kLongWait);  // the shell, dead of its SIGHUP
+  {
+    const int writer = open(board.PathOf("HEADER.TXT").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "HEADER\r\n", 8), 8);
+    close(writer);
+  }
+  ASSERT_TRUE(exit_test::ActivityAtTheEnd(process, bbslistc).has_value());
+  EXPECT_EQ(exit_test::ReapAdopted(bbslistc), 0);
+  const bbslistc_test::BoardDir reference;
+  reference.WriteInputs(record, false);
+  reference.Write("HEADER.TXT", "HEADER\r\n");
+  ASSERT_EQ(bbslistc_test::RunCompiler(reference).exit_code, 0);
+  EXPECT_EQ(Escaped(board.Read("HS-BBSL.ANS")), Escaped(reference.Read("HS-BBSL.ANS")));
+}
+
 // The link drops (the terminal's other side is closed). quickkeys ends
 // with 255 and leaves nothing running, after a write or two into the dead
 // terminal and a wait or two at most: it neither draws the menu again nor
