@@ -14,9 +14,9 @@ int main() {
   // is caught, and the modes are put back on the way out.
   console::SignalHandlers handlers;
   return console::ProgramMain([] {
-    // A dumb terminal, or none named, is used as plain streams.
-    // A terminal that hangs up without a SIGHUP for the program (nohup)
-    // costs the banner, not the listing.
+    // A dumb terminal, or none named, is used as plain streams. A terminal
+    // that hangs up without a SIGHUP for the run (a background job) costs
+    // the banner, not the listing.
     console::PosixTerminal terminal(console::PlainTerminalFromEnvironment()
                                         ? console::TerminalMode::kStandardStreams
                                         : console::TerminalMode::kOutput,

@@ -34,9 +34,9 @@ enum class TerminalMode {
 // What a terminal that has hung up (the link dropped: its writes fail with
 // EIO, its reads find the end of input) means for the program.
 enum class HangUp {
-  // Its output is dropped and the program runs on to its end, as under
-  // nohup: a program whose work is its files (bbslistc) finishes them, and
-  // its exit code tells how it went.
+  // Its output is dropped and the program runs on to its end (a SIGHUP,
+  // where one reaches it, still ends it): a program whose work is its
+  // files (bbslistc) finishes them, and its exit code tells how it went.
   kCarriesOn,
   // A termination request, as SIGHUP makes: a program driven by keys
   // (quickkeys) has nothing left to do, so it ends at once with 255 rather

@@ -637,8 +637,7 @@ TEST_F(WayOut, BbslistcInTheBackgroundWritesItsListingThroughALinkDrop) {
 // The link drops (the terminal's other side is closed). quickkeys ends
 // with 255 and leaves nothing running, after a write or two into the dead
 // terminal and a wait or two at most: it neither draws the menu again nor
-// fades it in there (some 300 writes, each failing, and 64 waits of a
-// fade step). At the menu, as the session's leader, it gets the hang-up
+// fades it in there. At the menu, as the session's leader, it gets the hang-up
 // itself. While a tool runs, it is the job of a shell that does not pass a
 // hang-up on (a non-interactive one, as `ssh host 'cd /bbs && quickkeys'`
 // starts it): the shell dies of its SIGHUP, and the kernel hangs up the
@@ -646,8 +645,12 @@ TEST_F(WayOut, BbslistcInTheBackgroundWritesItsListingThroughALinkDrop) {
 // the drop only from its terminal once the tool has ended; in line mode
 // (TERM=dumb) alike. The test adopts quickkeys when its shell dies.
 TEST_F(WayOut, ALinkDropEndsQuickkeysAtOnce) {
-  static constexpr long long kFewWrites = 4;
-  static constexpr long long kFewWaits = 8;
+  // The failing write and the wait for the tool, and what a sanitizer's
+  // runtime does at the end (its memory checks write to a pipe, its leak
+  // check waits for a thread of its own): a handful, where drawing the
+  // menu and fading it in takes some 300 writes and 64 waits.
+  static constexpr long long kFewWrites = 12;
+  static constexpr long long kFewWaits = 12;
   // What quickkeys did from the drop to its end.
   const auto expect_little_done = [](const test_support::ProcessActivity& before,
                                      const std::optional<test_support::ProcessActivity>& end) {
