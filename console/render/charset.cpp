@@ -176,6 +176,12 @@ bool KeypadTransmitFor(std::string_view term) {
   return !IsPlainTerminal(term) && !IsPcTerminal(term) && !NamesTerminal(term, kLinuxConsole);
 }
 
+bool BracketedPasteFor(std::string_view term) { return !IsPlainTerminal(term); }
+
+bool KeysHaveC1Controls(const CharsetChoice& choice, std::string_view term) {
+  return choice.encoding != CharsetKind::kUtf8 && !IsPcTerminal(term);
+}
+
 bool IsPlainTerminal(std::string_view term) { return term.empty() || term == kDumbTerminal; }
 
 ByteCharset ConvertedCharset(const std::string& codeset) {

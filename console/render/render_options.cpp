@@ -27,6 +27,8 @@ RenderOptions RenderOptionsFromEnvironment(bool is_terminal) {
   options.utf8 = charset.encoding == CharsetKind::kUtf8;
   options.charset = ByteCharsetOf(charset);
   options.keypad_transmit = KeypadTransmitFor(locale.term);
+  options.bracketed_paste = BracketedPasteFor(locale.term);
+  options.c1_keys = KeysHaveC1Controls(charset, locale.term);
   const char* colorterm = std::getenv("COLORTERM");
   options.depth = ChooseColourDepth(locale.term, colorterm != nullptr ? colorterm : "");
   return options;

@@ -20,6 +20,12 @@ struct RenderOptions {
   // Keypad transmit mode may be switched on for a program that reads keys
   // (not on the Linux console and the PC/BBS terminals: KeypadTransmitFor).
   bool keypad_transmit = false;
+  // Bracketed paste mode may be switched on for a program that reads keys
+  // (BracketedPasteFor).
+  bool bracketed_paste = false;
+  // The keyboard's bytes 0x9B and 0x8F are the terminal's 8-bit CSI and
+  // SS3, not characters (KeysHaveC1Controls).
+  bool c1_keys = false;
 };
 
 // True colour when COLORTERM is truecolor or 24bit, xterm's 256 colours

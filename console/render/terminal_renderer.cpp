@@ -20,6 +20,7 @@ void TerminalRenderer::Invalidate() {
   view_.cursor.known = false;
   sent_visibility_ = Visibility::kUnset;
   keypad_sent_ = false;
+  paste_sent_ = false;
 }
 
 void TerminalRenderer::SetCursorVisible(bool visible) {
@@ -39,6 +40,11 @@ void TerminalRenderer::Render(const Screen& screen, const std::vector<ScreenEven
     out += kKeypadTransmitOn;
     keypad_sent_ = true;
     set_keypad_ = true;
+  }
+  if (paste_wanted_ && !paste_sent_) {
+    out += kBracketedPasteOn;
+    paste_sent_ = true;
+    set_paste_ = true;
   }
   SendVisibility(true, out);
   std::size_t screen_events = 0;  // the first event drawn in screen mode
@@ -61,6 +67,7 @@ std::string TerminalRenderer::RestoreSequence() const {
   if (hid_cursor_) out += kCursorShow;
   if (set_shape_) out += kCursorShapeDefault;
   if (set_keypad_) out += kKeypadTransmitOff;
+  if (set_paste_) out += kBracketedPasteOff;
   return out;
 }
 

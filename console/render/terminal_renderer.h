@@ -57,15 +57,20 @@ class TerminalRenderer {
   void PlaceCursor() { place_cursor_ = true; }
 
   // The program reads keys: keypad transmit mode (DECCKM and DECKPAM, what
-  // xterm-like terminals' smkx sends) is switched on with the next render
-  // and again after each Invalidate, where the options allow it.
-  void SwitchKeypadTransmitOn() { keypad_wanted_ = options_.keypad_transmit; }
+  // xterm-like terminals' smkx sends) and bracketed paste mode are switched
+  // on with the next render and again after each Invalidate, where the
+  // options allow each.
+  void SwitchKeyModesOn() {
+    keypad_wanted_ = options_.keypad_transmit;
+    paste_wanted_ = options_.bracketed_paste;
+  }
 
   // What puts back the terminal's own state that the renderer has changed
   // so far, for the moment the program leaves the terminal (its end, a
   // child's run, a stop): the default rendition once colours were sent,
   // the cursor shown if it was ever hidden, the terminal's default cursor
-  // shape if one was set, keypad transmit mode off if it was switched on.
+  // shape if one was set, keypad transmit mode and bracketed paste mode off
+  // if they were switched on.
   // Empty when nothing was changed. The cells and the cursor's position
   // stay as drawn.
   std::string RestoreSequence() const;
@@ -107,14 +112,17 @@ class TerminalRenderer {
   Visibility wanted_visibility_ = Visibility::kUnset;
   Visibility sent_visibility_ = Visibility::kUnset;
   bool place_cursor_ = false;   // PlaceCursor was called
-  bool keypad_wanted_ = false;  // SwitchKeypadTransmitOn was called
+  bool keypad_wanted_ = false;  // SwitchKeyModesOn was called
   bool keypad_sent_ = false;    // since the last Invalidate
+  bool paste_wanted_ = false;   // likewise for bracketed paste mode
+  bool paste_sent_ = false;
 
   // What the renderer has changed on the terminal since its start.
   bool sent_rendition_ = false;  // an SGR sequence
   bool hid_cursor_ = false;      // DECTCEM off
   bool set_shape_ = false;       // DECSCUSR
   bool set_keypad_ = false;      // keypad transmit mode on
+  bool set_paste_ = false;       // bracketed paste mode on
 };
 
 }  // namespace console

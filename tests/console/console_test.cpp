@@ -158,7 +158,7 @@ TEST(StartModes, TheKeypadModeIsOffWhileTheTerminalIsHandedOver) {
   RenderOptions options;
   options.keypad_transmit = true;
   Console console(terminal, options, nullptr, &terminal);
-  console.SwitchKeypadTransmitOn();
+  console.SwitchKeyModesOn();
   console.StartConsole();
   console.ClearScreen();
   EXPECT_TRUE(terminal.written.starts_with("\x1b[?1h\x1b=")) << terminal.written;

@@ -49,7 +49,8 @@ using test_support::VtermScreen;
 constexpr std::string_view kRenditionBack = "\x1b[0m";
 constexpr std::string_view kCursorBack = "\x1b[?25h";
 constexpr std::string_view kShapeBack = "\x1b[0 q";
-constexpr std::string_view kKeypadBack = "\x1b[?1l\x1b>";  // quickkeys reads keys
+// quickkeys reads keys: keypad transmit mode and bracketed paste mode off
+constexpr std::string_view kKeypadBack = "\x1b[?1l\x1b>\x1b[?2004l";
 
 const test_support::Rgb kBlue = test_support::kVgaColoursAnsiOrder[4];
 

@@ -130,6 +130,33 @@ TEST(Charset, KeypadTransmitModeWhereTheTerminalHasIt) {
   for (const auto& c : cases) EXPECT_EQ(KeypadTransmitFor(c.term), c.keypad) << c.term;
 }
 
+// Bracketed paste mode goes to every terminal with escapes; the keyboard's
+// 0x9B and 0x8F are C1 controls in a single-byte character set, but not on
+// the PC/BBS terminals, where they are code page 437 characters, nor in
+// UTF-8, where they are continuation bytes.
+TEST(Charset, BracketedPasteAndC1ControlsOfTheKeyboard) {
+  const CharsetChoice utf8{CharsetKind::kUtf8, {}};
+  const CharsetChoice latin1{CharsetKind::kConverted, "ISO-8859-1"};
+  const CharsetChoice cp437{CharsetKind::kCp437, {}};
+  const CharsetChoice pc_cp437{CharsetKind::kPcCp437, {}};
+  struct Case {
+    const char* term;
+    CharsetChoice charset;
+    bool paste;
+    bool c1;
+  } cases[] = {
+      {"xterm-256color", utf8, true, false}, {"xterm-256color", latin1, true, true},
+      {"xterm", cp437, true, true},          {"linux", latin1, true, true},
+      {"putty", utf8, true, false},          {"syncterm", pc_cp437, true, false},
+      {"ansi", cp437, true, false},          {"pcansi-25", pc_cp437, true, false},
+      {"dumb", latin1, false, true},         {"", utf8, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BracketedPasteFor(c.term), c.paste) << c.term;
+    EXPECT_EQ(KeysHaveC1Controls(c.charset, c.term), c.c1) << c.term << " " << c.charset.codeset;
+  }
+}
+
 // In the C locale every cell becomes one printable ASCII byte: the
 // character itself for ASCII, else a look-alike.
 TEST(Charset, CLocaleGivesOneAsciiBytePerCell) {

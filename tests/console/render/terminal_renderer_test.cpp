@@ -424,7 +424,7 @@ TEST(TerminalRenderer, KeypadTransmitModeForAProgramThatReadsKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RendererFixture f(c.options);
-    if (c.reads_keys) f.renderer.SwitchKeypadTransmitOn();
+    if (c.reads_keys) f.renderer.SwitchKeyModesOn();
     f.Put("a");
     const std::string first = f.Render();
     EXPECT_EQ(first.starts_with("\x1b[?1h\x1b="), c.switched) << first;
@@ -434,6 +434,39 @@ TEST(TerminalRenderer, KeypadTransmitModeForAProgramThatReadsKeys) {
     EXPECT_EQ(f.renderer.RestoreSequence().ends_with("\x1b[?1l\x1b>"), c.switched);
     f.renderer.Invalidate();
     EXPECT_EQ(f.Render().starts_with("\x1b[?1h\x1b="), c.switched);
+  }
+}
+
+// Bracketed paste mode likewise: on with the first render after keypad
+// transmit mode, again after each invalidation, off in the restore after
+// keypad transmit mode; only where the options allow it.
+TEST(TerminalRenderer, BracketedPasteModeForAProgramThatReadsKeys) {
+  struct Case {
+    const char* name;
+    bool keypad;
+    bool paste;
+    std::string on;
+    std::string off;
+  };
+  const Case cases[] = {
+      {"both modes", true, true, "\x1b[?1h\x1b=\x1b[?2004h", "\x1b[?1l\x1b>\x1b[?2004l"},
+      {"bracketed paste alone", false, true, "\x1b[?2004h", "\x1b[?2004l"},
+      {"neither", false, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderOptions options;
+    options.keypad_transmit = c.keypad;
+    options.bracketed_paste = c.paste;
+    RendererFixture f(options);
+    f.renderer.SwitchKeyModesOn();
+    f.Put("a");
+    EXPECT_EQ(f.Render(), c.on + "\x1b[0;38;2;170;170;170;48;2;0;0;0ma");
+    f.Put("b");
+    EXPECT_EQ(f.Render(), "b");
+    EXPECT_EQ(f.renderer.RestoreSequence(), "\x1b[0m" + c.off);
+    f.renderer.Invalidate();
+    EXPECT_TRUE(f.Render().starts_with(c.on));
   }
 }
 
