@@ -7,7 +7,9 @@
 //
 // Screens: the launcher's main menu, a screen full of coloured text, and
 // the worst case of every cell in other colours than its neighbours.
-// Colour depths: true colour and the 256-colour palette.
+// Colour depths: true colour and the 256-colour palette; and the Linux
+// console (TERM=linux), where a step sends only the palette entries that
+// changed.
 #include <unistd.h>
 
 #include <algorithm>
@@ -274,6 +276,9 @@ int main() {
        "truecolor", "xterm-256color"},
       {"every cell its own colours (worst case), 256 colours", ScreenKind::kEveryCellItsOwnColours,
        nullptr, "xterm-256color"},
+      {"menu screen, the Linux console's palette", ScreenKind::kMenu, nullptr, "linux"},
+      {"every cell its own colours (worst case), the Linux console's palette",
+       ScreenKind::kEveryCellItsOwnColours, nullptr, "linux"},
   };
   std::printf("64-step fades at %u ms a step (ideal %.2f s)\n", unsigned{kStepMs},
               kSteps * kStepMs / 1000.0);

@@ -86,6 +86,12 @@ bool BracketedPasteFor(std::string_view term);
 // continuation bytes (and a C1 control comes as its UTF-8 character).
 bool KeysHaveC1Controls(const CharsetChoice& choice, std::string_view term);
 
+// TERM names the Linux console: linux, or linux followed by "-" and a
+// variant (linux-16color, linux-m1b). Its SGR 90-97 set bold, which 30-37
+// leave on, and its 16 colours come from a palette that escapes set
+// (ESC ] P) and reset (ESC ] R).
+bool IsLinuxConsole(std::string_view term);
+
 // TERM is dumb, empty or unset: no escape sequences at all, plain text as
 // without a terminal.
 bool IsPlainTerminal(std::string_view term);

@@ -29,6 +29,12 @@ inline constexpr std::string_view kKeypadTransmitOff = "\x1b[?1l\x1b>";
 inline constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
 inline constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
 
+// The Linux console's palette: entry n (one hex digit, ANSI colour order)
+// set to rr gg bb (hex) after kPaletteSet; all 16 entries back to the
+// kernel's default palette (what setvtrgb sets) by kPaletteReset.
+inline constexpr std::string_view kPaletteSet = "\x1b]P";
+inline constexpr std::string_view kPaletteReset = "\x1b]R";
+
 inline constexpr char kSgrEnd = 'm';
 inline constexpr char kCup = 'H';  // cursor position
 inline constexpr char kCuu = 'A';  // cursor up

@@ -31,6 +31,9 @@ RenderOptions RenderOptionsFromEnvironment(bool is_terminal) {
   options.c1_keys = KeysHaveC1Controls(charset, locale.term);
   const char* colorterm = std::getenv("COLORTERM");
   options.depth = ChooseColourDepth(locale.term, colorterm != nullptr ? colorterm : "");
+  options.linux_console = IsLinuxConsole(locale.term);
+  // Its palette holds 16 colours, whatever COLORTERM says.
+  if (options.linux_console) options.depth = ColourDepth::k16;
   return options;
 }
 

@@ -26,6 +26,12 @@ struct RenderOptions {
   // The keyboard's bytes 0x9B and 0x8F are the terminal's 8-bit CSI and
   // SS3, not characters (KeysHaveC1Controls).
   bool c1_keys = false;
+
+  // The Linux console (IsLinuxConsole): cells are drawn in the fixed 16
+  // colours, one per colour number (bright ones by bold, as that console
+  // has them), and the colour table is shown through the console's own
+  // palette (console_palette.h). The depth is then always 16 colours.
+  bool linux_console = false;
 };
 
 // True colour when COLORTERM is truecolor or 24bit, xterm's 256 colours

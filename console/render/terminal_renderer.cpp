@@ -10,9 +10,24 @@
 
 namespace console {
 
+namespace {
+
+RenderOptions Normalised(RenderOptions options) {
+  // The Linux console's palette holds 16 colours.
+  if (options.linux_console) options.depth = ColourDepth::k16;
+  return options;
+}
+
+}  // namespace
+
 TerminalRenderer::TerminalRenderer(const RenderOptions& options)
-    : options_(options),
-      spelling_{options.depth, GlyphEncoding(options.utf8, options.charset), {}} {}
+    : options_(Normalised(options)),
+      spelling_{options_.depth,
+                options_.linux_console ? BrightForeground::kBold : BrightForeground::kAnsi,
+                GlyphEncoding(options_.utf8, options_.charset),
+                {}} {
+  if (options_.linux_console) codes_.SetColourNumbers();
+}
 
 void TerminalRenderer::Invalidate() {
   invalid_ = true;
@@ -21,6 +36,7 @@ void TerminalRenderer::Invalidate() {
   sent_visibility_ = Visibility::kUnset;
   keypad_sent_ = false;
   paste_sent_ = false;
+  palette_.Forget();
 }
 
 void TerminalRenderer::SetCursorVisible(bool visible) {
@@ -34,7 +50,12 @@ void TerminalRenderer::Render(const Screen& screen, const std::vector<ScreenEven
     return;
   }
   spelling_.size = size;
-  codes_.Update(colours, options_.depth);
+  if (options_.linux_console) {
+    // The cells keep their colour numbers; the palette shows the table.
+    palette_.Send(colours, out);
+  } else {
+    codes_.Update(colours, options_.depth);
+  }
   ViewPainter painter(view_, out, spelling_);
   if (keypad_wanted_ && !keypad_sent_) {
     out += kKeypadTransmitOn;
@@ -68,6 +89,7 @@ std::string TerminalRenderer::RestoreSequence() const {
   if (set_shape_) out += kCursorShapeDefault;
   if (set_keypad_) out += kKeypadTransmitOff;
   if (set_paste_) out += kBracketedPasteOff;
+  if (palette_.changed()) out += kPaletteReset;
   return out;
 }
 

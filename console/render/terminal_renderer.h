@@ -14,7 +14,10 @@
 //
 // Every cell is drawn in explicit colours from the emulated colour table
 // (never the terminal's defaults), as true colour, the nearest of xterm's
-// 256 colours, or the nearest of the 16 VGA colours (colour_encoding.h). A
+// 256 colours, or the nearest of the 16 VGA colours (colour_encoding.h).
+// On the Linux console the cells are drawn in their fixed colour numbers
+// instead and the table is shown through the console's palette
+// (console_palette.h), as the DOS PC showed it through its DAC. A
 // cell's byte is shown as its code page 437 glyph; no byte of a cell ever
 // reaches the terminal as a control. Without escapes (no terminal) the
 // output is plain text (plain_text.h).
@@ -27,6 +30,7 @@
 #include "console/model/colour_table.h"
 #include "console/model/screen.h"
 #include "console/render/colour_encoding.h"
+#include "console/render/console_palette.h"
 #include "console/render/render_options.h"
 #include "console/render/repaint_plan.h"
 #include "console/render/stream_placement.h"
@@ -70,7 +74,8 @@ class TerminalRenderer {
   // child's run, a stop): the default rendition once colours were sent,
   // the cursor shown if it was ever hidden, the terminal's default cursor
   // shape if one was set, keypad transmit mode and bracketed paste mode off
-  // if they were switched on.
+  // if they were switched on, the Linux console's default palette (ESC ] R)
+  // once an entry was set.
   // Empty when nothing was changed. The cells and the cursor's position
   // stay as drawn.
   std::string RestoreSequence() const;
@@ -103,6 +108,7 @@ class TerminalRenderer {
   ScreenCells wanted_{};  // of the render under way, in the rows it repaints
   TextColourCodes codes_;
   TextColourCodes shown_codes_;  // the codes the terminal's cells were last drawn in
+  ConsolePalette palette_;       // the Linux console's, where options_.linux_console
   RepaintPlanner planner_;
   // The repaint after a clear, tried as an erase of the terminal and the rest.
   RepaintPlan kept_;

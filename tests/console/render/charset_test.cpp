@@ -107,27 +107,25 @@ TEST(Charset, PlainAndPcTerminals) {
   }
 }
 
-TEST(Charset, KeypadTransmitModeWhereTheTerminalHasIt) {
+TEST(Charset, KeypadTransmitModeAndTheLinuxConsole) {
   struct Case {
     const char* term;
     bool keypad;
+    bool linux_console;
   } cases[] = {
-      {"xterm-256color", true},
-      {"st-256color", true},
-      {"rxvt-unicode", true},
-      {"screen", true},
-      {"tmux-256color", true},
-      {"vt220", true},
-      {"linux", false},
-      {"linux-16color", false},
-      {"syncterm", false},
-      {"ansi", false},
-      {"pcansi-25", false},
-      {"dumb", false},
-      {"", false},
-      {"linuxish", true},
+      {"xterm-256color", true, false}, {"st-256color", true, false},
+      {"rxvt-unicode", true, false},   {"screen", true, false},
+      {"tmux-256color", true, false},  {"vt220", true, false},
+      {"linux", false, true},          {"linux-16color", false, true},
+      {"linux-m1b", false, true},      {"syncterm", false, false},
+      {"ansi", false, false},          {"pcansi-25", false, false},
+      {"dumb", false, false},          {"", false, false},
+      {"linuxish", true, false},       {"linux-", true, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(KeypadTransmitFor(c.term), c.keypad) << c.term;
+  for (const auto& c : cases) {
+    EXPECT_EQ(KeypadTransmitFor(c.term), c.keypad) << c.term;
+    EXPECT_EQ(IsLinuxConsole(c.term), c.linux_console) << c.term;
+  }
 }
 
 // Bracketed paste mode goes to every terminal with escapes; the keyboard's

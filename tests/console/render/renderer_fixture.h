@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "console/model/screen.h"
 #include "console/render/render_options.h"
 #include "console/render/terminal_renderer.h"
+#include "tests/support/linux_console.h"
 #include "tests/support/shows_model.h"
 #include "tests/support/vterm_screen.h"
 
@@ -48,6 +50,8 @@ struct RendererFixture {
     // colours stands out; the sixteen ANSI colours as a VGA shows them.
     terminal.SetDefaultColours(Rgb{20, 20, 20}, Rgb{250, 250, 240});
     terminal.SetAnsiPalette(test_support::kVgaColoursAnsiOrder);
+    // The Linux console reads its palette and bright colours as its kernel does.
+    if (o.linux_console) console_feed = std::make_unique<test_support::LinuxConsoleFeed>(terminal);
   }
 
   // Renders, feeds the terminal and returns the bytes.
@@ -55,7 +59,11 @@ struct RendererFixture {
     std::string out;
     screen.TakeEvents(events);
     renderer.Render(screen, events, colours, size, out);
-    terminal.Feed(out);
+    if (console_feed) {
+      console_feed->Feed(out);
+    } else {
+      terminal.Feed(out);
+    }
     return out;
   }
 
@@ -65,6 +73,8 @@ struct RendererFixture {
 
   // The colour a cell of text colour c should show in this depth.
   Rgb Expected(std::uint8_t c) const {
+    // The console's palette shows the colour table exactly.
+    if (options.linux_console) return ToRgb(colours.Shown(c));
     switch (options.depth) {
       case ColourDepth::kTrueColour:
         return ToRgb(colours.Shown(c));
@@ -90,6 +100,7 @@ struct RendererFixture {
   ColourTable colours;
   TerminalRenderer renderer;
   test_support::VtermScreen terminal;
+  std::unique_ptr<test_support::LinuxConsoleFeed> console_feed;  // where options.linux_console
 };
 
 }  // namespace console::testing

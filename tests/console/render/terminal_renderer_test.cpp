@@ -728,7 +728,9 @@ TEST(TerminalRenderer, EveryFadeStepOfAManyColouredScreenShowsTheModel) {
 
 // Random runs of console operations and palette changes, rendered after
 // each: the terminal shows the model after every render, in every colour
-// depth and in terminals of the screen's size, a smaller and a larger one.
+// depth, on the Linux console (its palette and bright colours as its
+// kernel reads them) and in terminals of the screen's size, a smaller and
+// a larger one.
 // Blanks of every kind, glyphs in their background's colour, a hidden
 // cursor and palette steps that recolour much of the screen take every
 // path of the repaint planning.
@@ -736,15 +738,18 @@ TEST(TerminalRenderer, RandomOperationsShowTheModel) {
   const struct {
     ColourDepth depth;
     TerminalSize size;
-  } runs[] = {{ColourDepth::kTrueColour, {80, 25}},
-              {ColourDepth::k256, {80, 25}},
-              {ColourDepth::k16, {80, 25}},
-              {ColourDepth::kTrueColour, {57, 21}},
-              {ColourDepth::kTrueColour, {96, 30}}};
+    bool linux_console = false;
+  } runs[] = {{ColourDepth::kTrueColour, {80, 25}}, {ColourDepth::k256, {80, 25}},
+              {ColourDepth::k16, {80, 25}},         {ColourDepth::kTrueColour, {57, 21}},
+              {ColourDepth::kTrueColour, {96, 30}}, {ColourDepth::k16, {80, 25}, true},
+              {ColourDepth::k16, {57, 21}, true}};
   for (const auto& run : runs) {
     SCOPED_TRACE("depth " + std::to_string(static_cast<int>(run.depth)) + ", " +
-                 std::to_string(run.size.columns) + "x" + std::to_string(run.size.rows));
-    RendererFixture f(Options(run.depth), run.size);
+                 std::to_string(run.size.columns) + "x" + std::to_string(run.size.rows) +
+                 (run.linux_console ? ", the Linux console" : ""));
+    RenderOptions options = Options(run.depth);
+    options.linux_console = run.linux_console;
+    RendererFixture f(options, run.size);
     std::mt19937 random(20261222);
     auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     f.screen.ClearScreen();
@@ -800,7 +805,7 @@ TEST(TerminalRenderer, RandomOperationsShowTheModel) {
       if (below(3) == 0) f.renderer.PlaceCursor();
       f.Render();
       SCOPED_TRACE("operation " + std::to_string(op));
-      if (run.depth == ColourDepth::kTrueColour) f.ExpectShowsModel();
+      if (run.depth == ColourDepth::kTrueColour || run.linux_console) f.ExpectShowsModel();
       if (::testing::Test::HasFailure()) return;
     }
     // A 256- or 16-colour terminal is checked once the default colours are

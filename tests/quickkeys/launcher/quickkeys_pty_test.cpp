@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,10 +58,13 @@ bool MenuShown(const VtermScreen& screen) {
 // byte on, one piece at a time (each piece ending before an escape
 // sequence), so that every state the terminal passed through can be looked
 // at, however late and in whatever chunks the test read the output.
+// On the Linux console the output is read as that console reads it.
 class Replay {
  public:
-  Replay(const std::string& output, std::size_t from) : fed_(std::min(from, output.size())) {
-    screen_.Feed(std::string_view(output).substr(0, fed_));
+  Replay(const std::string& output, std::size_t from, bool linux_console = false)
+      : fed_(std::min(from, output.size())) {
+    if (linux_console) console_feed_ = std::make_unique<test_support::LinuxConsoleFeed>(screen_);
+    Feed(std::string_view(output).substr(0, fed_));
   }
 
   // Feeds the pieces of output not fed yet until done(screen) holds (the
@@ -70,7 +74,7 @@ class Replay {
     while (fed_ < output.size()) {
       std::size_t next = output.find('\x1b', fed_ + 1);
       if (next == std::string::npos) next = output.size();
-      screen_.Feed(std::string_view(output).substr(fed_, next - fed_));
+      Feed(std::string_view(output).substr(fed_, next - fed_));
       fed_ = next;
       if (done(screen_)) return true;
     }
@@ -80,7 +84,16 @@ class Replay {
   const VtermScreen& screen() const { return screen_; }
 
  private:
+  void Feed(std::string_view bytes) {
+    if (console_feed_) {
+      console_feed_->Feed(bytes);
+    } else {
+      screen_.Feed(bytes);
+    }
+  }
+
   VtermScreen screen_;
+  std::unique_ptr<test_support::LinuxConsoleFeed> console_feed_;
   std::size_t fed_;
 };
 
@@ -113,7 +126,7 @@ class QuickkeysTest : public ::testing::Test {
   // fade is looked for in the output replayed, so that a test that reads a
   // whole fade at once on a loaded machine still sees it under way.
   static void ExpectMenuPass(PtyProcess& process, std::size_t since = 0) {
-    Replay replay(process.output(), since);
+    Replay replay(process.output(), since, process.linux_console());
     bool fading = false;
     const auto pass_done = [&fading](const VtermScreen& s) {
       if (!fading) {
@@ -304,7 +317,9 @@ TEST_F(QuickkeysTest, KeypadTransmitModeWhileTheMenuReadsKeysAndStsKeysChoose) {
 TEST_F(QuickkeysTest, NoKeypadTransmitModeOnTheLinuxConsoleAndPcTerminals) {
   for (const char* term : {"linux", "syncterm", "ansi"}) {
     SCOPED_TRACE(term);
-    PtyProcess process(WithTerm(Options(), term));
+    ProcessOptions options = WithTerm(Options(), term);
+    if (std::string_view(term) == "linux") options.LinuxConsole();
+    PtyProcess process(options);
     ExpectMenuPass(process);
     process.Send("q");
     ASSERT_EQ(process.Wait(kFadeWait), 0);
@@ -312,7 +327,10 @@ TEST_F(QuickkeysTest, NoKeypadTransmitModeOnTheLinuxConsoleAndPcTerminals) {
     EXPECT_EQ(process.output().find("\x1b="), std::string::npos);
     EXPECT_EQ(process.output().find(kKeypadOff), std::string::npos);
     EXPECT_EQ(Count(process.output(), kPasteOn), 1u);
-    EXPECT_TRUE(std::string_view(process.output()).ends_with(kPasteOff));
+    // The Linux console's palette reset follows, once the fade set entries.
+    const std::string_view last =
+        std::string_view(term) == "linux" ? "\x1b[?2004l\x1b]R" : kPasteOff;
+    EXPECT_TRUE(std::string_view(process.output()).ends_with(last)) << Escaped(process.output());
   }
 }
 
