@@ -353,7 +353,7 @@ def main():
     write_corpus("bbslist/list_text", list_text_seeds())
     write_corpus("bbslist/board_text", board_text_seeds())
     write_corpus("console/render/terminal_renderer", terminal_renderer_seeds())
-    write_corpus("quickkeys/render/coded_writer", coded_writer_seeds())
+    write_corpus("quickkeys/coded_text/coded_writer", coded_writer_seeds())
 
 
 if __name__ == "__main__":

@@ -9,9 +9,9 @@
 
 #include "console/console.h"
 #include "console/model/short_string.h"
-#include "quickkeys/render/ansi_interpreter.h"
+#include "quickkeys/coded_text/ansi_interpreter.h"
 
-namespace quickkeys::render {
+namespace quickkeys::coded_text {
 
 class CodedWriter {
  public:
@@ -42,4 +42,4 @@ class CodedWriter {
   console::ShortString esc_buffer_;
 };
 
-}  // namespace quickkeys::render
+}  // namespace quickkeys::coded_text

@@ -1,4 +1,4 @@
-// A fresh renderer on the pure screen model, and the expected screen of a
+// A fresh colour-code writer on the pure screen model, and the expected screen of a
 // case written as runs of text: every cell not in a run must be a blank in
 // the case's blank attribute.
 #pragma once
@@ -14,15 +14,15 @@
 #include "console/console.h"
 #include "console/render/render_options.h"
 #include "console/terminal.h"
-#include "quickkeys/render/ansi_interpreter.h"
-#include "quickkeys/render/coded_writer.h"
+#include "quickkeys/coded_text/ansi_interpreter.h"
+#include "quickkeys/coded_text/coded_writer.h"
 #include "tests/doubles/null_terminal.h"
 
-namespace quickkeys::render::testing {
+namespace quickkeys::coded_text::testing {
 
 inline constexpr console::Attribute kPlain = console::kLightGreyOnBlack;
 
-struct RenderHarness {
+struct CodedTextHarness {
   test_doubles::NullTerminal terminal;
   console::Console console{terminal, console::RenderOptions{}};
   AnsiInterpreter interpreter{console};
@@ -107,7 +107,7 @@ constexpr console::Attribute Attr(std::uint8_t fg, std::uint8_t bg = 0, bool bli
 }
 
 // Puts the cursor and the current attribute where a case starts.
-inline void Start(RenderHarness& h, Position at, console::Attribute attr) {
+inline void Start(CodedTextHarness& h, Position at, console::Attribute attr) {
   h.console.MoveCursor(static_cast<std::uint8_t>(at.column), static_cast<std::uint8_t>(at.row));
   h.console.SetForeground(
       static_cast<std::uint8_t>(console::ForegroundOf(attr) + (console::BlinkOf(attr) ? 16 : 0)));
@@ -115,10 +115,10 @@ inline void Start(RenderHarness& h, Position at, console::Attribute attr) {
 }
 
 // One WriteCoded call for each text, in order.
-inline void WriteAll(RenderHarness& h, const std::vector<std::string>& calls) {
+inline void WriteAll(CodedTextHarness& h, const std::vector<std::string>& calls) {
   for (const std::string& text : calls) h.writer.WriteCoded(console::ShortString(Decode(text)));
 }
 
 inline std::string Spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-}  // namespace quickkeys::render::testing
+}  // namespace quickkeys::coded_text::testing

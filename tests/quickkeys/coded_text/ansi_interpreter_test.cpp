@@ -1,15 +1,15 @@
 // The ANSI interpreter, driven as the program drives it: through coded
 // strings, each case at the start of a WriteCoded call (bold and blink off).
-#include "quickkeys/render/ansi_interpreter.h"
+#include "quickkeys/coded_text/ansi_interpreter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/quickkeys/render/render_harness.h"
+#include "tests/quickkeys/coded_text/coded_text_harness.h"
 
-namespace quickkeys::render::testing {
+namespace quickkeys::coded_text::testing {
 namespace {
 
 // Graphic rendition: the attribute and the rendition state after a text.
@@ -30,7 +30,7 @@ class Rendition : public ::testing::TestWithParam<SgrCase> {};
 
 TEST_P(Rendition, Gives) {
   const SgrCase& c = GetParam();
-  RenderHarness h;
+  CodedTextHarness h;
   WriteAll(h, c.before);
   Start(h, {1, 1}, c.start_attr);
   h.writer.WriteCoded(console::ShortString(Decode(c.text)));
@@ -176,7 +176,7 @@ TEST(RenditionTables, EveryColourPlainBrightAndBlinking) {
     SCOPED_TRACE("colour " + std::to_string(i));
     const std::string colour = std::to_string(30 + i);
     const std::string background = std::to_string(40 + i);
-    RenderHarness h;
+    CodedTextHarness h;
     h.writer.WriteCoded(console::ShortString("\x1B[" + colour + "m"));
     EXPECT_EQ(h.console.attribute(), Attr(kPc[i]));
     h.writer.WriteCoded(console::ShortString("\x1B[1;" + colour + "m"));
@@ -202,7 +202,7 @@ class CursorCommand : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(CursorCommand, Moves) {
   const MoveCase& c = GetParam();
-  RenderHarness h;
+  CodedTextHarness h;
   Start(h, c.start, kPlain);
   h.writer.WriteCoded(console::ShortString(Decode(c.text)));
   EXPECT_EQ(CursorOf(h.console), c.cursor);
@@ -287,7 +287,7 @@ TEST(ScreenCommands, ClearingAndTextOut) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    RenderHarness h;
+    CodedTextHarness h;
     h.writer.WriteCoded(console::ShortString("XXXXXXXXXX"));
     h.writer.WriteCoded(console::ShortString(Decode(c.text)));
     ExpectScreen(h.console.screen(), c.runs, c.blank);
@@ -297,7 +297,7 @@ TEST(ScreenCommands, ClearingAndTextOut) {
 
 // The colour index and the saved position last the whole run.
 TEST(InterpreterState, CarriedBetweenCalls) {
-  RenderHarness h;
+  CodedTextHarness h;
   EXPECT_EQ(h.interpreter.saved_column(), 0);
   EXPECT_EQ(h.interpreter.saved_row(), 0);
   EXPECT_EQ(h.interpreter.ansi_colour(), 0);
@@ -314,7 +314,7 @@ TEST(InterpreterState, CarriedBetweenCalls) {
 }
 
 TEST(InterpreterState, ResetRenditionKeepsTheAttribute) {
-  RenderHarness h;
+  CodedTextHarness h;
   h.writer.WriteCoded(console::ShortString("\x1B[1;5;36m"));
   const console::Attribute before = h.console.attribute();
   h.interpreter.ResetRendition();
@@ -344,7 +344,7 @@ TEST(InterpreterInput, OddSequences) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    RenderHarness h;
+    CodedTextHarness h;
     h.interpreter.ExecAnsi(console::ShortString(c.seq));
     ExpectScreen(h.console.screen(), c.runs, kPlain);
     EXPECT_EQ(CursorOf(h.console), c.cursor);
@@ -353,4 +353,4 @@ TEST(InterpreterInput, OddSequences) {
 }
 
 }  // namespace
-}  // namespace quickkeys::render::testing
+}  // namespace quickkeys::coded_text::testing

@@ -1,15 +1,15 @@
 // The colour-code writer on the screen model: each case gives the texts of
 // its WriteCoded calls and the screen, cursor and attribute afterwards.
-#include "quickkeys/render/coded_writer.h"
+#include "quickkeys/coded_text/coded_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/quickkeys/render/render_harness.h"
+#include "tests/quickkeys/coded_text/coded_text_harness.h"
 
-namespace quickkeys::render::testing {
+namespace quickkeys::coded_text::testing {
 namespace {
 
 struct WriterCase {
@@ -29,7 +29,7 @@ class WriterScreen : public ::testing::TestWithParam<WriterCase> {};
 
 TEST_P(WriterScreen, Shows) {
   const WriterCase& c = GetParam();
-  RenderHarness h;
+  CodedTextHarness h;
   Start(h, c.start, c.start_attr);
   WriteAll(h, c.calls);
   ExpectScreen(h.console.screen(), c.runs, c.blank);
@@ -228,7 +228,7 @@ TEST(WriterCodes, ForegroundTable) {
                 {'@', 12}, {'#', 13}, {'$', 14}, {'%', 15}};
   for (const auto& c : kCodes) {
     SCOPED_TRACE(std::string("code ") + c.code);
-    RenderHarness h;
+    CodedTextHarness h;
     Start(h, {1, 1}, Attr(2, 5, true));
     h.writer.WriteCoded(console::ShortString(std::string("`") + c.code + "X"));
     EXPECT_EQ(h.console.screen().cell(1, 1).ch, 'X');
@@ -264,7 +264,7 @@ TEST(WriterCapture, StateMachine) {
   };
   for (const auto& r : kRows) {
     SCOPED_TRACE(r.name);
-    RenderHarness h;
+    CodedTextHarness h;
     WriteAll(h, r.calls);
     EXPECT_EQ(h.writer.esc_active(), r.active);
     EXPECT_EQ(h.writer.esc_buffer().str(), Decode(r.buffer));
@@ -287,7 +287,7 @@ TEST(WriterCapture, CommandCharacters) {
     const auto c = static_cast<char>(b);
     if (c == '\t' || c == '\f' || c == '\x1B' || c == '`') continue;  // never captured
     SCOPED_TRACE("byte " + std::to_string(b));
-    RenderHarness h;
+    CodedTextHarness h;
     const char text[] = {'\x1B', '[', c};
     h.writer.WriteCoded(console::ShortString(std::string_view(text, sizeof text)));
     const bool ends = kTerminators.find(c) != std::string::npos;
@@ -298,7 +298,7 @@ TEST(WriterCapture, CommandCharacters) {
 }
 
 TEST(WriterCapture, WriteCodedLnBreaksTheLineWhateverTheCapture) {
-  RenderHarness h;
+  CodedTextHarness h;
   h.writer.WriteCodedLn(console::ShortString("AB\x1B[1"));
   EXPECT_EQ(CursorOf(h.console), (Position{1, 2}));
   EXPECT_TRUE(h.writer.esc_active());
@@ -322,12 +322,12 @@ TEST(WriterRendition, BoldAndBlinkReset) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    RenderHarness h;
+    CodedTextHarness h;
     h.writer.WriteCoded(console::ShortString(Decode(c.text)));
     EXPECT_EQ(h.interpreter.sgr_bold(), c.bold);
     EXPECT_EQ(h.interpreter.sgr_blink(), c.blink);
   }
-  RenderHarness h;
+  CodedTextHarness h;
   h.writer.WriteCoded(console::ShortString(Decode("{ESC}[1;5m")));
   h.writer.WriteCoded(console::ShortString(""));
   EXPECT_FALSE(h.interpreter.sgr_bold());
@@ -335,4 +335,4 @@ TEST(WriterRendition, BoldAndBlinkReset) {
 }
 
 }  // namespace
-}  // namespace quickkeys::render::testing
+}  // namespace quickkeys::coded_text::testing

@@ -1,4 +1,4 @@
-#include "tests/exits/program_runs.h"
+#include "tests/support/program_runs.h"
 
 #include <signal.h>
 #include <sys/prctl.h>

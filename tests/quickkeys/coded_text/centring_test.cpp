@@ -1,5 +1,5 @@
 // Measuring and centring coded strings, and what the writer then shows.
-#include "quickkeys/render/centring.h"
+#include "quickkeys/coded_text/centring.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
-#include "tests/quickkeys/render/render_harness.h"
+#include "tests/quickkeys/coded_text/coded_text_harness.h"
 
-namespace quickkeys::render::testing {
+namespace quickkeys::coded_text::testing {
 namespace {
 
 TEST(StripCodes, RemovesBacktickCodes) {
@@ -104,7 +104,7 @@ TEST(CenterCoded, SameSpacesOnBothSides) {
 
 // The menu title and the version line as the writer shows them.
 TEST(CenterCoded, WrittenTitleAndVersion) {
-  RenderHarness h;
+  CodedTextHarness h;
   h.writer.WriteCodedLn(CenterCoded("   `%`1cOrV `1DErI Revaz Idar ", 78));
   h.writer.WriteCodedLn(CenterCoded("    `1VERSION .01 `%B\xEE\xC5\x8F  ", 79));
   ExpectScreen(h.console.screen(),
@@ -119,11 +119,11 @@ TEST(CenterCoded, WrittenTitleAndVersion) {
 
 // A background set before centred text colours the spaces too.
 TEST(CenterCoded, SpacesTakeTheAttributeInForce) {
-  RenderHarness h;
+  CodedTextHarness h;
   h.writer.WriteCoded(console::ShortString("`r4") + CenterCoded("`%ab", 8));
   ExpectScreen(h.console.screen(), {{1, 1, Spaces(3), Attr(7, 4)}, {4, 1, "ab   ", Attr(15, 4)}},
                kPlain);
 }
 
 }  // namespace
-}  // namespace quickkeys::render::testing
+}  // namespace quickkeys::coded_text::testing

@@ -1,4 +1,4 @@
-#include "tests/quickkeys/launcher/launcher_test_support.h"
+#include "tests/support/launcher_test_support.h"
 
 #include <sstream>
 
@@ -28,34 +28,6 @@ std::vector<StandInRecord> ReadStandInRecords(const std::string& path) {
     }
   }
   return records;
-}
-
-HandOverTerminal::HandOverTerminal(std::string record_path) : record_path_(std::move(record_path)) {
-  is_terminal = false;
-  on_modes = [this](bool suspended) {
-    events_.push_back(std::string(suspended ? "suspend:" : "resume:") +
-                      (test_support::FileExists(record_path_) ? "present" : "absent"));
-  };
-}
-
-ScriptedKeysTerminal::ScriptedKeysTerminal(std::vector<int> input, bool line_mode)
-    : input_(std::move(input)) {
-  is_terminal = !line_mode;
-  read_byte = [this](int timeout_ms) { return Next(timeout_ms); };
-  on_discard = [this] { next_ = input_.size(); };
-}
-
-void ScriptedKeysTerminal::Type(std::string_view bytes) {
-  for (char c : bytes) input_.push_back(static_cast<unsigned char>(c));
-}
-
-int ScriptedKeysTerminal::Next(int timeout_ms) {
-  while (next_ < input_.size()) {
-    const int next = input_[next_++];
-    if (next != kPause) return next;
-    if (timeout_ms >= 0) return console::kReadTimedOut;
-  }
-  return console::kReadEndOfInput;
 }
 
 namespace {

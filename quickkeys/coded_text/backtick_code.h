@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace quickkeys::render {
+namespace quickkeys::coded_text {
 
 inline constexpr std::uint8_t kBacktick = 0x60;
 // The background code. The writer takes it in lower case only; the
@@ -13,4 +13,4 @@ inline constexpr std::uint8_t kBacktick = 0x60;
 // "R" and one more character measure as nothing but show that character.
 inline constexpr std::uint8_t kCodeBackground = 'r';
 
-}  // namespace quickkeys::render
+}  // namespace quickkeys::coded_text

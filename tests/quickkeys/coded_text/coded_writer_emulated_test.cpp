@@ -9,9 +9,9 @@
 #include "console/model/colour_table.h"
 #include "console/render/render_options.h"
 #include "console/terminal.h"
-#include "quickkeys/render/ansi_interpreter.h"
-#include "quickkeys/render/centring.h"
-#include "quickkeys/render/coded_writer.h"
+#include "quickkeys/coded_text/ansi_interpreter.h"
+#include "quickkeys/coded_text/centring.h"
+#include "quickkeys/coded_text/coded_writer.h"
 #include "tests/doubles/fake_terminal.h"
 #include "tests/support/shows_model.h"
 #include "tests/support/vterm_screen.h"
@@ -26,11 +26,11 @@ TEST(TerminalView, ShowsWhatTheModelHolds) {
   console::RenderOptions options;
   options.depth = console::ColourDepth::k16;
   console::Console console(terminal, options);
-  quickkeys::render::AnsiInterpreter interpreter(console);
-  quickkeys::render::CodedWriter writer(console, interpreter);
+  quickkeys::coded_text::AnsiInterpreter interpreter(console);
+  quickkeys::coded_text::CodedWriter writer(console, interpreter);
 
   writer.WriteCoded("`r0`c`r4");
-  writer.WriteCodedLn(quickkeys::render::CenterCoded("   `%`1cOrV `1DErI Revaz Idar ", 78));
+  writer.WriteCodedLn(quickkeys::coded_text::CenterCoded("   `%`1cOrV `1DErI Revaz Idar ", 78));
   writer.WriteCoded("`r0\x1B[12;30H\x1B[1;33mBold\x1B[0;5;31m blink\x1B[44m\tTab`b!\x1Bx");
   writer.WriteCoded("\x1B[s\x1B[20;70H\x1B[K\x1B[u\x1B[2Aup");
 

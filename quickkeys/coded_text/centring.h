@@ -6,7 +6,7 @@
 
 #include "console/model/short_string.h"
 
-namespace quickkeys::render {
+namespace quickkeys::coded_text {
 
 // The text without its backtick codes (a backtick, the code character,
 // and after "r" or "R" one more character).
@@ -18,4 +18,4 @@ void PadToLength(console::ShortString& s, std::int32_t target);
 // in the middle of width columns; cut to 255 characters.
 console::ShortString CenterCoded(const console::ShortString& text, std::int16_t width);
 
-}  // namespace quickkeys::render
+}  // namespace quickkeys::coded_text

@@ -14,7 +14,7 @@
 #include "console/console.h"
 #include "console/model/short_string.h"
 
-namespace quickkeys::render {
+namespace quickkeys::coded_text {
 
 class AnsiInterpreter {
  public:
@@ -55,4 +55,4 @@ class AnsiInterpreter {
   std::uint8_t saved_row_ = 0;
 };
 
-}  // namespace quickkeys::render
+}  // namespace quickkeys::coded_text

@@ -1,4 +1,4 @@
-#include "tests/bbslistc/board_dir.h"
+#include "tests/support/board_dir.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

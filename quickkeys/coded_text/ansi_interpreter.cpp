@@ -1,9 +1,9 @@
-#include "quickkeys/render/ansi_interpreter.h"
+#include "quickkeys/coded_text/ansi_interpreter.h"
 
 #include "console/model/colour_order.h"
 #include "console/model/text_mode.h"
 
-namespace quickkeys::render {
+namespace quickkeys::coded_text {
 
 namespace {
 
@@ -225,4 +225,4 @@ void AnsiInterpreter::SetAnsiForeground(bool bright, bool blink) {
   console_.SetForeground(static_cast<std::uint8_t>(colour));
 }
 
-}  // namespace quickkeys::render
+}  // namespace quickkeys::coded_text

@@ -1,12 +1,13 @@
-// Fixtures for the list compiler's tests: a temporary board directory with
-// real files, records built field by field, and runs of the built program.
+// Fixtures for the tests of the list compiler, of the board list tool and
+// of the ways out: a temporary board directory with real files, records
+// built field by field, and runs of the built program.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tests/bbslistc/reference_listing.h"
+#include "tests/support/listing/reference_listing.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"
 

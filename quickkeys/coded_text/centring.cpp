@@ -1,10 +1,10 @@
-#include "quickkeys/render/centring.h"
+#include "quickkeys/coded_text/centring.h"
 
 #include "console/model/ascii.h"
 #include "console/model/control_chars.h"
-#include "quickkeys/render/backtick_code.h"
+#include "quickkeys/coded_text/backtick_code.h"
 
-namespace quickkeys::render {
+namespace quickkeys::coded_text {
 
 console::ShortString StripCodes(const console::ShortString& text) {
   console::ShortString result;
@@ -39,4 +39,4 @@ console::ShortString CenterCoded(const console::ShortString& text, std::int16_t 
   return side + text + side;
 }
 
-}  // namespace quickkeys::render
+}  // namespace quickkeys::coded_text

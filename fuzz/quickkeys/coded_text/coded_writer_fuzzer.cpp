@@ -1,4 +1,4 @@
-// Arbitrary bytes as a run of renderer calls on a fresh console. Each call
+// Arbitrary bytes as a run of coded-text calls on a fresh console. Each call
 // is a header byte and its text: the top two bits choose WriteCoded,
 // WriteCodedLn, ExecAnsi or centring (two width bytes, a length byte), the
 // low six bits give the length of the text of the first three.
@@ -24,10 +24,10 @@
 #include "console/model/control_chars.h"
 #include "console/render/render_options.h"
 #include "console/terminal.h"
-#include "quickkeys/render/ansi_interpreter.h"
-#include "quickkeys/render/backtick_code.h"
-#include "quickkeys/render/centring.h"
-#include "quickkeys/render/coded_writer.h"
+#include "quickkeys/coded_text/ansi_interpreter.h"
+#include "quickkeys/coded_text/backtick_code.h"
+#include "quickkeys/coded_text/centring.h"
+#include "quickkeys/coded_text/coded_writer.h"
 #include "tests/doubles/null_terminal.h"
 
 namespace {
@@ -40,7 +40,7 @@ using console::kCarriageReturn;
 using console::kEscape;
 using console::kFormFeed;
 using console::kTab;
-using quickkeys::render::kBacktick;
+using quickkeys::coded_text::kBacktick;
 
 console::RenderOptions PlainText() {
   console::RenderOptions options;
@@ -68,8 +68,8 @@ console::Console& ReusedConsole() {
 struct Renderer {
   Renderer() : console(ReusedConsole()) {}
   console::Console& console;
-  quickkeys::render::AnsiInterpreter interpreter{console};
-  quickkeys::render::CodedWriter writer{console, interpreter};
+  quickkeys::coded_text::AnsiInterpreter interpreter{console};
+  quickkeys::coded_text::CodedWriter writer{console, interpreter};
 };
 
 bool IsPlain(std::string_view text) {
@@ -96,7 +96,7 @@ void CheckConsole(const console::Console& c) {
   Check(c.CursorRow() >= 1 && c.CursorRow() <= console::kRows);
 }
 
-void CheckCapture(const quickkeys::render::CodedWriter& w) {
+void CheckCapture(const quickkeys::coded_text::CodedWriter& w) {
   const console::ShortString& buffer = w.esc_buffer();
   if (buffer.empty()) return;
   Check(buffer[0] == '[');
@@ -154,8 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         subject.interpreter.ExecAnsi(text);
         break;
       case kCentre: {
-        const console::ShortString centred = quickkeys::render::CenterCoded(text, width);
-        Check(quickkeys::render::StripCodes(text).size() <= text.size());
+        const console::ShortString centred = quickkeys::coded_text::CenterCoded(text, width);
+        Check(quickkeys::coded_text::StripCodes(text).size() <= text.size());
         subject.writer.WriteCoded(centred);
         break;
       }

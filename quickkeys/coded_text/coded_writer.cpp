@@ -1,12 +1,12 @@
-#include "quickkeys/render/coded_writer.h"
+#include "quickkeys/coded_text/coded_writer.h"
 
 #include <algorithm>
 #include <array>
 
 #include "console/model/control_chars.h"
-#include "quickkeys/render/backtick_code.h"
+#include "quickkeys/coded_text/backtick_code.h"
 
-namespace quickkeys::render {
+namespace quickkeys::coded_text {
 
 namespace {
 
@@ -166,4 +166,4 @@ void CodedWriter::Capture(std::uint8_t c) {
   }
 }
 
-}  // namespace quickkeys::render
+}  // namespace quickkeys::coded_text
