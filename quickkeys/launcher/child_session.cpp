@@ -18,8 +18,8 @@ ChildSession::~ChildSession() {
   child_run_.reset();
 }
 
-ChildStart ChildSession::child_start() const {
-  ChildStart start;
+console::ChildStart ChildSession::child_start() const {
+  console::ChildStart start;
   start.signals = &handlers_;
   start.terminal = start_modes_->terminal();
   return start;

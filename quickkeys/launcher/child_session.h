@@ -19,8 +19,8 @@
 #include <optional>
 
 #include "console/console.h"
+#include "console/posix/child_process.h"
 #include "console/posix/signals.h"
-#include "quickkeys/launcher/command_interpreter.h"
 
 namespace quickkeys::launcher {
 
@@ -34,7 +34,7 @@ class ChildSession {
   ChildSession& operator=(const ChildSession&) = delete;
 
   // How a child of this session is started.
-  ChildStart child_start() const;
+  console::ChildStart child_start() const;
 
  private:
   const console::SignalHandlers& handlers_;

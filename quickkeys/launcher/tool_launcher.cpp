@@ -1,5 +1,6 @@
 #include "quickkeys/launcher/tool_launcher.h"
 
+#include "console/posix/child_process.h"
 #include "console/posix/program_exit.h"
 #include "quickkeys/launcher/child_session.h"
 #include "quickkeys/launcher/command_interpreter.h"
@@ -16,14 +17,15 @@ void ToolLauncher::RunLocalTool(const console::ShortString& command) {
   console_.PlaceCursor();
   {
     const ChildSession session(console_, handlers_);
-    last_start_status_ = StartAndWait(
-        BuildInterpreterCall(LookupComspec(environment_), BuildCommandTail(tool_command_)),
-        environment_, session.child_start());
+    const InterpreterCall call =
+        BuildInterpreterCall(LookupComspec(environment_), BuildCommandTail(tool_command_));
+    last_start_status_ =
+        console::StartChildAndWait(call.path, call.arguments, environment_, session.child_start());
   }
   // A termination request that came while the child ran ends the program
   // now, with the terminal in its start modes and nothing written.
   if (console::TerminationPending()) throw console::ProgramExit{console::kExitBreak};
-  if (last_start_status_ != kStartSucceeded)
+  if (last_start_status_ != console::kStartSucceeded)
     writer_.WriteCodedLn(console::ShortString(kStartFailureMessage));
   console_.NewLine();
 }

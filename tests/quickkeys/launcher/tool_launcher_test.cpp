@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/posix/child_process.h"
 #include "console/posix/error_number.h"
 #include "console/posix/signals.h"
 #include "quickkeys/coded_text/ansi_interpreter.h"
@@ -89,7 +90,7 @@ TEST_F(ToolLauncherTest, EachToolCommandReachesTheInterpreterAfterSlashC) {
        {kUserEditorCommand, kStringEditorCommand, kModemConfigCommand, kSystemConfigCommand}) {
     SCOPED_TRACE(std::string(command));
     unlink(Record().c_str());
-    EXPECT_EQ(Run(Interpreter().c_str(), command), quickkeys::launcher::kStartSucceeded);
+    EXPECT_EQ(Run(Interpreter().c_str(), command), console::kStartSucceeded);
     const auto records = Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].at("argc"), "3");
@@ -115,7 +116,7 @@ TEST_F(ToolLauncherTest, ASuccessfulStartWritesOnlyANewLine) {
     console_.MoveCursor(1, 14);
     EXPECT_EQ(
         Run(Interpreter().c_str(), kUserEditorCommand, {std::string("STAND_IN_EXIT=") + exit_code}),
-        quickkeys::launcher::kStartSucceeded);
+        console::kStartSucceeded);
     EXPECT_TRUE(RowIsBlank(console_.screen(), 14));
     EXPECT_EQ(console_.CursorColumn(), 1);
     EXPECT_EQ(console_.CursorRow(), 15);
@@ -175,7 +176,7 @@ TEST_F(ToolLauncherTest, ALongComspecIsCutTo79Characters) {
   ASSERT_EQ(symlink(STAND_IN_INTERPRETER, path.c_str()), 0);
 
   const std::string comspec = path + "-and-what-follows-is-not-part-of-the-path";
-  EXPECT_EQ(Run(comspec.c_str(), kUserEditorCommand), quickkeys::launcher::kStartSucceeded);
+  EXPECT_EQ(Run(comspec.c_str(), kUserEditorCommand), console::kStartSucceeded);
   const auto records = Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].at("argv[0]"), path);
@@ -194,7 +195,7 @@ TEST_F(ToolLauncherTest, TheFirstComspecEntryCountsAndOnlyAnExactName) {
 
 TEST_F(ToolLauncherTest, TheCommandTailIsCutTo126Characters) {
   const std::string command(200, 'k');
-  EXPECT_EQ(Run(Interpreter().c_str(), command), quickkeys::launcher::kStartSucceeded);
+  EXPECT_EQ(Run(Interpreter().c_str(), command), console::kStartSucceeded);
   const auto records = Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].at("argv[2]"), std::string(126 - 3, 'k'));
@@ -210,7 +211,7 @@ TEST_F(ToolLauncherTest, ToolCommandKeepsAtMost127Characters) {
 TEST_F(ToolLauncherTest, ABreakWhileTheChildRunsIsNotTheProgramsAndHandlingComesBack) {
   // The stand-in sends SIGINT to this process before it ends.
   EXPECT_EQ(Run(Interpreter().c_str(), kUserEditorCommand, {"STAND_IN_KILL_PARENT=1"}),
-            quickkeys::launcher::kStartSucceeded);
+            console::kStartSucceeded);
   EXPECT_FALSE(console::BreakPending());
   struct sigaction now {};
   sigaction(SIGINT, nullptr, &now);
@@ -233,7 +234,7 @@ TEST_F(ToolLauncherTest, TheSysopsInterpreterScriptRunsTheCommand) {
   const int no_input = open("/dev/null", O_RDONLY);
   dup2(no_input, STDIN_FILENO);
   close(no_input);
-  EXPECT_EQ(Run(script.c_str(), command), quickkeys::launcher::kStartSucceeded);
+  EXPECT_EQ(Run(script.c_str(), command), console::kStartSucceeded);
   dup2(saved_stdin, STDIN_FILENO);
   close(saved_stdin);
   EXPECT_EQ(test_support::ReadFile(marker), "sh ran");
