@@ -5,6 +5,7 @@
 #include "console/posix/posix_terminal.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
+#include "console/posix/terminal_description.h"
 #include "console/render/charset.h"
 #include "console/render/render_options.h"
 
@@ -18,8 +19,9 @@ int main() {
     console::PosixTerminal terminal(console::PlainTerminalFromEnvironment()
                                         ? console::TerminalMode::kStandardStreams
                                         : console::TerminalMode::kOutput);
-    console::Console console(terminal,
-                             console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+    console::Console console(
+        terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
+                                                        console::TerminalEntryOfEnvironment()));
     bbslistc::Compiler compiler(console);
     return compiler.Run();
   });

@@ -26,6 +26,7 @@
 #include "console/posix/posix_terminal.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
+#include "console/posix/terminal_description.h"
 #include "console/render/render_options.h"
 #include "quickkeys/effects/palette.h"
 #include "quickkeys/launcher/main_menu.h"
@@ -159,7 +160,9 @@ int RunChild(ScreenKind kind, int report_fd) {
   console::PosixTerminal real(console::TerminalMode::kRawKeys);
   console::SignalHandlers handlers;
   CountingTerminal terminal(real);
-  console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()),
+  console::Console console(terminal,
+                           console::RenderOptionsFromEnvironment(
+                               terminal.IsTerminal(), console::TerminalEntryOfEnvironment()),
                            &real, &real);
   console.StartConsole();
   quickkeys::render::AnsiInterpreter interpreter(console);

@@ -12,7 +12,10 @@ namespace console {
 
 TerminalRenderer::TerminalRenderer(const RenderOptions& options)
     : options_(options),
-      spelling_{options.depth, GlyphEncoding(options.utf8, options.charset), {}} {}
+      spelling_{options.depth,
+                GlyphEncoding(options.utf8, options.charset),
+                {},
+                options.back_colour_erase} {}
 
 void TerminalRenderer::Invalidate() {
   invalid_ = true;

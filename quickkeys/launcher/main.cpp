@@ -8,6 +8,7 @@
 #include "console/posix/posix_terminal.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
+#include "console/posix/terminal_description.h"
 #include "console/render/charset.h"
 #include "console/render/render_options.h"
 #include "quickkeys/effects/palette.h"
@@ -27,8 +28,9 @@ int main() {
     console::PosixTerminal terminal(console::PlainTerminalFromEnvironment()
                                         ? console::TerminalMode::kStandardStreams
                                         : console::TerminalMode::kRawKeys);
-    console::Console console(terminal,
-                             console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+    console::Console console(
+        terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
+                                                        console::TerminalEntryOfEnvironment()));
     quickkeys::render::AnsiInterpreter interpreter(console);
     quickkeys::render::CodedWriter writer(console, interpreter);
     console::Keyboard keyboard(console, terminal);

@@ -243,5 +243,27 @@ TEST(PosixTerminal, ProgramModesLeaveTheStartModesAlone) {
   EXPECT_EQ(raw.c_cc[VMIN], 1);
 }
 
+// Reading the terminal's terminfo entry at the start writes nothing to the
+// terminal (the probe's controlling terminal, its standard output and
+// error), with an entry or without one, and tells what it found.
+TEST(TerminalDescription, ReadingTheEntryWritesNothingToTheTerminal) {
+  const struct {
+    const char* term;
+    int found;  // the probe's exit code
+  } cases[] = {
+      {"xterm-kitty", 1 | 2 | 8},
+      {"screen-256color", 1 | 8},
+      {"linux", 1 | 4},
+      {"no-such-terminal", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    PtyProcess p(ProcessOptions({TERMINAL_ENTRY_PROBE_PATH}).Env(std::string("TERM=") + c.term));
+    EXPECT_EQ(p.Wait(), c.found);
+    p.Pump();
+    EXPECT_EQ(p.output(), "");
+  }
+}
+
 }  // namespace
 }  // namespace console
