@@ -15,15 +15,11 @@ TEST(ReadTerminalEntry, RealEntries) {
     int colours;
     bool bce;
   } cases[] = {
-      {"xterm-kitty", true, 256, false},  // Tc
-      {"alacritty", false, 256, true},
-      {"xterm-direct", true, 0x1000000, true},  // RGB
-      {"xterm-256color", false, 256, true},
-      {"xterm", false, 8, true},
-      {"screen", false, 8, false},
-      {"screen-256color", false, 256, false},
-      {"tmux-256color", false, 256, false},
-      {"linux", false, 8, true},
+      {"xterm-kitty", true, 256, false},                                              // Tc
+      {"alacritty", false, 256, true},      {"xterm-direct", true, 0x1000000, true},  // RGB
+      {"xterm-256color", false, 256, true}, {"xterm", false, 8, true},
+      {"screen", false, 8, false},          {"screen-256color", false, 256, false},
+      {"tmux-256color", false, 256, false}, {"linux", false, 8, true},
       {"vt100", false, kNoColours, false},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,8 @@
 // A screen model, its colour table and a renderer whose bytes go into an
 // in-memory terminal, and the check that the terminal shows exactly what
-// the model holds (glyphs, RGB colours, blink, cursor).
+// the model holds (glyphs, RGB colours, blink, cursor). The terminal has
+// bce where the options say so, and erases in its default colours where
+// they say it has none.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -41,6 +43,50 @@ inline RenderOptions Options(ColourDepth depth, bool utf8 = true) {
   return o;
 }
 
+// Options for a terminal whose entry lacks bce.
+inline RenderOptions WithoutBce(RenderOptions o) {
+  o.back_colour_erase = false;
+  return o;
+}
+
+// The bytes as a terminal without bce takes them: every erase (ED, EL,
+// ECH) fills its cells with the default colours, whatever colours are in
+// force. libvterm erases in the background in force, so each erase is
+// made there in the default rendition, between DECSC and DECRC, which
+// save and restore the cursor and the colours around it.
+inline std::string AsWithoutBce(std::string_view bytes) {
+  constexpr std::string_view kCsiStart = "\x1b[";
+  constexpr std::string_view kErases = "JKX";
+  std::string out;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t csi = bytes.find(kCsiStart, at);
+    if (csi == std::string_view::npos) break;
+    std::size_t end = csi + kCsiStart.size();
+    // Parameter and intermediate bytes, then the final byte.
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
+    if (end >= bytes.size()) break;
+    const std::string_view sequence = bytes.substr(csi, end + 1 - csi);
+    out += bytes.substr(at, csi - at);
+    const bool erase = kErases.find(bytes[end]) != std::string_view::npos &&
+                       sequence.find('?') == std::string_view::npos;
+    if (erase) {
+      out +=
+          "\x1b"
+          "7\x1b[0m";
+      out += sequence;
+      out +=
+          "\x1b"
+          "8";
+    } else {
+      out += sequence;
+    }
+    at = end + 1;
+  }
+  out += bytes.substr(at);
+  return out;
+}
+
 struct RendererFixture {
   explicit RendererFixture(RenderOptions o = {}, TerminalSize s = {})
       : options(o), size(s), renderer(o), terminal(s.columns, s.rows) {
@@ -55,7 +101,7 @@ struct RendererFixture {
     std::string out;
     screen.TakeEvents(events);
     renderer.Render(screen, events, colours, size, out);
-    terminal.Feed(out);
+    terminal.Feed(options.back_colour_erase ? out : AsWithoutBce(out));
     return out;
   }
 
