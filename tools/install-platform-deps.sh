@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages what the builds for other platforms need
 # (see tools/platform-build.sh): the cross compilers for i386, armhf and
-# s390x with those architectures' GoogleTest, libvterm and run-time
-# libraries (multiarch), qemu-user to run the armhf and s390x tests, libc++
+# s390x with those architectures' GoogleTest, libvterm, terminfo library
+# (libncurses-dev) and run-time libraries (multiarch), qemu-user to run the armhf and s390x tests, libc++
 # for the clang build, and debhelper, dpkg-dev and lintian for the Debian
 # package. Runs apt-get as root, or through sudo.
 set -euo pipefail
@@ -32,7 +32,7 @@ for arch in "${foreign[@]}"; do
     s390x) triplet=s390x-linux-gnu ;;
   esac
   packages+=("g++-$triplet" "libc6:$arch=$libc_version" "libstdc++6:$arch"
-    "libgtest-dev:$arch" "libgmock-dev:$arch" "libvterm-dev:$arch")
+    "libgtest-dev:$arch" "libgmock-dev:$arch" "libvterm-dev:$arch" "libncurses-dev:$arch")
 done
 
 missing=()

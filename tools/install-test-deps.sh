@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages what the build and the tests need:
-# GoogleTest, libvterm (the terminal emulator the tests read screens with),
+# the terminfo library's headers (libncurses-dev), GoogleTest, libvterm
+# (the terminal emulator the tests read screens with), GNU screen and the
+# terminfo entries of ncurses-term and kitty-terminfo (terminals the tests
+# run the programs in, or read the entries of),
 # clang with its runtime (the fuzz targets) and clang-format (the layout
 # check). Runs apt-get as root, or through sudo.
 set -euo pipefail
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev clang-format gnumeric)
+packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev clang
+  libclang-rt-14-dev clang-format gnumeric screen ncurses-term kitty-terminfo)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

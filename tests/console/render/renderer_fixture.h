@@ -25,16 +25,7 @@ using test_support::Rgb;
 
 inline Rgb ToRgb(Rgb8 c) { return Rgb{c.red, c.green, c.blue}; }
 
-// What a 256-colour terminal shows for the sixteen default VGA colours
-// (the nearest of the xterm cube and grey ramp), worked out by hand.
-// clang-format off
-inline const std::array<Rgb, 16> kVgaIn256 = {{
-    {0, 0, 0}, {0, 0, 175}, {0, 175, 0}, {0, 175, 175},
-    {175, 0, 0}, {175, 0, 175}, {175, 95, 0}, {168, 168, 168},
-    {88, 88, 88}, {95, 95, 255}, {95, 255, 95}, {95, 255, 255},
-    {255, 95, 95}, {255, 95, 255}, {255, 255, 95}, {255, 255, 255},
-}};
-// clang-format on
+using test_support::kVgaIn256;
 
 inline RenderOptions Options(ColourDepth depth, bool utf8 = true) {
   RenderOptions o;
