@@ -7,7 +7,8 @@
 //
 // Screens: the launcher's main menu, a screen full of coloured text, and
 // the worst case of every cell in other colours than its neighbours.
-// Colour depths: true colour and the 256-colour palette.
+// Colour depths: true colour and the 256-colour palette; the menu also on a
+// terminal without bce (GNU screen's screen-256color).
 #include <unistd.h>
 
 #include <algorithm>
@@ -277,6 +278,10 @@ int main() {
        "truecolor", "xterm-256color"},
       {"every cell its own colours (worst case), 256 colours", ScreenKind::kEveryCellItsOwnColours,
        nullptr, "xterm-256color"},
+      // GNU screen's default type, which has no bce: coloured blanks are
+      // written as spaces.
+      {"menu screen, 256 colours, no bce (screen-256color)", ScreenKind::kMenu, nullptr,
+       "screen-256color"},
   };
   std::printf("64-step fades at %u ms a step (ideal %.2f s)\n", unsigned{kStepMs},
               kSteps * kStepMs / 1000.0);
