@@ -1,12 +1,15 @@
 #include "bbslist/commands.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <span>
 #include <string_view>
 
+#include "bbslist/board_check.h"
 #include "bbslist/list_check.h"
 #include "bbslist/list_files.h"
 #include "bbslist/list_text.h"
@@ -29,7 +32,9 @@ constexpr std::string_view kUsage =
     "\n"
     "  bbslist export [FILE]            write the list as text to standard output\n"
     "  bbslist import [TSV] [-o FILE]   read the text back into a list\n"
-    "  bbslist check [FILE]             count the records, look for damage\n"
+    "  bbslist check [FILE]             count the records, look for damage, and\n"
+    "                                   check the board's HEADER.TXT and FOOTER.TXT\n"
+    "  bbslist template                 the text of a new list, to edit and import\n"
     "  bbslist --version                the version of the corvance tools\n"
     "\n"
     "FILE is BBSLIST.DAT in the current directory (any case) unless given; TSV is\n"
@@ -45,8 +50,12 @@ constexpr std::string_view kExportUsage =
     "tabs, in UTF-8. Bytes 0x80-0xFF become their code page 437 characters;\n"
     "ESC, tab, CR, LF and backslash are written \\e \\t \\r \\n \\\\, other\n"
     "control bytes \\xHH. A field holding a double quote is quoted as\n"
-    "spreadsheets quote it: \"The \"\"Best\"\" BBS\". A damaged list is written as\n"
-    "far as it can be and its damage reported (exit status 1).\n";
+    "spreadsheets quote it: \"The \"\"Best\"\" BBS\". A field that starts\n"
+    "with = + - or @ gets an apostrophe in front ('=1+2), so that a spreadsheet\n"
+    "shows it as text and never evaluates it; import takes that apostrophe off\n"
+    "again, and a field's own leading apostrophe is written \\x27. A damaged\n"
+    "list is written as far as it can be and its damage reported (exit\n"
+    "status 1).\n";
 
 constexpr std::string_view kImportUsage =
     "Usage: bbslist import [TSV] [-o FILE]\n"
@@ -65,8 +74,27 @@ constexpr std::string_view kCheckUsage =
     "Usage: bbslist check [FILE]\n"
     "Counts the records of the board list FILE (default BBSLIST.DAT) and\n"
     "reports every length byte larger than its field's room (by record,\n"
-    "counted from 1, and field) and a partial record at the end. Exit\n"
-    "status 0 only when the list is sound.\n";
+    "counted from 1, and field) and a partial record at the end. Then\n"
+    "checks the HEADER.TXT and FOOTER.TXT beside the list as bbslistc will\n"
+    "read them: line ends of LF alone, lines over 255 characters (cut),\n"
+    "lines wider than 80 columns on the listing, escape sequences without an\n"
+    "ANSI.FLG, one of the two missing. Exit status 0 only when all is sound.\n";
+
+constexpr std::string_view kTemplateUsage =
+    "Usage: bbslist template\n"
+    "Writes the text of a new list to standard output: the header line and\n"
+    "one example board, to change, with a line for each board, and read in\n"
+    "with 'bbslist import'.\n";
+
+// The example board of a new list's text, as export writes it.
+constexpr std::string_view kTemplateBoard =
+    "The Example Board\tyes\t'+1 555 0100\t2400-33600 baud, one node; one line per board"
+    "\tsysop\n";
+
+// Said after a missing list that a command looked for by default.
+constexpr std::string_view kNewListHint =
+    "bbslist: to start a new list: bbslist template > bbslist.tsv, edit it, then\n"
+    "bbslist import bbslist.tsv\n";
 
 // The version of the project, from its build.
 constexpr std::string_view kVersionLine = "bbslist (corvance tools) " CORVANCE_TOOLS_VERSION "\n";
@@ -92,6 +120,14 @@ int PrintHelp(std::string_view text) {
   } catch (const FileProblem& problem) {
     Complain(problem.what());
     return kExitTrouble;
+  }
+}
+
+// The hint for a new board when the default list is not there at all.
+void HintAtANewList(const std::vector<std::string>& args, const std::string& path) {
+  struct stat st {};
+  if (args.empty() && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+    Print(stderr, kNewListHint);
   }
 }
 
@@ -281,6 +317,7 @@ int RunExport(const std::vector<std::string>& args) {
     return kExitOk;
   } catch (const FileProblem& problem) {
     Complain(problem.what());
+    HintAtANewList(args, path);
     return kExitTrouble;
   }
 }
@@ -340,12 +377,24 @@ int RunCheck(const std::vector<std::string>& args) {
           sound = false;
           out.Write(finding);
         });
+    for (const std::string& finding : CheckBoardFiles(path)) {
+      sound = false;
+      out.Write(finding);
+    }
     out.Flush();
     return sound ? kExitOk : kExitListProblems;
   } catch (const FileProblem& problem) {
     Complain(problem.what());
+    HintAtANewList(args, path);
     return kExitTrouble;
   }
+}
+
+int RunTemplate(const std::vector<std::string>& args) {
+  if (AskedForHelp(args)) return PrintHelp(kTemplateUsage);
+  if (!args.empty()) return UsageError("template takes no arguments", "template");
+  // Written as a help text is: a write that fails is trouble.
+  return PrintHelp(HeaderLine() + "\n" + std::string(kTemplateBoard));
 }
 
 int RunProgram(const std::vector<std::string>& args) {
@@ -368,6 +417,7 @@ int RunCommand(const std::vector<std::string>& args) {
   if (command == "export") return RunExport(rest);
   if (command == "import") return RunImport(rest);
   if (command == "check") return RunCheck(rest);
+  if (command == "template") return RunTemplate(rest);
   if (command == "--version") {
     Print(stdout, kVersionLine);
     return kExitOk;

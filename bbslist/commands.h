@@ -1,4 +1,4 @@
-// The three commands of bbslist (export, import, check) and their help
+// The commands of bbslist (export, import, check, template) and their help
 // texts. Each takes its arguments after the command name and returns the
 // exit status; messages go to standard error, named "bbslist: ...".
 #pragma once
@@ -16,6 +16,7 @@ inline constexpr int kExitTrouble = 2;       // bad usage, a file that cannot be
 int RunExport(const std::vector<std::string>& args);
 int RunImport(const std::vector<std::string>& args);
 int RunCheck(const std::vector<std::string>& args);
+int RunTemplate(const std::vector<std::string>& args);
 
 // The command named by args[0].
 int RunCommand(const std::vector<std::string>& args);

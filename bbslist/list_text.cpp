@@ -1,6 +1,7 @@
 #include "bbslist/list_text.h"
 
 #include "bbslist/field_text.h"
+#include "bbslist/formula_guard.h"
 
 namespace bbslist {
 
@@ -95,11 +96,14 @@ std::string HeaderLine() {
 
 void AppendRecordLine(const board_list::BbsRecord& record, std::string& out) {
   std::string text;
+  std::string guarded;
   for (std::size_t i = 0; i < board_list::kFieldCount; ++i) {
     if (i > 0) out += kFieldSeparator;
     text.clear();
+    guarded.clear();
     AppendFieldText(record.field(board_list::kFieldLayouts[i].id), text);
-    AppendQuotedWhereNeeded(text, out);
+    AppendGuarded(text, guarded);
+    AppendQuotedWhereNeeded(guarded, out);
   }
   out += kLineEnd;
 }
@@ -134,7 +138,7 @@ bool RecordLineReader::Read(std::string_view line, std::size_t number, std::stri
   record.assign(board_list::kRecordSize, '\0');
   for (std::size_t i = 0; i < board_list::kFieldCount; ++i) {
     const board_list::FieldLayout& layout = board_list::kFieldLayouts[i];
-    DecodedField field = DecodeFieldText(fields_[i]);
+    DecodedField field = DecodeFieldText(Unguarded(fields_[i]));
     for (std::string& problem : field.problems) {
       errors.push_back({number, kFieldNames[i], std::move(problem)});
     }

@@ -2,9 +2,10 @@
 // line per record, its fields in record order separated by tabs, each in
 // the form of field_text.h. A field that holds a double quote is quoted as
 // spreadsheets quote it in tab-separated text (CSV rules): it is written
-// between double quotes, each double quote inside doubled. Reading the
-// text back checks every line and field and gives the records' bytes only
-// when nothing is wrong.
+// between double quotes, each double quote inside doubled; a field that
+// a spreadsheet would take for a formula is guarded (formula_guard.h)
+// inside the quotes. Reading the text back checks every line and field
+// and gives the records' bytes only when nothing is wrong.
 #pragma once
 
 #include <array>

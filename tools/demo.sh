@@ -34,8 +34,10 @@ else
 fi
 
 build=build-demo
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bbslistc bbslist quickkeys >/dev/null
+# The build's own output is shown: a first build takes a minute or so.
+echo "--- building the three programs in $build:"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
+cmake --build "$build" -j"$(nproc)" --target bbslistc bbslist quickkeys
 root=$PWD
 bin="$root/$build"
 

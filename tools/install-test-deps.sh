@@ -5,10 +5,12 @@
 # terminfo entries of ncurses-term and kitty-terminfo (terminals the tests
 # run the programs in, or read the entries of),
 # clang with its runtime (the fuzz targets) and clang-format (the layout
-# check). Runs apt-get as root, or through sudo.
+# check), mandoc (the man pages' check), gnumeric and LibreOffice Calc (the
+# spreadsheet round trips). Runs apt-get as root, or through sudo.
 set -euo pipefail
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev clang
-  libclang-rt-14-dev clang-format gnumeric screen ncurses-term kitty-terminfo)
+  libclang-rt-14-dev clang-format gnumeric libreoffice-calc-nogui mandoc screen ncurses-term
+  kitty-terminfo)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

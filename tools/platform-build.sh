@@ -85,6 +85,13 @@ deb_build() {
   echo "== the installed bbslistc wrote $(stat -c %s "$board/HS-BBSL.ANS") bytes, as the built one"
   bbslist --version
   bbslist check "$board/BBSLIST.DAT"
+  # The interpreter for COMSPEC is found where the programs are, as the
+  # documentation names it, and runs a command with its status.
+  local comspec status=0
+  comspec=$(command -v quickkeys-comspec)
+  [ "$comspec" = /usr/bin/quickkeys-comspec ] || { echo "quickkeys-comspec not in /usr/bin"; return 1; }
+  "$comspec" /C 'exit 3' </dev/null || status=$?
+  [ "$status" -eq 3 ] || { echo "quickkeys-comspec gave exit status $status for exit 3"; return 1; }
 
   "${as_root[@]}" apt-get purge -y corvance-tools
   if dpkg-query -W -f='${Status}' corvance-tools 2>/dev/null | grep -q installed; then

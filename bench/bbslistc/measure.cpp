@@ -59,6 +59,6 @@ int main(int argc, char** argv) {
     const double cpu = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     if (cpu < best_cpu) best_cpu = cpu;
   }
-  std::printf("%.3f %ld %.4f\n", best, max_rss_kib, best_cpu);
+  std::printf("%.6f %ld %.6f\n", best, max_rss_kib, best_cpu);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/bbslistc/board_dir.h"
@@ -58,8 +59,8 @@ TEST(ListText, RoundTrips) {
       {"plain boards",
        {{"The Amber Rose", "yes", "+1 555 0100", "14400 baud", "sysop"},
         {"Dust and Static", "", "+1 555 0177", "closed 2am-6am", "kestrel"}},
-       kHeader + "The Amber Rose\tyes\t+1 555 0100\t14400 baud\tsysop\n"
-                 "Dust and Static\t\t+1 555 0177\tclosed 2am-6am\tkestrel\n"},
+       kHeader + "The Amber Rose\tyes\t'+1 555 0100\t14400 baud\tsysop\n"
+                 "Dust and Static\t\t'+1 555 0177\tclosed 2am-6am\tkestrel\n"},
       {"ANSI colours, box drawing, tabs and backslashes",
        {{"\x1B[1;36mNeon\x1B[0m", "a\tb", "C:\\BBS", "\xC4\xCD\xB0 \x82t\x82", "\r\n"}},
        kHeader +
@@ -82,6 +83,67 @@ TEST(ListText, RoundTrips) {
     EXPECT_TRUE(parsed.errors.empty()) << c.name;
     // The same records, with zeros after each field's characters.
     EXPECT_EQ(parsed.records, List(c.records, '\0')) << c.name;
+  }
+}
+
+// A field a spreadsheet would take for a formula is written with an
+// apostrophe in front. Import reads the text as export wrote it, as a
+// spreadsheet that keeps the apostrophe saves it, and as one that takes
+// the apostrophe for its text mark saves it (the apostrophe gone), all
+// as the field's own bytes. A field's own leading apostrophe is written
+// \x27, which no spreadsheet takes off.
+TEST(ListText, FormulaLikeFieldsAreGuardedAndReadBack) {
+  struct Case {
+    std::string bytes;
+    std::string text;  // the field as export writes it
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"-", "'-"},
+      {"-=Dark Side=-", "'-=Dark Side=-"},
+      {"+1", "'+1"},
+      {"-5", "'-5"},
+      {"+1 555 0100", "'+1 555 0100"},
+      {"=1+2", "'=1+2"},
+      {"@home", "'@home"},
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"'quoted", "\\x27quoted"},
+      {"'", "\\x27"},
+      {"'=1+2", "\\x27=1+2"},
+      {"''", "\\x27'"},
+      // Only the first character counts; escaped bytes start with a
+      // backslash, which no spreadsheet evaluates.
+      {"a=1", "a=1"},
+      {" =1", " =1"},
+      {"\t=1", "\\t=1"},
+      {"\r+1", "\\r+1"},
+      {"\x1B[1m-", "\\e[1m-"},
+  };
+  for (const Case& c : cases) {
+    const std::string list = Record({c.bytes, "p", "n", "i", "a"}, '\0');
+    EXPECT_EQ(Export(list), kHeader + c.text + "\tp\tn\ti\ta\n") << c.bytes;
+    std::string saved = c.text;  // as a spreadsheet that drops the mark saves it
+    if (saved.starts_with('\'')) saved.erase(0, 1);
+    if (saved.starts_with("\"'")) saved.erase(1, 1);
+    for (const std::string& field : {c.text, saved}) {
+      const auto parsed = ParseListText(kHeader + field + "\tp\tn\ti\ta\n");
+      EXPECT_TRUE(parsed.errors.empty()) << field;
+      EXPECT_EQ(parsed.records, list) << field;
+    }
+  }
+}
+
+// Typed by hand: an apostrophe is taken off only before what a formula
+// starts with, so an apostrophe before anything else is the field's own.
+TEST(ListText, AnApostropheIsTakenOffOnlyBeforeAFormulaLead) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"'=1+2", "=1+2"}, {"'-", "-"},  {"'@home", "@home"}, {"'quoted", "'quoted"}, {"'", "'"},
+      {"''=1", "''=1"},  {"''", "''"}, {"'\\t", "'\t"},     {"'\\x27", "''"},
+  };
+  for (const auto& [field, bytes] : cases) {
+    const auto parsed = ParseListText(kHeader + field + "\tp\tn\ti\ta\n");
+    EXPECT_TRUE(parsed.errors.empty()) << field;
+    EXPECT_EQ(parsed.records, Record({bytes, "p", "n", "i", "a"}, '\0')) << field;
   }
 }
 

@@ -192,7 +192,11 @@ TEST(BbsListRun, FilesThatCannotBeUsed) {
     std::string err;
   };
   const Case cases[] = {
-      {"export of a missing list", {"export"}, "bbslist: BBSLIST.DAT: No such file or directory\n"},
+      {"export of a missing list",
+       {"export"},
+       "bbslist: BBSLIST.DAT: No such file or directory\n"
+       "bbslist: to start a new list: bbslist template > bbslist.tsv, edit it, then\n"
+       "bbslist import bbslist.tsv\n"},
       {"check of a missing list",
        {"check", "OTHER.DAT"},
        "bbslist: OTHER.DAT: No such file or directory\n"},
