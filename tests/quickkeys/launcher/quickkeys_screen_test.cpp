@@ -52,7 +52,9 @@ struct ScreenCase {
 };
 
 // The colour a PC colour shows at full brightness.
-Rgb FullColour(int pc_colour) { return test_support::kVgaIn256[static_cast<std::size_t>(pc_colour)]; }
+Rgb FullColour(int pc_colour) {
+  return test_support::kVgaIn256[static_cast<std::size_t>(pc_colour)];
+}
 
 // A frame of a fade: every cell in explicit colours (none in the terminal's
 // defaults), and each PC colour of the golden screen shown as one colour,
@@ -149,7 +151,8 @@ TEST_P(QuickkeysInScreen, MenuFadeMenuAfterAToolAndCreditsShowTheModel) {
   std::string last_fault;
   const bool fading = process.WaitFor(
       [&](const VtermScreen& s, const std::string&) {
-        if (s.RowText(13) != kPrompt || test_support::TerminalShows(s, menu, FullColour)) return false;
+        if (s.RowText(13) != kPrompt || test_support::TerminalShows(s, menu, FullColour))
+          return false;
         const ::testing::AssertionResult frame = FadeFrame(s, menu);
         if (!frame) last_fault = frame.message();
         return static_cast<bool>(frame);
