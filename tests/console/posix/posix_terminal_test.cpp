@@ -265,5 +265,24 @@ TEST(TerminalDescription, ReadingTheEntryWritesNothingToTheTerminal) {
   }
 }
 
+// Without a terminfo database at all (its directories hidden by empty
+// file systems in a mount namespace of the probe's own, which needs root):
+// no entry, and nothing written.
+TEST(TerminalDescription, NoDatabaseIsNoEntryAndNoError) {
+  if (geteuid() != 0) GTEST_SKIP() << "a mount namespace needs root";
+  const std::string hide =
+      "set -e; for d in /etc/terminfo /lib/terminfo /usr/lib/terminfo /usr/share/terminfo; do "
+      "if [ -d $d ]; then mount -t tmpfs none $d; fi; done; exec \"$0\"";
+  PtyProcess p(ProcessOptions({"/usr/bin/unshare", "--mount", "/bin/sh", "-c", hide,
+                               TERMINAL_ENTRY_PROBE_PATH})
+                   .Env("TERM=xterm-256color")
+                   .Env("HOME=/nonexistent")
+                   .Unset("TERMINFO")
+                   .Unset("TERMINFO_DIRS"));
+  EXPECT_EQ(p.Wait(), 0);
+  p.Pump();
+  EXPECT_EQ(p.output(), "");
+}
+
 }  // namespace
 }  // namespace console
