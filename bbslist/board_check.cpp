@@ -96,10 +96,17 @@ void CheckText(const std::string& path, bool ansi, std::vector<std::string>& lin
 
 }  // namespace
 
+std::vector<std::string> BoardTextPaths(const std::string& list_path) {
+  const std::string directory = BoardDirectoryOf(list_path);
+  return {board_files::FindEntry(directory, board_files::kHeaderName),
+          board_files::FindEntry(directory, board_files::kFooterName)};
+}
+
 std::vector<std::string> CheckBoardFiles(const std::string& list_path) {
   const std::string directory = BoardDirectoryOf(list_path);
-  const std::string header = board_files::FindEntry(directory, board_files::kHeaderName);
-  const std::string footer = board_files::FindEntry(directory, board_files::kFooterName);
+  const std::vector<std::string> texts_found = BoardTextPaths(list_path);
+  const std::string& header = texts_found[0];
+  const std::string& footer = texts_found[1];
   const bool has_header = Exists(header);
   const bool has_footer = Exists(footer);
   std::vector<std::string> lines;

@@ -18,4 +18,8 @@ namespace bbslist {
 // directory of the list at list_path.
 std::vector<std::string> CheckBoardFiles(const std::string& list_path);
 
+// The header and the footer that CheckBoardFiles reads for the list at
+// list_path, as the compiler finds them (they need not exist).
+std::vector<std::string> BoardTextPaths(const std::string& list_path);
+
 }  // namespace bbslist

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -110,6 +111,45 @@ int UsageError(const std::string& message, std::string_view command) {
   Print(stderr,
         "Try 'bbslist " + std::string(command) + (command.empty() ? "" : " ") + "--help'.\n");
   return kExitTrouble;
+}
+
+// A command's standard output or error that is the list itself (">>
+// BBSLIST.DAT", also through a symbolic or a hard link): what it wrote
+// there would go into the list it reads or replaces, so it is refused
+// before anything is written. The refusal is said on standard error
+// unless that is the list too; then nothing can be said without damage,
+// and only the exit status tells. A list found empty that is standard
+// output, not opened to append, was emptied by the shell's ">" before
+// the program ran: that is said too, since the list is lost. Standard
+// output counts only for a command that writes there.
+std::optional<int> RefusedAsOwnStream(const FileId& list, std::uint64_t list_size,
+                                      const std::string& path, bool writes_output) {
+  if (RegularFileId(STDERR_FILENO) == list) return kExitTrouble;
+  if (!writes_output || RegularFileId(STDOUT_FILENO) != list) return std::nullopt;
+  std::string message = path + ": standard output is the list itself; nothing written";
+  if (list_size == 0 && !Appends(STDOUT_FILENO)) {
+    message +=
+        ". The shell opened the list for the output ('>') and so emptied it before"
+        " bbslist ran: the list is now empty (0 records); make it again from a copy or"
+        " its text, and send the text to another file";
+  }
+  Complain(message);
+  return kExitTrouble;
+}
+
+// The same for the board's header and footer, which check reads: its
+// findings written there would go into the listing's text.
+std::optional<int> RefusedAsBoardTextStream(const std::string& list_path) {
+  for (const std::string& text : BoardTextPaths(list_path)) {
+    const std::optional<FileId> id = RegularFileIdOf(text);
+    if (!id) continue;
+    if (RegularFileId(STDERR_FILENO) == id) return kExitTrouble;
+    if (RegularFileId(STDOUT_FILENO) == id) {
+      Complain(text + ": standard output is this board text, which check reads; nothing written");
+      return kExitTrouble;
+    }
+  }
+  return std::nullopt;
 }
 
 // A help text on standard output; a write that fails is trouble.
@@ -293,6 +333,9 @@ int RunExport(const std::vector<std::string>& args) {
   if (!ListArgument(args, "export", path, status)) return status;
   try {
     ListFile list(path);
+    if (const auto refused = RefusedAsOwnStream(list.id(), list.size(), path, true)) {
+      return *refused;
+    }
     BlockWriter out(STDOUT_FILENO, std::string(kStandardOutputName));
     out.Write(HeaderLine() + "\n");
     ErrorLines findings;
@@ -353,6 +396,11 @@ int RunImport(const std::vector<std::string>& args) {
       return kExitListProblems;
     }
     ListReplacement replacement(output);
+    // Standard output is never written by an import: a list that is
+    // also standard output is replaced as any other.
+    if (const auto& id = replacement.target_id()) {
+      if (const auto refused = RefusedAsOwnStream(*id, 0, output, false)) return *refused;
+    }
     return ImportText(lines, source_name, output, replacement);
   } catch (const FileProblem& problem) {
     Complain(problem.what());
@@ -367,6 +415,10 @@ int RunCheck(const std::vector<std::string>& args) {
   if (!ListArgument(args, "check", path, status)) return status;
   try {
     ListFile list(path);
+    if (const auto refused = RefusedAsOwnStream(list.id(), list.size(), path, true)) {
+      return *refused;
+    }
+    if (const auto refused = RefusedAsBoardTextStream(path)) return *refused;
     BlockWriter out(STDOUT_FILENO, std::string(kStandardOutputName));
     out.Write(path + ": " + Plural(list.size() / board_list::kRecordSize, "record", "records") +
               "\n");

@@ -127,6 +127,23 @@ std::string DefaultListPath() {
   return board_files::FindEntry(std::string(), board_files::kBbsListName);
 }
 
+std::optional<FileId> RegularFileId(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+std::optional<FileId> RegularFileIdOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+bool Appends(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_APPEND) != 0;
+}
+
 Descriptor::~Descriptor() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -141,6 +158,25 @@ ListFile::ListFile(const std::string& path)
     throw FileProblem(path + ": not a regular file (a list is a file of 243-byte records)");
   }
   size_ = static_cast<std::uint64_t>(st.st_size);
+  id_ = FileId{st.st_dev, st.st_ino};
+  if (size_ == 0) {
+    // An empty list reads as empty; a byte here means the size is not
+    // the file's (a list is never read twice, so it is not put back).
+    char probe = 0;
+    if (ReadSome(fd_.get(), {&probe, 1}, path_) != 0) FailUnstable(1);
+  }
+}
+
+void ListFile::FailUnstable(std::uint64_t bytes) const {
+  if (size_ == 0) {
+    throw FileProblem(path_ +
+                      ": its size reads as 0 bytes but it holds some: not a regular file of a "
+                      "stable size (a kernel's file, as under /proc); copy it to a file first");
+  }
+  throw FileProblem(path_ + ": " + std::to_string(bytes) + " bytes read where its size said " +
+                    std::to_string(size_) +
+                    ": not a regular file of a stable size (a kernel's file, or one changed "
+                    "while it was read)");
 }
 
 std::size_t ListFile::Read(std::span<std::uint8_t> into) {
@@ -151,6 +187,8 @@ std::size_t ListFile::Read(std::span<std::uint8_t> into) {
     if (n == 0) break;
     filled += n;
   }
+  read_ += filled;
+  if (read_ > size_ || (filled < into.size() && read_ != size_)) FailUnstable(read_);
   return filled;
 }
 
@@ -222,6 +260,7 @@ ListReplacement::ListReplacement(const std::string& path) {
       throw FileProblem(target_ + ": read-only, not replaced (" + std::strerror(refused) + ")");
     }
     target_exists_ = true;
+    target_id_ = FileId{st.st_dev, st.st_ino};
     mode_ = st.st_mode & kPermissionBits;
     owner_ = st.st_uid;
     group_ = st.st_gid;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,23 @@ class FileProblem : public std::runtime_error {
 // that name, else one whose name matches it without regard to case).
 std::string DefaultListPath();
 
+// Which file a name or a descriptor is: two are one file when both agree.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// The file open on fd when it is a regular file (a terminal, a pipe or
+// the null device is none).
+std::optional<FileId> RegularFileId(int fd);
+// The same for the file a path names (links followed).
+std::optional<FileId> RegularFileIdOf(const std::string& path);
+
+// True when writes to fd go to the end of its file (opened with O_APPEND,
+// as the shell's >> does).
+bool Appends(int fd);
+
 // An open descriptor, closed with the object.
 class Descriptor {
  public:
@@ -42,20 +60,29 @@ class Descriptor {
   int fd_;
 };
 
-// A board list opened for reading. Only a regular file is a list: a
-// directory, a device or a FIFO is refused with FileProblem (a FIFO is
-// never waited for).
+// A board list opened for reading. Only a regular file of a stable size
+// is a list: a directory, a device or a FIFO is refused with FileProblem
+// (a FIFO is never waited for), and so is a file whose size reads as 0
+// but which holds bytes (a kernel's file under /proc, also through a
+// link), since the count of records comes from the size. A file whose
+// bytes read do not come to its size (one that changed while it was
+// read, or a kernel's file of a nominal size) is refused at its end.
 class ListFile {
  public:
   explicit ListFile(const std::string& path);
   std::uint64_t size() const { return size_; }
+  const FileId& id() const { return id_; }
   // Fills into as far as the list goes; fewer bytes only at its end.
   std::size_t Read(std::span<std::uint8_t> into);
 
  private:
+  [[noreturn]] void FailUnstable(std::uint64_t bytes) const;
+
   std::string path_;
   Descriptor fd_;
   std::uint64_t size_ = 0;
+  std::uint64_t read_ = 0;
+  FileId id_;
 };
 
 // A text opened for reading (a file, FIFO or device; a directory is
@@ -107,6 +134,9 @@ class ListReplacement {
   ListReplacement(const ListReplacement&) = delete;
   ListReplacement& operator=(const ListReplacement&) = delete;
 
+  // The list that is replaced, when it exists.
+  const std::optional<FileId>& target_id() const { return target_id_; }
+
   void Write(std::string_view bytes);
   // The new list takes the old one's place.
   void Commit();
@@ -118,6 +148,7 @@ class ListReplacement {
   std::string directory_;  // the target's
   std::string temporary_;
   bool target_exists_ = false;
+  std::optional<FileId> target_id_;
   mode_t mode_ = 0;
   uid_t owner_ = 0;
   gid_t group_ = 0;

@@ -17,14 +17,19 @@ namespace {
 
 constexpr std::size_t kPathRoom = PATH_MAX;
 
-// The one piece of mutable global state of bbslist: the path the handler
-// removes, valid while the flag is set. Both change only with the ending
-// signals held.
+// The one piece of mutable global state of bbslist, what the handlers
+// reach: the path they remove, valid while the flag is set, and the
+// dispositions found at the start, which end the program. All change
+// only with the ending signals held.
 char g_removal_path[kPathRoom];
 std::atomic<bool> g_removal_armed{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+struct sigaction g_start_actions[NSIG];
 
-// The ending signals as a set: made once, since every hold uses it.
+// The ending signals as a set: made once, since every hold uses it. The
+// crash signals are among them: a fault the processor raises while they
+// are held ends the program by its default action, as it would without
+// the handler, and a crash signal sent meanwhile waits for the hold's end.
 const sigset_t& EndingSignalSet() {
   static const sigset_t set = [] {
     sigset_t ending;
@@ -37,17 +42,32 @@ const sigset_t& EndingSignalSet() {
   return set;
 }
 
-// Removes the file, puts the signal's default action back and raises the
-// signal again: it is held while the handler runs and ends the program
-// as the handler returns.
-extern "C" void RemoveOnEndingSignal(int signo) {
+bool IsCrashSignal(int signo) {
+  return std::find(std::begin(console::kCrashSignals), std::end(console::kCrashSignals), signo) !=
+         std::end(console::kCrashSignals);
+}
+
+// The faults that the processor raises again when the faulting
+// instruction runs again; a breakpoint (SIGTRAP) or a refused system call
+// (SIGSYS) resumes after it, so those are raised anew.
+bool FaultRecurs(int signo) {
+  return signo == SIGSEGV || signo == SIGBUS || signo == SIGFPE || signo == SIGILL;
+}
+
+// Removes the file unless a crash signal comes from a fault, puts the
+// start disposition back and raises the signal again: it is held while
+// the handler runs and ends the program as the handler returns. A fault
+// that recurs is not raised: returning runs the faulting instruction
+// again, which ends the program by the start disposition as before.
+extern "C" void RemoveOnEndingSignal(int signo, siginfo_t* info, void*) {
   const int saved_errno = errno;
-  if (g_removal_armed.load()) ::unlink(g_removal_path);
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  ::sigaction(signo, &default_action, nullptr);
-  ::raise(signo);
+  const bool crash = IsCrashSignal(signo);
+  const bool fault =
+      crash && (info == nullptr || !SentFromOutside(info->si_code, info->si_pid, ::getpid()));
+  if (!fault && g_removal_armed.load()) ::unlink(g_removal_path);
+  ::sigaction(signo, &g_start_actions[signo], nullptr);
+  const bool raised_by_processor = fault && info != nullptr && info->si_code > 0;
+  if (!(raised_by_processor && FaultRecurs(signo))) ::raise(signo);
   errno = saved_errno;
 }
 
@@ -60,22 +80,29 @@ bool Ignored(const struct sigaction& action) {
 bool RemovesOnSignal(int signo) {
   constexpr int kCaughtOrIgnoredByTheConsole[] = {SIGHUP,  SIGINT,  SIGQUIT,
                                                   SIGTERM, SIGPIPE, SIGXFSZ};
-  const auto among = [signo](const auto& signals) {
-    return std::find(std::begin(signals), std::end(signals), signo) != std::end(signals);
-  };
-  if (among(console::kCrashSignals)) return false;
-  return console::EndsTheProgram(signo) || among(kCaughtOrIgnoredByTheConsole);
+  return console::EndsTheProgram(signo) ||
+         std::find(std::begin(kCaughtOrIgnoredByTheConsole), std::end(kCaughtOrIgnoredByTheConsole),
+                   signo) != std::end(kCaughtOrIgnoredByTheConsole);
+}
+
+bool SentFromOutside(int code, pid_t sender, pid_t self) {
+  if (code > 0) return false;  // raised by the kernel for a fault
+  // These name the sender; the others (a timer, a message queue) are no
+  // fault either.
+  const bool names_sender = code == SI_USER || code == SI_QUEUE || code == SI_TKILL;
+  return !names_sender || sender != self;
 }
 
 RemovalOnSignal::RemovalOnSignal() {
   const EndingSignalsHeld held;
   struct sigaction action {};
-  action.sa_handler = RemoveOnEndingSignal;
+  action.sa_sigaction = RemoveOnEndingSignal;
   action.sa_mask = EndingSignalSet();
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = SA_RESTART | SA_SIGINFO;
   for (int signo = 1; signo < NSIG; ++signo) {
     if (!RemovesOnSignal(signo)) continue;
     ::sigaction(signo, nullptr, &previous_[signo]);
+    g_start_actions[signo] = previous_[signo];
     if (!Ignored(previous_[signo])) ::sigaction(signo, &action, nullptr);
   }
 }
@@ -93,6 +120,7 @@ std::size_t RemovalOnSignal::Capacity() { return kPathRoom - 1; }
 void RemovalOnSignal::Arm(const std::string& path) {
   const EndingSignalsHeld held;
   const std::size_t length = std::min(path.size(), Capacity());
+  g_removal_armed.store(false);
   std::memcpy(g_removal_path, path.data(), length);
   g_removal_path[length] = '\0';
   g_removal_armed.store(true);

@@ -162,6 +162,7 @@ void Console::PlaceCursor() {
 void Console::Invalidate() { renderer_.Invalidate(); }
 
 void Console::HandOverTerminal() {
+  ++hand_overs_;
   const std::string restore = renderer_.RestoreSequence();
   if (!restore.empty()) display_.Write(restore);
   // The terminal is as at start: nothing is left for a signal to put back.

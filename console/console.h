@@ -99,9 +99,12 @@ class Console final {
   // False without a terminal: plain text out, keys in line mode.
   bool IsTerminal() const { return display_.IsTerminal(); }
   // For the key read: the terminal's keypad transmit mode (cursor and
-  // keypad keys in application mode) is switched on with the next Present
-  // and again after each hand-over; the restore sequence switches it off.
-  void SwitchKeypadTransmitOn() { renderer_.SwitchKeypadTransmitOn(); }
+  // keypad keys in application mode) and bracketed paste mode are switched
+  // on with the next Present and again after each hand-over; the restore
+  // sequence switches them off.
+  void SwitchKeyModesOn() { renderer_.SwitchKeyModesOn(); }
+  // How many times the terminal was handed over (a child's run, a stop).
+  std::uint32_t hand_overs() const { return hand_overs_; }
   // How the terminal is spoken to (its character set among others).
   const RenderOptions& options() const { return renderer_.options(); }
   const Screen& screen() const { return screen_; }
@@ -137,6 +140,7 @@ class Console final {
   std::vector<ScreenEvent> events_;  // taken from the screen for the render under way
   std::string out_;
   std::string prepared_restore_;  // the restore sequence the display was last given
+  std::uint32_t hand_overs_ = 0;
   Waits wait_points_{*this};
 };
 

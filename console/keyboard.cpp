@@ -7,33 +7,34 @@ namespace console {
 
 namespace {
 
-constexpr int kWaitForever = -1;
 constexpr std::uint8_t kExtendedKeyPrefix = 0;
 
 // A terminal in a UTF-8 locale sends its characters beyond ASCII in
-// UTF-8; without a terminal the input's bytes are taken as they are.
-InputEncoding InputEncodingOf(const Console& console) {
-  return console.IsTerminal() && console.options().utf8 ? InputEncoding::kUtf8
-                                                        : InputEncoding::kBytes;
+// UTF-8, one in a single-byte character set in that set; without a
+// terminal the input's bytes are taken as they are. The cursor keys are in
+// application mode where the renderer switches keypad transmit mode on.
+KeyDecoderOptions DecoderOptionsOf(const Console& console) {
+  const RenderOptions& options = console.options();
+  KeyDecoderOptions decoder;
+  if (!console.IsTerminal()) return decoder;
+  decoder.encoding = options.utf8 ? InputEncoding::kUtf8 : InputEncoding::kBytes;
+  if (!options.utf8) decoder.characters = options.charset.key;
+  decoder.c1_controls = !options.utf8 && options.c1_keys;
+  decoder.application_cursor_keys = options.escapes && options.keypad_transmit;
+  return decoder;
 }
-
-// A terminal in a single-byte character set sends its characters beyond
-// ASCII in that set; otherwise the bytes stand for themselves here.
-std::array<std::uint8_t, 256> KeyBytesOf(const Console& console) {
-  return console.IsTerminal() && !console.options().utf8 ? console.options().charset.key
-                                                         : RawCp437Charset().key;
-}
+static_assert(kNoKey == kNoCharacter);
 
 }  // namespace
 
 Keyboard::Keyboard(Console& console, KeySource& keys)
     : console_(console),
       keys_(keys),
-      decoder_(InputEncodingOf(console)),
-      key_bytes_(KeyBytesOf(console)),
+      decoder_(DecoderOptionsOf(console)),
       line_mode_(!console.IsTerminal()) {
-  // What keypad and cursor keys send then is what the decoder reads.
-  console_.SwitchKeypadTransmitOn();
+  // What keypad and cursor keys send then is what the decoder reads, and
+  // a paste comes marked.
+  console_.SwitchKeyModesOn();
 }
 
 std::uint8_t Keyboard::ReadKeyChar() {
@@ -62,8 +63,13 @@ Key Keyboard::NextKey() {
     if (TakeResize()) console_.Repaint();
     // A hidden cursor is put in its place before the program waits.
     console_.PlaceCursor();
+    if (console_.hand_overs() != hand_overs_seen_) {
+      // The terminal's key modes were off meanwhile.
+      hand_overs_seen_ = console_.hand_overs();
+      decoder_.ForgetCursorMode();
+    }
 
-    const int got = keys_.ReadByte(decoder_.partial() ? kEscapeTimeoutMs : kWaitForever);
+    const int got = keys_.ReadByte(decoder_.TimeoutMs());
     Take(got);
     if (got == kReadEndOfInput && queue_.empty()) throw ProgramExit{kExitBreak};
     // kReadInterrupted: examined at the top of the loop.
@@ -77,9 +83,8 @@ Key Keyboard::NextKey() {
 void Keyboard::Take(int got) {
   decoded_.clear();
   if (got >= 0) {
-    std::uint8_t byte = key_bytes_[static_cast<std::uint8_t>(got)];
-    const bool key = byte != kNoKey || got == kNoKey;
-    if (key && (!line_mode_ || line_ends_.Take(byte, byte))) decoder_.Feed(byte, decoded_);
+    std::uint8_t byte = static_cast<std::uint8_t>(got);
+    if (!line_mode_ || line_ends_.Take(byte, byte)) decoder_.Feed(byte, decoded_);
   } else if (got == kReadTimedOut || got == kReadEndOfInput) {
     decoder_.Expire(decoded_);
   }
@@ -89,7 +94,7 @@ void Keyboard::Take(int got) {
 void Keyboard::ReadRestOfLine() {
   constexpr int kNoWait = 0;
   while (line_ends_.LineOpen()) {
-    const int got = keys_.ReadByte(decoder_.partial() ? kEscapeTimeoutMs : kNoWait);
+    const int got = keys_.ReadByte(decoder_.partial() ? decoder_.TimeoutMs() : kNoWait);
     // Nothing more has come (or the input ended, or a signal came): the
     // next read sees to it.
     if (got < 0 && !(got == kReadTimedOut && decoder_.partial())) return;

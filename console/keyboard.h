@@ -6,7 +6,6 @@
 // a time, and an empty line is Enter (line_ends.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -46,10 +45,9 @@ class Keyboard {
   std::deque<Key> queue_;          // decoded keys not yet read, in order typed
   std::vector<Key> decoded_;       // scratch for the decoder's output
   std::uint8_t pending_scan_ = 0;  // 0: no extended key pending
-  // The code page 437 byte each input byte stands for (kNoKey: none).
-  std::array<std::uint8_t, 256> key_bytes_;
   bool line_mode_;
-  LineEnds line_ends_;  // of line mode
+  std::uint32_t hand_overs_seen_ = 0;  // Console::hand_overs() at the last read
+  LineEnds line_ends_;                 // of line mode
 };
 
 }  // namespace console

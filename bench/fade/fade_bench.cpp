@@ -7,8 +7,10 @@
 //
 // Screens: the launcher's main menu, a screen full of coloured text, and
 // the worst case of every cell in other colours than its neighbours.
-// Colour depths: true colour and the 256-colour palette; the menu also on a
-// terminal without bce (GNU screen's screen-256color).
+// Colour depths: true colour and the 256-colour palette; the Linux
+// console (TERM=linux), where a step sends only the palette entries that
+// changed; and the menu on a terminal without bce (GNU screen's
+// screen-256color).
 #include <unistd.h>
 
 #include <algorithm>
@@ -278,6 +280,9 @@ int main() {
        "truecolor", "xterm-256color"},
       {"every cell its own colours (worst case), 256 colours", ScreenKind::kEveryCellItsOwnColours,
        nullptr, "xterm-256color"},
+      {"menu screen, the Linux console's palette", ScreenKind::kMenu, nullptr, "linux"},
+      {"every cell its own colours (worst case), the Linux console's palette",
+       ScreenKind::kEveryCellItsOwnColours, nullptr, "linux"},
       // GNU screen's default type, which has no bce: coloured blanks are
       // written as spaces.
       {"menu screen, 256 colours, no bce (screen-256color)", ScreenKind::kMenu, nullptr,

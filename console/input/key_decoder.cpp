@@ -290,13 +290,13 @@ bool RxvtEnding(char final_byte, unsigned& bits) {
 // clang-format on
 
 // The key of one complete sequence given without its ESC ("[A", "[15;2~",
-// "O5P", "[[A", "[2^", ...); false for an unknown one.
-bool DecodeSequence(std::string_view sequence, bool alt_prefix, Key& key) {
+// "O5P", "[[A", "[2^", ...), with the modifiers known beside it; false for
+// an unknown one.
+bool DecodeSequence(std::string_view sequence, unsigned modifiers, Key& key) {
   if (sequence.size() < 2) return false;
   const char introducer = sequence.front();
   const char final_byte = sequence.back();
   std::string canonical(1, introducer);
-  unsigned modifiers = alt_prefix ? kAlt : kNone;
 
   for (const SequenceEntry& st : kStPlainSequences) {
     if (sequence == st.sequence) {
@@ -373,6 +373,23 @@ bool Cp437ByteOf(char32_t code_point, std::uint8_t& byte) {
   return false;
 }
 
+// A bracketed paste's start and end (ESC [ 200 ~ and ESC [ 201 ~).
+constexpr std::string_view kPasteStart = "[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+constexpr std::size_t kPasteEndAfterCsi = 2;  // ESC [ matched: where a C1 CSI leaves the match
+
+// An X10 or normal mouse report: ESC [ M and three bytes (button, column,
+// row), which may be any bytes.
+inline constexpr std::uint8_t kMouseReport = 'M';
+inline constexpr std::uint8_t kMouseReportBytes = 3;
+
+// ESC O A-D or ESC [ A-D: an arrow without parameters, in the one cursor-key
+// mode or the other.
+bool IsBareArrow(std::string_view sequence, char introducer) {
+  return sequence.size() == 2 && sequence[0] == introducer && sequence[1] >= 'A' &&
+         sequence[1] <= 'D';
+}
+
 bool IsFinal(std::uint8_t b) { return b >= kFirstFinal && b <= kLastFinal; }
 bool IsParameter(std::uint8_t b) { return b >= kFirstParameter && b <= kLastParameter; }
 bool IsIntermediate(std::uint8_t b) { return b >= kFirstIntermediate && b <= kLastIntermediate; }
@@ -382,6 +399,14 @@ bool IsIntermediate(std::uint8_t b) { return b >= kFirstIntermediate && b <= kLa
 void KeyDecoder::Feed(std::uint8_t byte, std::vector<Key>& out) {
   switch (state_) {
     case State::kGround:
+      if (after_escape_key_) {
+        after_escape_key_ = false;
+        // The rest of a sequence whose ESC came apart from it.
+        if (byte == kCsiIntroducer || byte == kSs3Introducer) {
+          Open(byte, Opener::kAfterEscapeKey);
+          break;
+        }
+      }
       Ground(byte, out);
       break;
     case State::kEscape:
@@ -395,7 +420,40 @@ void KeyDecoder::Feed(std::uint8_t byte, std::vector<Key>& out) {
     case State::kUtf8:
       InUtf8(byte, out);
       break;
+    case State::kMouse:
+      if (--mouse_remaining_ == 0) Reset();
+      break;
+    case State::kPaste:
+      InPaste(byte);
+      break;
   }
+}
+
+int KeyDecoder::TimeoutMs() const {
+  switch (state_) {
+    case State::kGround:
+      return after_escape_key_ ? kSequenceTimeoutMs : kNoTimeout;
+    case State::kEscape:
+    case State::kUtf8:
+      return kEscapeTimeoutMs;
+    case State::kSs3:
+      // ESC O alone is Alt+O, which must not wait long.
+      return length_ == 1 && opener_ == Opener::kWithEscape ? kEscapeTimeoutMs : kSequenceTimeoutMs;
+    case State::kCsi:
+    case State::kLinuxFKey:
+    case State::kMouse:
+      return kSequenceTimeoutMs;
+    case State::kPaste:
+      return kPasteIdleTimeoutMs;
+  }
+  return kNoTimeout;
+}
+
+void KeyDecoder::Open(std::uint8_t introducer, Opener opener) {
+  state_ = introducer == kCsiIntroducer ? State::kCsi : State::kSs3;
+  opener_ = opener;
+  buffer_[0] = static_cast<char>(introducer);
+  length_ = 1;
 }
 
 void KeyDecoder::Ground(std::uint8_t byte, std::vector<Key>& out) {
@@ -410,9 +468,19 @@ void KeyDecoder::Ground(std::uint8_t byte, std::vector<Key>& out) {
       out.push_back(ScanKey(kCtrlAtScan));
       break;
     default:
-      if (byte >= kFirstHighByte && encoding_ == InputEncoding::kUtf8) {
+      if (options_.c1_controls && options_.encoding == InputEncoding::kBytes &&
+          (byte == kC1Csi || byte == kC1Ss3)) {
+        Open(byte == kC1Csi ? kCsiIntroducer : kSs3Introducer, Opener::kC1);
+        break;
+      }
+      if (byte >= kFirstHighByte && options_.encoding == InputEncoding::kUtf8) {
         // A lead byte opens a character; a stray continuation is dropped.
         if (Utf8Lead(byte, code_point_, utf8_remaining_, utf8_minimum_)) state_ = State::kUtf8;
+        break;
+      }
+      if (options_.encoding == InputEncoding::kBytes) {
+        const std::uint8_t character = options_.characters[byte];
+        if (character != kNoCharacter) out.push_back(CharKey(character));
         break;
       }
       out.push_back(CharKey(byte));
@@ -428,9 +496,7 @@ void KeyDecoder::AfterEscape(std::uint8_t byte, std::vector<Key>& out) {
     return;
   }
   if (byte == kCsiIntroducer || byte == kSs3Introducer) {
-    state_ = byte == kCsiIntroducer ? State::kCsi : State::kSs3;
-    buffer_[0] = static_cast<char>(byte);
-    length_ = 1;
+    Open(byte, Opener::kWithEscape);
     return;
   }
   FlushMetaEscape(out);
@@ -464,6 +530,13 @@ void KeyDecoder::InSequence(std::uint8_t byte, std::vector<Key>& out) {
       buffer_[length_++] = static_cast<char>(byte);
       return;
     }
+    if (state_ == State::kCsi && length_ == 1 && byte == kMouseReport) {
+      // A terminal left with mouse tracking on reports a click: its three
+      // bytes belong to the report, whatever they are.
+      state_ = State::kMouse;
+      mouse_remaining_ = kMouseReportBytes;
+      return;
+    }
     if (length_ < kMaxSequence) {
       buffer_[length_++] = static_cast<char>(byte);
     } else {
@@ -487,38 +560,81 @@ void KeyDecoder::InUtf8(std::uint8_t byte, std::vector<Key>& out) {
   }
   code_point_ = (code_point_ << 6) | (byte & 0x3Fu);
   if (--utf8_remaining_ > 0) return;
+  if (code_point_ == kC1Csi || code_point_ == kC1Ss3) {
+    // A C1 control in UTF-8, as a terminal with 8-bit controls sends it.
+    const std::uint8_t introducer = code_point_ == kC1Csi ? kCsiIntroducer : kSs3Introducer;
+    Reset();
+    Open(introducer, Opener::kC1);
+    return;
+  }
   std::uint8_t cp437 = 0;
   if (code_point_ >= utf8_minimum_ && Cp437ByteOf(code_point_, cp437))
     out.push_back(CharKey(cp437));
   Reset();
 }
 
-void KeyDecoder::Finish(std::vector<Key>& out) {
-  Key key;
-  if (!overlong_ && DecodeSequence(std::string_view(buffer_.data(), length_), meta_, key)) {
-    out.push_back(key);
+void KeyDecoder::InPaste(std::uint8_t byte) {
+  if (options_.c1_controls && byte == kC1Csi) {
+    paste_end_matched_ = kPasteEndAfterCsi;
+    return;
   }
+  if (byte == static_cast<std::uint8_t>(kPasteEnd[paste_end_matched_])) {
+    if (++paste_end_matched_ == kPasteEnd.size()) Reset();
+    return;
+  }
+  // The marker's ESC comes nowhere else in it: a mismatch starts afresh.
+  paste_end_matched_ = byte == kEscape ? 1 : 0;
+}
+
+void KeyDecoder::Finish(std::vector<Key>& out) {
+  const std::string_view sequence(buffer_.data(), length_);
+  if (!overlong_ && sequence == kPasteStart) {
+    // Pasted text is no typing: dropped up to the end marker.
+    Reset();
+    state_ = State::kPaste;
+    return;
+  }
+  unsigned modifiers = meta_ ? kAlt : kNone;
+  if (options_.application_cursor_keys) {
+    if (IsBareArrow(sequence, kSs3Introducer)) {
+      cursor_mode_shown_ = true;
+    } else if (cursor_mode_shown_ && IsBareArrow(sequence, kCsiIntroducer)) {
+      modifiers |= kCtrl;  // PuTTY: Ctrl+arrow as the other mode's arrow
+    }
+  }
+  Key key;
+  if (!overlong_ && DecodeSequence(sequence, modifiers, key)) out.push_back(key);
   Reset();
 }
 
 void KeyDecoder::Expire(std::vector<Key>& out) {
   switch (state_) {
     case State::kGround:
+      after_escape_key_ = false;
       return;
     case State::kEscape:
       FlushMetaEscape(out);
       out.push_back(CharKey(kEscape));
-      break;
+      Reset();
+      after_escape_key_ = true;
+      return;
     case State::kSs3:
-      if (length_ == 1) {  // ESC O on its own: Alt+O
+    case State::kCsi:
+      if (length_ == 1 && opener_ == Opener::kAfterEscapeKey) {
+        // Escape, then [ or O typed on its own.
+        out.push_back(CharKey(static_cast<std::uint8_t>(buffer_[0])));
+      } else if (length_ == 1 && state_ == State::kSs3 && opener_ == Opener::kWithEscape) {
+        // ESC O on its own: Alt+O
         FlushMetaEscape(out);
         out.push_back(ScanKey(kAltOScan));
       }
-      break;
-    case State::kCsi:
+      break;  // otherwise an unfinished sequence: dropped
     case State::kLinuxFKey:
     case State::kUtf8:
-      break;  // an unfinished sequence or character: dropped
+    case State::kMouse:
+      break;  // an unfinished sequence, character or report: dropped
+    case State::kPaste:
+      break;  // a paste whose end marker was lost: over
   }
   Reset();
 }
@@ -533,8 +649,12 @@ void KeyDecoder::Reset() {
   length_ = 0;
   overlong_ = false;
   meta_ = false;
+  opener_ = Opener::kWithEscape;
+  after_escape_key_ = false;
   code_point_ = 0;
   utf8_remaining_ = 0;
+  mouse_remaining_ = 0;
+  paste_end_matched_ = 0;
 }
 
 }  // namespace console

@@ -173,8 +173,16 @@ ByteCharset ByteCharsetOf(const CharsetChoice& choice) {
 }
 
 bool KeypadTransmitFor(std::string_view term) {
-  return !IsPlainTerminal(term) && !IsPcTerminal(term) && !NamesTerminal(term, kLinuxConsole);
+  return !IsPlainTerminal(term) && !IsPcTerminal(term) && !IsLinuxConsole(term);
 }
+
+bool BracketedPasteFor(std::string_view term) { return !IsPlainTerminal(term); }
+
+bool KeysHaveC1Controls(const CharsetChoice& choice, std::string_view term) {
+  return choice.encoding != CharsetKind::kUtf8 && !IsPcTerminal(term);
+}
+
+bool IsLinuxConsole(std::string_view term) { return NamesTerminal(term, kLinuxConsole); }
 
 bool IsPlainTerminal(std::string_view term) { return term.empty() || term == kDumbTerminal; }
 

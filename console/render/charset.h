@@ -73,6 +73,25 @@ bool ShowsC1AsGlyphs(std::string_view term);
 // send the same codes whatever Num Lock says.
 bool KeypadTransmitFor(std::string_view term);
 
+// TERM names a terminal on which a program that reads keys switches
+// bracketed paste mode on: every one with escapes. A terminal without the
+// mode ignores it, as the renderer already takes every terminal to ignore
+// the DEC private modes it lacks (the Linux console and the PC/BBS
+// terminals among them).
+bool BracketedPasteFor(std::string_view term);
+
+// The terminal's keyboard may send C1 controls (CSI as 0x9B, SS3 as 0x8F):
+// in a single-byte character set other than on a PC/BBS terminal, where
+// those bytes are code page 437 characters. In UTF-8 they are
+// continuation bytes (and a C1 control comes as its UTF-8 character).
+bool KeysHaveC1Controls(const CharsetChoice& choice, std::string_view term);
+
+// TERM names the Linux console: linux, or linux followed by "-" and a
+// variant (linux-16color, linux-m1b). Its SGR 90-97 set bold, which 30-37
+// leave on, and its 16 colours come from a palette that escapes set
+// (ESC ] P) and reset (ESC ] R).
+bool IsLinuxConsole(std::string_view term);
+
 // TERM is dumb, empty or unset: no escape sequences at all, plain text as
 // without a terminal.
 bool IsPlainTerminal(std::string_view term);

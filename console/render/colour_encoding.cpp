@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kSgrReset = "0";
 constexpr std::string_view kSgrBlink = "5";
 constexpr std::string_view kSgrNoBlink = "25";
+constexpr std::string_view kSgrNoBold = "22";
 
 constexpr int kAnsiForeground = 30;
 constexpr int kAnsiBackground = 40;
@@ -120,38 +121,70 @@ void TextColourCodes::Update(const ColourTable& colours, ColourDepth depth) {
   }
 }
 
-void AppendPenChange(const Pen* from, const Pen& to, ColourDepth depth, std::string& out) {
-  if (from != nullptr && *from == to) return;
-  out += kCsi;
+void TextColourCodes::SetColourNumbers() {
+  for (std::size_t i = 0; i < codes_.size(); ++i) codes_[i] = static_cast<ColourCode>(i);
+}
+
+namespace {
+
+// Everything off, then the colours in full: from an unknown state.
+void AppendFullPen(const Pen& to, ColourDepth depth, std::string& out) {
+  out += kSgrReset;
+  out.push_back(';');
+  AppendColour(to.foreground, true, depth, out);
+  out.push_back(';');
+  AppendColour(to.background, false, depth, out);
+  if (to.blink) {
+    out.push_back(';');
+    out += kSgrBlink;
+  }
+}
+
+// What changed from from to to; bright foregrounds by bold where bold is
+// to be put off first.
+void AppendPenDifference(const Pen& from, const Pen& to, ColourDepth depth, BrightForeground bright,
+                         std::string& out) {
   bool first = true;
   auto separate = [&] {
     if (!first) out.push_back(';');
     first = false;
   };
-  if (from == nullptr) {
-    // From an unknown state: everything off, then the colours in full.
+  if (to.foreground != from.foreground) {
     separate();
-    out += kSgrReset;
-    separate();
+    if (bright == BrightForeground::kBold && from.foreground >= kFirstBrightColour &&
+        to.foreground < kFirstBrightColour) {
+      out += kSgrNoBold;
+      out.push_back(';');
+    }
     AppendColour(to.foreground, true, depth, out);
+  }
+  if (to.background != from.background) {
     separate();
     AppendColour(to.background, false, depth, out);
-    if (to.blink) {
-      separate();
-      out += kSgrBlink;
-    }
+  }
+  if (to.blink != from.blink) {
+    separate();
+    out += to.blink ? kSgrBlink : kSgrNoBlink;
+  }
+}
+
+}  // namespace
+
+void AppendPenChange(const Pen* from, const Pen& to, ColourDepth depth, BrightForeground bright,
+                     std::string& out) {
+  if (from != nullptr && *from == to) return;
+  out += kCsi;
+  if (from == nullptr) {
+    AppendFullPen(to, depth, out);
   } else {
-    if (to.foreground != from->foreground) {
-      separate();
-      AppendColour(to.foreground, true, depth, out);
-    }
-    if (to.background != from->background) {
-      separate();
-      AppendColour(to.background, false, depth, out);
-    }
-    if (to.blink != from->blink) {
-      separate();
-      out += to.blink ? kSgrBlink : kSgrNoBlink;
+    const std::size_t start = out.size();
+    AppendPenDifference(*from, to, depth, bright, out);
+    if (bright == BrightForeground::kBold) {
+      // Everything off and the pen anew may be shorter than bold off and
+      // the difference.
+      std::string full;
+      AppendFullPen(to, depth, full);
+      if (full.size() < out.size() - start) out.replace(start, std::string::npos, full);
     }
   }
   out.push_back(kSgrEnd);

@@ -36,6 +36,9 @@ ColourCode EncodeColour(Rgb8 colour, ColourDepth depth);
 class TextColourCodes {
  public:
   void Update(const ColourTable& colours, ColourDepth depth);
+  // Each text colour as its own colour number, 0-15, whatever the colour
+  // table holds (where the terminal's palette shows the table).
+  void SetColourNumbers();
   Pen PenOf(Attribute attribute) const {
     return Pen{codes_[ForegroundOf(attribute)], codes_[BackgroundOf(attribute)],
                BlinkOf(attribute)};
@@ -46,8 +49,16 @@ class TextColourCodes {
   std::array<ColourCode, 16> codes_{};
 };
 
+// How the 16 colours spell a bright foreground: ANSI's SGR 90-97, each a
+// colour of its own; or the Linux console's, where 90-97 set bold and
+// 30-37 leave bold on, so that a normal foreground after a bright one also
+// needs bold off (22), or everything off (0) and the pen anew where that
+// is shorter. Backgrounds take 40-47 only there (100-107 are the same).
+enum class BrightForeground : std::uint8_t { kAnsi, kBold };
+
 // The SGR sequence from pen *from (nullptr: unknown) to pen to; nothing
 // when they are the same.
-void AppendPenChange(const Pen* from, const Pen& to, ColourDepth depth, std::string& out);
+void AppendPenChange(const Pen* from, const Pen& to, ColourDepth depth, BrightForeground bright,
+                     std::string& out);
 
 }  // namespace console

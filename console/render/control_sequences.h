@@ -25,6 +25,15 @@ inline constexpr std::string_view kRenditionDefault = "\x1b[0m";     // SGR 0
 // application mode, and both back in normal mode (DECKPNM).
 inline constexpr std::string_view kKeypadTransmitOn = "\x1b[?1h\x1b=";
 inline constexpr std::string_view kKeypadTransmitOff = "\x1b[?1l\x1b>";
+// Bracketed paste mode: a paste comes between ESC [ 200 ~ and ESC [ 201 ~.
+inline constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
+inline constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
+
+// The Linux console's palette: entry n (one hex digit, ANSI colour order)
+// set to rr gg bb (hex) after kPaletteSet; all 16 entries back to the
+// kernel's default palette (what setvtrgb sets) by kPaletteReset.
+inline constexpr std::string_view kPaletteSet = "\x1b]P";
+inline constexpr std::string_view kPaletteReset = "\x1b]R";
 
 inline constexpr char kSgrEnd = 'm';
 inline constexpr char kCup = 'H';  // cursor position

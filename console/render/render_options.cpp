@@ -39,9 +39,14 @@ RenderOptions RenderOptionsFromEnvironment(bool is_terminal, const TerminalEntry
   options.utf8 = charset.encoding == CharsetKind::kUtf8;
   options.charset = ByteCharsetOf(charset);
   options.keypad_transmit = KeypadTransmitFor(locale.term);
+  options.bracketed_paste = BracketedPasteFor(locale.term);
+  options.c1_keys = KeysHaveC1Controls(charset, locale.term);
   const char* colorterm = std::getenv("COLORTERM");
   options.depth = ChooseColourDepth(locale.term, colorterm != nullptr ? colorterm : "", entry);
   options.back_colour_erase = ChooseBackColourErase(locale.term, entry);
+  options.linux_console = IsLinuxConsole(locale.term);
+  // Its palette holds 16 colours, whatever COLORTERM says.
+  if (options.linux_console) options.depth = ColourDepth::k16;
   return options;
 }
 

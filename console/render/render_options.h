@@ -21,6 +21,18 @@ struct RenderOptions {
   // Keypad transmit mode may be switched on for a program that reads keys
   // (not on the Linux console and the PC/BBS terminals: KeypadTransmitFor).
   bool keypad_transmit = false;
+  // Bracketed paste mode may be switched on for a program that reads keys
+  // (BracketedPasteFor).
+  bool bracketed_paste = false;
+  // The keyboard's bytes 0x9B and 0x8F are the terminal's 8-bit CSI and
+  // SS3, not characters (KeysHaveC1Controls).
+  bool c1_keys = false;
+
+  // The Linux console (IsLinuxConsole): cells are drawn in the fixed 16
+  // colours, one per colour number (bright ones by bold, as that console
+  // has them), and the colour table is shown through the console's own
+  // palette (console_palette.h). The depth is then always 16 colours.
+  bool linux_console = false;
   // An erase (ED, ECH) fills cells with the background in force (bce);
   // false: with the terminal's default colours, so that blank cells in
   // colour are written as spaces.

@@ -17,9 +17,9 @@ constexpr int kBlanksOfTheirOwn = 8;
 // Below this many bytes the row-by-row plan is taken as it is.
 constexpr std::size_t kPenOrderMinBytes = 128;
 
-std::size_t PenChangeCost(const Pen* from, const Pen& to, ColourDepth depth) {
+std::size_t PenChangeCost(const Pen* from, const Pen& to, const Spelling& spelling) {
   std::string sgr;
-  AppendPenChange(from, to, depth, sgr);
+  AppendPenChange(from, to, spelling.depth, spelling.bright, sgr);
   return sgr.size();
 }
 
@@ -43,10 +43,10 @@ void Approach(ViewPainter& painter, int column, int row, const ShownCell* next,
   if (StandsAt(cursor, column, row)) return;
   const bool here = cursor.known && !cursor.pending_wrap && cursor.row == row;
   if (here && cursor.column < column) {
-    const ColourDepth depth = painter.spelling().depth;
+    const Spelling& spelling = painter.spelling();
     const Pen* in_force = view.pen_known ? &view.pen : nullptr;
     std::size_t move = CheapestMove(cursor, column, row).size();
-    if (next != nullptr) move += PenChangeCost(in_force, WritePen(*next, in_force), depth);
+    if (next != nullptr) move += PenChangeCost(in_force, WritePen(*next, in_force), spelling);
     // Any glyph will do for a cell painted later: a space in the pen in force.
     auto overdrawn = [later, row](int c, bool pen_known) {
       return later != nullptr && pen_known && later->Has(c, row);
@@ -68,7 +68,9 @@ void Approach(ViewPainter& painter, int column, int row, const ShownCell* next,
       pen = WritePen(gap, pen_known ? &pen : nullptr);
       pen_known = true;
     }
-    if (next != nullptr && pen_known) rewrite += PenChangeCost(&pen, WritePen(*next, &pen), depth);
+    if (next != nullptr && pen_known) {
+      rewrite += PenChangeCost(&pen, WritePen(*next, &pen), spelling);
+    }
     if (rewrite <= move) {
       for (int c = cursor.column; c < column; ++c) {
         if (overdrawn(c, view.pen_known)) {

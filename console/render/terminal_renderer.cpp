@@ -10,12 +10,25 @@
 
 namespace console {
 
+namespace {
+
+RenderOptions Normalised(RenderOptions options) {
+  // The Linux console's palette holds 16 colours.
+  if (options.linux_console) options.depth = ColourDepth::k16;
+  return options;
+}
+
+}  // namespace
+
 TerminalRenderer::TerminalRenderer(const RenderOptions& options)
-    : options_(options),
-      spelling_{options.depth,
-                GlyphEncoding(options.utf8, options.charset),
+    : options_(Normalised(options)),
+      spelling_{options_.depth,
+                options_.linux_console ? BrightForeground::kBold : BrightForeground::kAnsi,
+                GlyphEncoding(options_.utf8, options_.charset),
                 {},
-                options.back_colour_erase} {}
+                options_.back_colour_erase} {
+  if (options_.linux_console) codes_.SetColourNumbers();
+}
 
 void TerminalRenderer::Invalidate() {
   invalid_ = true;
@@ -23,6 +36,8 @@ void TerminalRenderer::Invalidate() {
   view_.cursor.known = false;
   sent_visibility_ = Visibility::kUnset;
   keypad_sent_ = false;
+  paste_sent_ = false;
+  palette_.Forget();
 }
 
 void TerminalRenderer::SetCursorVisible(bool visible) {
@@ -36,12 +51,22 @@ void TerminalRenderer::Render(const Screen& screen, const std::vector<ScreenEven
     return;
   }
   spelling_.size = size;
-  codes_.Update(colours, options_.depth);
+  if (options_.linux_console) {
+    // The cells keep their colour numbers; the palette shows the table.
+    palette_.Send(colours, out);
+  } else {
+    codes_.Update(colours, options_.depth);
+  }
   ViewPainter painter(view_, out, spelling_);
   if (keypad_wanted_ && !keypad_sent_) {
     out += kKeypadTransmitOn;
     keypad_sent_ = true;
     set_keypad_ = true;
+  }
+  if (paste_wanted_ && !paste_sent_) {
+    out += kBracketedPasteOn;
+    paste_sent_ = true;
+    set_paste_ = true;
   }
   SendVisibility(true, out);
   std::size_t screen_events = 0;  // the first event drawn in screen mode
@@ -64,6 +89,8 @@ std::string TerminalRenderer::RestoreSequence() const {
   if (hid_cursor_) out += kCursorShow;
   if (set_shape_) out += kCursorShapeDefault;
   if (set_keypad_) out += kKeypadTransmitOff;
+  if (set_paste_) out += kBracketedPasteOff;
+  if (palette_.changed()) out += kPaletteReset;
   return out;
 }
 

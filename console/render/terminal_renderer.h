@@ -14,7 +14,10 @@
 //
 // Every cell is drawn in explicit colours from the emulated colour table
 // (never the terminal's defaults), as true colour, the nearest of xterm's
-// 256 colours, or the nearest of the 16 VGA colours (colour_encoding.h). A
+// 256 colours, or the nearest of the 16 VGA colours (colour_encoding.h).
+// On the Linux console the cells are drawn in their fixed colour numbers
+// instead and the table is shown through the console's palette
+// (console_palette.h), as the DOS PC showed it through its DAC. A
 // cell's byte is shown as its code page 437 glyph; no byte of a cell ever
 // reaches the terminal as a control. Without escapes (no terminal) the
 // output is plain text (plain_text.h).
@@ -27,6 +30,7 @@
 #include "console/model/colour_table.h"
 #include "console/model/screen.h"
 #include "console/render/colour_encoding.h"
+#include "console/render/console_palette.h"
 #include "console/render/render_options.h"
 #include "console/render/repaint_plan.h"
 #include "console/render/stream_placement.h"
@@ -57,15 +61,21 @@ class TerminalRenderer {
   void PlaceCursor() { place_cursor_ = true; }
 
   // The program reads keys: keypad transmit mode (DECCKM and DECKPAM, what
-  // xterm-like terminals' smkx sends) is switched on with the next render
-  // and again after each Invalidate, where the options allow it.
-  void SwitchKeypadTransmitOn() { keypad_wanted_ = options_.keypad_transmit; }
+  // xterm-like terminals' smkx sends) and bracketed paste mode are switched
+  // on with the next render and again after each Invalidate, where the
+  // options allow each.
+  void SwitchKeyModesOn() {
+    keypad_wanted_ = options_.keypad_transmit;
+    paste_wanted_ = options_.bracketed_paste;
+  }
 
   // What puts back the terminal's own state that the renderer has changed
   // so far, for the moment the program leaves the terminal (its end, a
   // child's run, a stop): the default rendition once colours were sent,
   // the cursor shown if it was ever hidden, the terminal's default cursor
-  // shape if one was set, keypad transmit mode off if it was switched on.
+  // shape if one was set, keypad transmit mode and bracketed paste mode off
+  // if they were switched on, the Linux console's default palette (ESC ] R)
+  // once an entry was set.
   // Empty when nothing was changed. The cells and the cursor's position
   // stay as drawn.
   std::string RestoreSequence() const;
@@ -98,6 +108,7 @@ class TerminalRenderer {
   ScreenCells wanted_{};  // of the render under way, in the rows it repaints
   TextColourCodes codes_;
   TextColourCodes shown_codes_;  // the codes the terminal's cells were last drawn in
+  ConsolePalette palette_;       // the Linux console's, where options_.linux_console
   RepaintPlanner planner_;
   // The repaint after a clear, tried as an erase of the terminal and the rest.
   RepaintPlan kept_;
@@ -107,14 +118,17 @@ class TerminalRenderer {
   Visibility wanted_visibility_ = Visibility::kUnset;
   Visibility sent_visibility_ = Visibility::kUnset;
   bool place_cursor_ = false;   // PlaceCursor was called
-  bool keypad_wanted_ = false;  // SwitchKeypadTransmitOn was called
+  bool keypad_wanted_ = false;  // SwitchKeyModesOn was called
   bool keypad_sent_ = false;    // since the last Invalidate
+  bool paste_wanted_ = false;   // likewise for bracketed paste mode
+  bool paste_sent_ = false;
 
   // What the renderer has changed on the terminal since its start.
   bool sent_rendition_ = false;  // an SGR sequence
   bool hid_cursor_ = false;      // DECTCEM off
   bool set_shape_ = false;       // DECSCUSR
   bool set_keypad_ = false;      // keypad transmit mode on
+  bool set_paste_ = false;       // bracketed paste mode on
 };
 
 }  // namespace console

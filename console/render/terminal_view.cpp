@@ -19,7 +19,8 @@ void CopyRows(const TerminalView& from, const RowSet& rows, TerminalView& to) {
 
 void ViewPainter::SetPen(const Pen& pen) {
   if (view_.pen_known && pen == view_.pen) return;
-  AppendPenChange(view_.pen_known ? &view_.pen : nullptr, pen, spelling_.depth, out_);
+  AppendPenChange(view_.pen_known ? &view_.pen : nullptr, pen, spelling_.depth, spelling_.bright,
+                  out_);
   view_.pen = pen;
   view_.pen_known = true;
 }
@@ -58,7 +59,7 @@ void ViewPainter::Write(const ShownCell& cell, int column, int row) {
 
 std::size_t ViewPainter::WriteCost(const ShownCell& cell, const Pen* in_force) const {
   std::string sgr;
-  AppendPenChange(in_force, WritePen(cell, in_force), spelling_.depth, sgr);
+  AppendPenChange(in_force, WritePen(cell, in_force), spelling_.depth, spelling_.bright, sgr);
   return sgr.size() + (LooksBlank(cell) ? 1 : spelling_.glyphs.Size(cell.glyph));
 }
 

@@ -31,6 +31,7 @@ void CopyRows(const TerminalView& from, const RowSet& rows, TerminalView& to);
 // How the bytes are spelt for this terminal, and its present size.
 struct Spelling {
   ColourDepth depth = ColourDepth::kTrueColour;
+  BrightForeground bright = BrightForeground::kAnsi;
   GlyphEncoding glyphs{true};
   TerminalSize size;
   // An erase fills cells with the pen's background (bce); false: with the

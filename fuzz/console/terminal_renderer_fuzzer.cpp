@@ -5,8 +5,9 @@
 // cell's glyph, colours and blink, no bold, and the cursor where the model
 // has it (visible or hidden as last asked).
 //
-// The first byte chooses the colour depth, the next two the terminal's
-// size. A few operations may come before the first clear of the screen
+// The first byte chooses the colour depth (or the Linux console, its
+// palette and bright colours read as its kernel reads them), the next two
+// the terminal's size. A few operations may come before the first clear of the screen
 // (the stream placement, only run); then the screen is cleared and every
 // render is checked. Each operation is a byte (its low four bits choose it)
 // and its argument bytes.
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -30,6 +32,7 @@
 #include "console/render/render_options.h"
 #include "console/render/terminal_renderer.h"
 #include "console/terminal.h"
+#include "tests/support/linux_console.h"
 #include "tests/support/vterm_screen.h"
 
 namespace {
@@ -88,8 +91,8 @@ class Input {
 Rgb ToRgb(console::Rgb8 c) { return Rgb{c.red, c.green, c.blue}; }
 
 struct Run {
-  explicit Run(ColourDepth depth, TerminalSize s)
-      : options(Options(depth)),
+  explicit Run(ColourDepth depth, bool linux_console, TerminalSize s)
+      : options(Options(depth, linux_console)),
         size(s),
         renderer(options),
         terminal(s.columns, s.rows),
@@ -98,12 +101,27 @@ struct Run {
     // stands out; the ANSI colours as a VGA shows them.
     terminal.SetDefaultColours(Rgb{20, 20, 20}, Rgb{250, 250, 240});
     terminal.SetAnsiPalette(test_support::kVgaColoursAnsiOrder);
+    if (linux_console) console_feed = std::make_unique<test_support::LinuxConsoleFeed>(terminal);
   }
 
-  static console::RenderOptions Options(ColourDepth depth) {
+  static console::RenderOptions Options(ColourDepth depth, bool linux_console) {
     console::RenderOptions o;
     o.depth = depth;
+    o.linux_console = linux_console;
     return o;
+  }
+
+  // Colours are shown exactly: in true colour, and through the Linux
+  // console's palette.
+  bool Exact() const { return options.depth == ColourDepth::kTrueColour || options.linux_console; }
+
+  // Bytes as the terminal reads them.
+  void Feed(std::string_view bytes) {
+    if (console_feed) {
+      console_feed->Feed(bytes);
+    } else {
+      terminal.Feed(bytes);
+    }
   }
 
   // A resize since the last render that ended at the size of that render
@@ -121,20 +139,19 @@ struct Run {
     std::vector<console::ScreenEvent> events;
     screen.TakeEvents(events);
     renderer.Render(screen, events, colours, size, out);
-    terminal.Feed(out);
+    Feed(out);
     resized = false;
     rendered_size = size;
   }
 
-  // A cell of text colour c shows, in true colour, its colour table value
-  // exactly. With fewer colours it shows the nearest the terminal has:
-  // with 16, one of the terminal's palette (the VGA colours here), and a
-  // VGA colour itself; with 256, any. Either way, cells of one colour show
-  // one colour.
+  // A cell of text colour c shows, in true colour and on the Linux
+  // console, its colour table value exactly. With fewer colours it shows the nearest the terminal
+  // has: with 16, one of the terminal's palette (the VGA colours here), and a VGA colour itself;
+  // with 256, any. Either way, cells of one colour show one colour.
   void CheckColour(std::uint8_t c, const Rgb& shown, std::map<std::tuple<int, int, int>, Rgb>& seen,
                    int column, int row) const {
     const Rgb model = ToRgb(colours.Shown(c));
-    if (options.depth == ColourDepth::kTrueColour) {
+    if (Exact()) {
       if (!(shown == model)) {
         std::fprintf(stderr, "renderer fuzz: colour %s shown as %s\n",
                      test_support::ToString(model).c_str(), test_support::ToString(shown).c_str());
@@ -180,8 +197,7 @@ struct Run {
           if (!got_blank) Fail("a blank shows a glyph", column, row);
           continue;
         }
-        if (got_blank && options.depth != ColourDepth::kTrueColour &&
-            !Seen(console::ForegroundOf(want.attr), seen)) {
+        if (got_blank && !Exact() && !Seen(console::ForegroundOf(want.attr), seen)) {
           continue;  // its foreground may show as its background does
         }
         if (got.text != console::Cp437Utf8(want.ch)) Fail("wrong glyph", column, row);
@@ -217,7 +233,7 @@ struct Run {
     const Rgb fg = ToRgb(colours.Shown(console::ForegroundOf(attr)));
     const Rgb bg = ToRgb(colours.Shown(console::BackgroundOf(attr)));
     if (fg == bg) return true;
-    if (options.depth == ColourDepth::kTrueColour) return false;
+    if (Exact()) return false;
     const auto f = seen.find(std::make_tuple(int{fg.red}, int{fg.green}, int{fg.blue}));
     const auto b = seen.find(std::make_tuple(int{bg.red}, int{bg.green}, int{bg.blue}));
     return f != seen.end() && b != seen.end() && f->second == b->second;
@@ -235,6 +251,7 @@ struct Run {
   console::ColourTable colours;
   console::TerminalRenderer renderer;
   test_support::VtermScreen terminal;
+  std::unique_ptr<test_support::LinuxConsoleFeed> console_feed;  // on the Linux console
   bool visibility_set = false;
   bool visible = true;
   bool resized = false;
@@ -297,7 +314,7 @@ void Apply(Run& run, Input& in, std::uint8_t op) {
       for (int i = 0; i < kGarbagePieces && !in.empty(); ++i) {
         garbage += kGarbage[in.Next() % std::size(kGarbage)];
       }
-      run.terminal.Feed(garbage);
+      run.Feed(garbage);
       run.renderer.Invalidate();
       break;
     }
@@ -316,10 +333,16 @@ void Apply(Run& run, Input& in, std::uint8_t op) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input in(data, size);
-  constexpr ColourDepth kDepths[] = {ColourDepth::kTrueColour, ColourDepth::k256, ColourDepth::k16};
-  const ColourDepth depth = kDepths[in.Next() % std::size(kDepths)];
+  constexpr struct {
+    ColourDepth depth;
+    bool linux_console;
+  } kDepths[] = {{ColourDepth::kTrueColour, false},
+                 {ColourDepth::k256, false},
+                 {ColourDepth::k16, false},
+                 {ColourDepth::k16, true}};
+  const auto& depth = kDepths[in.Next() % std::size(kDepths)];
   const std::uint8_t columns = in.Next();
-  Run run(depth, SizeFrom(columns, in.Next()));
+  Run run(depth.depth, depth.linux_console, SizeFrom(columns, in.Next()));
 
   // Before the first clear the output is a stream at the terminal's
   // cursor: run, not compared.

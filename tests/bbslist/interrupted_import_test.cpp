@@ -1,11 +1,13 @@
 // An import cut short by a real signal while it reads its text from a
 // FIFO (the test holds it mid-stream): the hidden temporary file is gone,
 // the old list is whole, and the program ended by the signal's default
-// action, so its exit status still names the signal. A signal ignored at
-// the start (nohup) stays ignored.
+// action, so its exit status still names the signal. A crash signal sent
+// by another process (kill) is no fault of the program's and removes the
+// file too. A signal ignored at the start (nohup) stays ignored.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "tests/bbslist/tool_run.h"
 #include "tests/bbslistc/board_dir.h"
 #include "tests/support/pty_process.h"
+#include "tests/support/sanitizer.h"
 
 namespace {
 
@@ -76,8 +79,14 @@ class FifoWriter {
 };
 
 TEST(BbsListInterruptedImport, SignalRemovesTheTemporaryFile) {
-  // The handled ones, one of each other kind, and a real-time signal.
-  for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGPIPE, SIGPWR, SIGRTMIN}) {
+  // The crash signals dump a core by their default action: none is
+  // written by the tests.
+  const rlimit no_core{0, 0};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
+  // The handled ones, one of each other kind, a real-time signal, and
+  // every crash signal as kill sends it.
+  for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGPIPE, SIGPWR, SIGRTMIN, SIGSEGV,
+                    SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
     BoardDir dir;
     dir.Write("BBSLIST.DAT", kOld);
     ASSERT_EQ(::mkfifo(dir.PathOf(kFifo).c_str(), 0600), 0);
@@ -87,7 +96,7 @@ TEST(BbsListInterruptedImport, SignalRemovesTheTemporaryFile) {
     ASSERT_TRUE(fifo.Write(kHeader + ManyRecordLines()));
     ASSERT_TRUE(WaitForTemporaryFile(dir)) << strsignal(signo);
     import.Signal(signo);
-    EXPECT_EQ(import.Wait(), 128 + signo) << strsignal(signo);
+    EXPECT_EQ(import.Wait(), test_support::DeathBy(signo)) << strsignal(signo);
     fifo.Close();
     EXPECT_EQ(dir.Read("BBSLIST.DAT"), kOld) << strsignal(signo);
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"BBSLIST.DAT", kFifo})) << strsignal(signo);

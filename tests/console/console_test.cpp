@@ -158,7 +158,7 @@ TEST(StartModes, TheKeypadModeIsOffWhileTheTerminalIsHandedOver) {
   RenderOptions options;
   options.keypad_transmit = true;
   Console console(terminal, options, nullptr, &terminal);
-  console.SwitchKeypadTransmitOn();
+  console.SwitchKeyModesOn();
   console.StartConsole();
   console.ClearScreen();
   EXPECT_TRUE(terminal.written.starts_with("\x1b[?1h\x1b=")) << terminal.written;
@@ -170,6 +170,48 @@ TEST(StartModes, TheKeypadModeIsOffWhileTheTerminalIsHandedOver) {
   terminal.written.clear();
   console.Present();
   EXPECT_TRUE(terminal.written.starts_with("\x1b[?1h\x1b=")) << terminal.written;
+}
+
+// On the Linux console the palette carries the fade: once an entry was
+// set, the restore for an ending signal, the hand-over and the end reset
+// it, and after the hand-over every entry is sent again.
+TEST(StartModes, TheLinuxConsolesPaletteIsResetWhileTheTerminalIsHandedOver) {
+  FakeTerminal terminal;
+  RenderOptions options;
+  options.linux_console = true;
+  {
+    Console console(terminal, options, nullptr, &terminal);
+    console.StartConsole();
+    console.ClearScreen();
+    console.PutText("x");
+    EXPECT_EQ(terminal.written.find("\x1b]"), std::string::npos) << terminal.written;
+    EXPECT_EQ(terminal.prepared_restore, "\x1b[0m");
+    for (std::uint8_t r = 0; r < 64; ++r) console.WriteColour(r, Rgb6{});
+    terminal.written.clear();
+    console.Present();
+    EXPECT_EQ(terminal.written,
+              "\x1b]P0000000\x1b]P1000000\x1b]P2000000\x1b]P3000000\x1b]P4000000"
+              "\x1b]P5000000\x1b]P6000000\x1b]P7000000\x1b]P8000000\x1b]P9000000"
+              "\x1b]Pa000000\x1b]Pb000000\x1b]Pc000000\x1b]Pd000000\x1b]Pe000000"
+              "\x1b]Pf000000");
+    EXPECT_EQ(terminal.prepared_restore, "\x1b[0m\x1b]R");
+    terminal.written.clear();
+    {
+      const StartModes handed_over(console);
+      EXPECT_EQ(terminal.written, "\x1b[0m\x1b]R");
+      EXPECT_EQ(terminal.prepared_restore, "");
+    }
+    EXPECT_EQ(terminal.prepared_restore, "\x1b[0m\x1b]R");
+    terminal.written.clear();
+    console.WriteColour(ColourTable::RegisterOf(kLightGrey), Rgb6{42, 42, 42});
+    console.Present();
+    const std::string again = terminal.written.substr(0, terminal.written.find("\x1b[r"));
+    EXPECT_EQ(again.size(), 16u * 10u) << terminal.written;
+    EXPECT_NE(again.find("\x1b]P7aaaaaa"), std::string::npos) << again;
+    terminal.writes.clear();
+  }
+  ASSERT_FALSE(terminal.writes.empty());
+  EXPECT_EQ(terminal.writes.back(), "\x1b[0m\x1b]R");
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ class FakeTerminal : public console::Terminal {
   std::vector<std::string> writes;  // each write (restores too) on its own
   std::string written;              // all of them one after another
   std::string standard_output;
+  std::string prepared_restore;  // the last restore prepared for an ending signal
   int discards = 0;
   std::vector<std::string> switches;  // "suspend" and "resume", in order
 
@@ -48,6 +49,7 @@ class FakeTerminal : public console::Terminal {
     written += bytes;
     if (on_write) on_write(bytes);
   }
+  void PrepareRestore(std::string_view bytes) override { prepared_restore = bytes; }
   console::TerminalSize Size() const override { return size; }
   std::size_t OutputQueued() const override { return output_queued ? output_queued() : 0; }
   bool StandardOutputIsConsole() const override { return standard_output_is_console; }

@@ -40,8 +40,8 @@ using test_support::Report;
 using test_support::VtermScreen;
 
 // What quickkeys' restore puts back at its menu: the default rendition,
-// the cursor shown, keypad transmit mode off.
-constexpr std::string_view kMenuRestore = "\x1b[0m\x1b[?25h\x1b[?1l\x1b>";
+// the cursor shown, keypad transmit mode and bracketed paste mode off.
+constexpr std::string_view kMenuRestore = "\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?2004l";
 
 // The program wrote nothing but restore from before on. Where the
 // sanitizer's reports end the programs (quickkeys', and its tool's when

@@ -46,7 +46,8 @@ using test_support::VtermScreen;
 constexpr std::string_view kRenditionBack = "\x1b[0m";
 constexpr std::string_view kCursorBack = "\x1b[?25h";
 constexpr std::string_view kShapeBack = "\x1b[0 q";
-constexpr std::string_view kKeypadBack = "\x1b[?1l\x1b>";  // quickkeys reads keys
+// quickkeys reads keys: keypad transmit mode and bracketed paste mode off
+constexpr std::string_view kKeypadBack = "\x1b[?1l\x1b>\x1b[?2004l";
 
 const test_support::Rgb kBlue = test_support::kVgaColoursAnsiOrder[4];
 
@@ -610,3 +611,67 @@ TEST_F(WayOut, BbslistcInTheBackgroundRunsToItsEnd) {
 }
 
 }  // namespace
+
+// On the Linux console the fade is the console's palette itself: every way
+// out resets the palette (ESC ] R, the kernel's default palette) with the
+// rest of the restore after the program's last output, at the end, on a
+// termination request and on a signal that ends the program at once (its
+// prepared restore); and so does the hand-over for a tool's run, after
+// which the palette is sent anew and the menu shows its colours again.
+TEST_F(WayOut, EveryWayOutResetsTheLinuxConsolesPalette) {
+  constexpr std::string_view kPaletteBack = "\x1b]R";
+  constexpr std::string_view kPasteBack = "\x1b[?2004l";
+  // No keypad transmit mode there; bracketed paste mode, as everywhere.
+  const std::string hidden_cursor = std::string(kRenditionBack) + std::string(kCursorBack) +
+                                    std::string(kPasteBack) + std::string(kPaletteBack);
+  const std::string everything = std::string(kRenditionBack) + std::string(kCursorBack) +
+                                 std::string(kShapeBack) + std::string(kPasteBack) +
+                                 std::string(kPaletteBack);
+  struct Case {
+    const char* name;
+    std::function<void(PtyProcess&)> act;  // at the menu
+    int exit_code;
+    std::string restore;  // all that follows the act
+  };
+  const Case cases[] = {
+      {"Q", [](PtyProcess& p) { p.Send("q"); }, 0, everything},
+      {"SIGTERM", [](PtyProcess& p) { p.Signal(SIGTERM); }, 255, hidden_cursor},
+      {"SIGUSR1", [](PtyProcess& p) { p.Signal(SIGUSR1); }, 128 + SIGUSR1, hidden_cursor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyProcess process(Quickkeys().LinuxConsole());
+    AwaitMenu(process);
+    const std::size_t before = process.output().size();
+    c.act(process);
+    ASSERT_EQ(process.Wait(kLongWait), c.exit_code) << Report(process);
+    const std::string after = process.output().substr(before);
+    if (c.exit_code == 0) {
+      EXPECT_TRUE(EndsWith(after, c.restore)) << Escaped(after) << Report(process);
+    } else {
+      EXPECT_EQ(Escaped(after), Escaped(c.restore)) << Report(process);
+    }
+    test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
+  }
+
+  SCOPED_TRACE("a tool's run");
+  PtyProcess process(Quickkeys().LinuxConsole().Env("STAND_IN_SCRIBBLE=1"));
+  AwaitMenu(process);
+  const std::size_t before = process.output().size();
+  process.Send("u");
+  constexpr std::string_view kToolsOutput = "\x1b[2J\x1b[H\x1b[41mSTAND-IN";
+  ASSERT_TRUE(process.WaitForOutput(kToolsOutput, kLongWait)) << Report(process);
+  const std::size_t tool = process.output().find(kToolsOutput, before);
+  EXPECT_TRUE(EndsWith(process.output().substr(0, tool), hidden_cursor))
+      << Escaped(process.output().substr(before, tool - before)) << Report(process);
+  // The menu again, in its colours: the palette was sent anew.
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen& s, const std::string&) {
+        return MenuShown(s) && s.Text().find("STAND-IN") == std::string::npos;
+      },
+      kLongWait))
+      << Report(process);
+  process.Send("q");
+  ASSERT_EQ(process.Wait(kLongWait), 0) << Report(process);
+  EXPECT_TRUE(EndsWith(process.output(), everything)) << Report(process);
+}

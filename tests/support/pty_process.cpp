@@ -184,10 +184,19 @@ ReachableCopy::ReachableCopy(const std::string& program) : dir_("program.") {
                  std::filesystem::perms::others_exec);
 }
 
+ProcessOptions& ProcessOptions::LinuxConsole() {
+  std::erase_if(env, [](const std::string& e) {
+    return e.starts_with("TERM=") || e.starts_with("COLORTERM=");
+  });
+  linux_console = true;
+  return Env("TERM=linux").Unset("COLORTERM");
+}
+
 PtyProcess::PtyProcess(ProcessOptions options)
     : program_(options.argv.empty() ? std::string() : options.argv[0]),
       screen_(options.columns, options.rows) {
   UseReachableCopy(options, program_copy_);
+  if (options.linux_console) console_feed_ = std::make_unique<LinuxConsoleFeed>(screen_);
   const ChildPlan plan(options);
   master_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_fd_ < 0 || grantpt(master_fd_) != 0 || unlockpt(master_fd_) != 0) {
@@ -258,7 +267,12 @@ bool PtyProcess::ReadAvailable() {
     const ssize_t n = read(master_fd_, buffer, sizeof buffer);
     if (n > 0) {
       raw_.append(buffer, static_cast<std::size_t>(n));
-      screen_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+      const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+      if (console_feed_) {
+        console_feed_->Feed(bytes);
+      } else {
+        screen_.Feed(bytes);
+      }
       got = true;
       continue;
     }

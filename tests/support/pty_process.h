@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/linux_console.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/vterm_screen.h"
 
@@ -50,6 +51,10 @@ struct ProcessOptions {
   ProcessOptions& In(Redirect r) { in = std::move(r); return *this; }
   ProcessOptions& Out(Redirect r) { out = std::move(r); return *this; }
   ProcessOptions& Err(Redirect r) { err = std::move(r); return *this; }
+  // TERM=linux in place of any TERM given, COLORTERM unset (as on the
+  // console), and the output read as the Linux console reads it
+  // (LinuxConsoleFeed: its palette and bright colours).
+  ProcessOptions& LinuxConsole();
 
   std::vector<std::string> argv;     // argv[0] is the program's path
   std::vector<std::string> env;      // "NAME=value" entries added to (or replacing in) the test's
@@ -64,6 +69,7 @@ struct ProcessOptions {
   Redirect in;
   Redirect out;
   Redirect err;
+  bool linux_console = false;
   // clang-format on
 };
 
@@ -129,6 +135,8 @@ class PtyProcess {
   const VtermScreen& screen() const { return screen_; }
   VtermScreen& screen() { return screen_; }
   const std::string& output() const { return raw_; }
+  // The output is read as the Linux console reads it.
+  bool linux_console() const { return console_feed_ != nullptr; }
 
  private:
   // Reads all that is available now; false when nothing came.
@@ -144,6 +152,7 @@ class PtyProcess {
   std::string program_;
   termios initial_modes_{};
   VtermScreen screen_;
+  std::unique_ptr<LinuxConsoleFeed> console_feed_;  // feeds screen_ on the Linux console
   std::string raw_;
 };
 

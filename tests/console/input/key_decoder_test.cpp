@@ -1,5 +1,5 @@
-// The key decoder as a table: bytes in (with pauses longer than the Escape
-// timeout between chunks), PC key codes out.
+// The key decoder as a table: bytes in (with a pause longer than the
+// decoder waits for between chunks), PC key codes out.
 #include "console/input/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +27,11 @@ void PrintTo(const Key& key, std::ostream* os) {
 
 namespace {
 
-// Each chunk is fed byte by byte, then the Escape timeout passes.
-std::vector<Key> Decode(const std::vector<std::string>& chunks) {
-  KeyDecoder decoder;
+// Each chunk is fed byte by byte, then the time the decoder waits for its
+// next byte (TimeoutMs) passes. Bytes that come sooner are one chunk.
+std::vector<Key> Decode(const std::vector<std::string>& chunks,
+                        const KeyDecoderOptions& options = {}) {
+  KeyDecoder decoder(options);
   std::vector<Key> keys;
   for (const std::string& chunk : chunks) {
     for (char c : chunk) decoder.Feed(static_cast<std::uint8_t>(c), keys);
@@ -58,10 +60,10 @@ std::string Alt(std::string_view characters) {
   return bytes;
 }
 
-void RunCases(const std::vector<Case>& cases) {
+void RunCases(const std::vector<Case>& cases, const KeyDecoderOptions& options = {}) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Decode(c.chunks), c.keys);
+    EXPECT_EQ(Decode(c.chunks, options), c.keys);
   }
 }
 
@@ -239,7 +241,7 @@ TEST(KeyDecoder, EscapeKeyAfterTimeout) {
 
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
   RunCases({
-      {"bracketed paste marks", {"\x1b[200~hi\x1b[201~"}, {C('h'), C('i')}},
+      {"bracketed paste end marker alone", {"\x1b[201~"}, {}},
       {"device attributes report", {"\x1b[?1;2c"}, {}},
       {"focus in and out", {"\x1b[I\x1b[O"}, {}},
       {"keypad Begin", {"\x1b[E\x1bOE\x1b[G"}, {}},
@@ -258,8 +260,172 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
       {"broken off by a control byte", {"\x1b[1\r"}, {C(13)}},
       {"broken off by a new sequence", {"\x1b[1\x1b[A"}, {S(0x48)}},
       {"Linux prefix broken off", {"\x1b[[\x03"}, {C(3)}},
-      {"unknown final byte", {"\x1b[M\x1b[1;5M"}, {}},
+      {"unknown final byte", {"\x1b[N\x1b[1;5M"}, {}},
   });
+}
+
+// A terminal left with mouse tracking on reports clicks as ESC [ M and
+// three bytes (button, column, row, each plus 32): the report is dropped
+// whole, its bytes never keys. A click at column 35 of row 1 is
+// ESC [ M SP C !, which would otherwise start System Config.
+TEST(KeyDecoder, MouseReportsAreDroppedWhole) {
+  RunCases({
+      {"click at column 35, row 1", {"\x1b[M C!"}, {}},
+      {"clicks at columns 53, 51 and 45", {"\x1b[M U!\x1b[M S!\x1b[M M!"}, {}},
+      {"release, then a key", {"\x1b[M#C!u"}, {C('u')}},
+      {"columns beyond 95: bytes above 127", {"\x1b[M \xff\xa0x"}, {C('x')}},
+      {"any byte belongs to the report", {"\x1b[M\x1b[Aq"}, {C('q')}},
+      {"with Alt as an ESC prefix", {"\x1b\x1b[M Cu"}, {}},
+      {"cut short by a long pause", {"\x1b[M ", "s"}, {C('s')}},
+      {"SGR reports stay dropped", {"\x1b[<0;35;1M\x1b[<0;35;1m"}, {}},
+  });
+}
+
+// A slow link may deliver an ESC on its own and the rest of its sequence
+// later than the escape time: the Escape key is read, and a [ or O that
+// comes within the sequence time still opens the sequence. Right must not
+// start C, the keypad's Enter not M.
+TEST(KeyDecoder, SequencesSplitAfterTheirEscape) {
+  RunCases({
+      {"Right, normal cursor keys", {"\x1b", "[C"}, {C(27), S(0x4D)}},
+      {"Right, application cursor keys", {"\x1b", "OC"}, {C(27), S(0x4D)}},
+      {"the keypad's Enter", {"\x1b", "OM"}, {C(27), C(13)}},
+      {"F5", {"\x1b", "[15~"}, {C(27), S(0x3F)}},
+      {"Ctrl+Left with parameters", {"\x1b", "[1;5D"}, {C(27), S(0x73)}},
+      {"a mouse report", {"\x1b", "[M C!"}, {C(27)}},
+      {"Escape, then O on its own", {"\x1b", "O"}, {C(27), C('O')}},
+      {"Escape, then [ on its own", {"\x1b", "["}, {C(27), C('[')}},
+      {"Escape, then a letter: as ever", {"\x1b", "c"}, {C(27), C('c')}},
+      {"Escape, then [ after the sequence time", {"\x1b", "", "[C"},
+       {C(27), C('['), C('C')}},
+      {"Alt+O, then C typed", {"\x1bO", "C"}, {S(0x18), C('C')}},
+  });
+}
+
+TEST(KeyDecoder, TheWaitForTheNextByte) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> chunks;  // as in Decode: a pause after each but the last
+    int timeout_ms;
+  };
+  const Case cases[] = {
+      {"nothing open", {"a"}, kNoTimeout},
+      {"ESC: Escape or more", {"\x1b"}, kEscapeTimeoutMs},
+      {"the Escape key read: a [ or O may follow", {"\x1b", ""}, kSequenceTimeoutMs},
+      {"after that, nothing", {"\x1b", "", ""}, kNoTimeout},
+      {"ESC [", {"\x1b["}, kSequenceTimeoutMs},
+      {"ESC [ and parameters", {"\x1b[1;5"}, kSequenceTimeoutMs},
+      {"ESC O: Alt+O or more", {"\x1bO"}, kEscapeTimeoutMs},
+      {"ESC O and a parameter", {"\x1bO5"}, kSequenceTimeoutMs},
+      {"O after the Escape key", {"\x1b", "O"}, kSequenceTimeoutMs},
+      {"inside a mouse report", {"\x1b[M "}, kSequenceTimeoutMs},
+      {"inside a paste", {"\x1b[200~abc"}, kPasteIdleTimeoutMs},
+      {"a paste ended", {"\x1b[200~abc\x1b[201~"}, kNoTimeout},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    for (std::size_t i = 0; i < c.chunks.size(); ++i) {
+      if (i > 0) decoder.Expire(keys);
+      for (char b : c.chunks[i]) decoder.Feed(static_cast<std::uint8_t>(b), keys);
+    }
+    EXPECT_EQ(decoder.TimeoutMs(), c.timeout_ms);
+  }
+}
+
+// 8-bit controls: where the terminal's character set has C1 controls,
+// 0x9B is CSI and 0x8F SS3; where it has none (a PC/BBS terminal's code
+// page 437), they are characters; in UTF-8 the C1 controls come as their
+// characters U+009B and U+008F, and a lone 0x9B is a stray continuation
+// byte.
+TEST(KeyDecoder, C1Controls) {
+  KeyDecoderOptions c1;
+  c1.c1_controls = true;
+  RunCases({
+      {"CSI C is Right", {"\x9b" "C"}, {S(0x4D)}},
+      {"CSI with parameters", {"\x9b" "1;5D\x9b" "15~"}, {S(0x73), S(0x3F)}},
+      {"SS3 P is F1, SS3 M the keypad's Enter", {"\x8fP\x8fM"}, {S(0x3B), C(13)}},
+      {"CSI alone", {"\x9b"}, {}},
+      {"SS3 alone is no Alt+O", {"\x8f"}, {}},
+      {"a mouse report", {"\x9bM C!"}, {}},
+      {"a paste, ended by either form", {"\x9b" "200~usmcq\x9b" "201~x\x1b[200~q\x1b[201~y"},
+       {C('x'), C('y')}},
+      {"between keys", {"u\x9b" "Aq"}, {C('u'), S(0x48), C('q')}},
+  }, c1);
+  KeyDecoderOptions latin;
+  latin.c1_controls = true;
+  latin.characters[0xC5] = 0x8F;  // A with ring, code page 437's 0x8F
+  latin.characters[0x9F] = kNoCharacter;
+  RunCases({
+      {"a character whose code is 0x8F is no SS3", {"\xc5P"}, {C(0x8F), C('P')}},
+      {"a byte without a character is dropped", {"\x9fu"}, {C('u')}},
+  }, latin);
+  RunCases({
+      {"no C1 controls: code page 437 characters", {"\x9b" "C\x8f"}, {C(0x9B), C('C'), C(0x8F)}},
+  });
+  RunCases({
+      {"UTF-8: CSI as its character", {"\xc2\x9b" "C\xc2\x8fP"}, {S(0x4D), S(0x3B)}},
+      {"UTF-8: a lone 0x9B is a stray continuation", {"\x9b" "A"}, {C('A')}},
+  }, KeyDecoderOptions{InputEncoding::kUtf8, SameBytes(), false, false});
+}
+
+// A paste is not typing: what comes between ESC [ 200 ~ and ESC [ 201 ~ is
+// dropped, escape sequences and hot letters alike. A paste whose end
+// marker was lost ends once no byte came for the paste's idle time.
+TEST(KeyDecoder, BracketedPastesAreDropped) {
+  RunCases({
+      {"a paste, then a key", {"\x1b[200~usmcq\r\x1b[201~u"}, {C('u')}},
+      {"keys around it", {"a\x1b[200~xyz\x1b[201~b"}, {C('a'), C('b')}},
+      {"sequences inside", {"\x1b[200~\x1b[A\x1bOPq\x1b\x1b[M C!\x1b[201~"}, {}},
+      {"near end markers inside", {"\x1b[200~\x1b[201x\x1b[20\x1b\x1b[201~z"}, {C('z')}},
+      {"a start marker inside", {"\x1b[200~\x1b[200~u\x1b[201~m"}, {C('m')}},
+      {"UTF-8 inside", {"\x1b[200~\xc3\xa9\xe2\x95\x1b[201~s"}, {C('s')}},
+      {"end marker lost: the idle time ends it", {"\x1b[200~uuu", "m"}, {C('m')}},
+      {"a late end marker is dropped", {"\x1b[200~abc", "\x1b[201~u"}, {C('u')}},
+      {"the marker split after its ESC", {"\x1b", "[200~qq\x1b[201~c"}, {C(27), C('c')}},
+  });
+}
+
+// PuTTY sends a Ctrl+arrow as the other cursor-key mode's arrow: with the
+// application mode the program sets, ESC [ A-D. Once the terminal has
+// shown that it honours the mode (an ESC O arrow came), ESC [ A-D is Ctrl
+// with the arrow; before that, and where the program has not set the mode,
+// it is the plain arrow it is everywhere else.
+TEST(KeyDecoder, PuttysCtrlArrowsInApplicationCursorMode) {
+  KeyDecoderOptions application;
+  application.application_cursor_keys = true;
+  RunCases({
+      {"before any ESC O arrow", {"\x1b[D\x1b[C"}, {S(0x4B), S(0x4D)}},
+      {"after an ESC O arrow", {"\x1bOD\x1b[D\x1b[C\x1b[A\x1b[B"},
+       {S(0x4B), S(0x73), S(0x74), S(0x8D), S(0x91)}},
+      {"xterm's Ctrl+arrows as ever", {"\x1bOD\x1b[1;5D\x1b[1;5C"}, {S(0x4B), S(0x73), S(0x74)}},
+      {"other keys after ESC [ as ever", {"\x1bOA\x1b[H\x1b[F\x1b[1~\x1b[Z\x1b[1;2D"},
+       {S(0x48), S(0x47), S(0x4F), S(0x47), S(0x0F), S(0x4B)}},
+      {"Alt with it: Alt wins", {"\x1bOC\x1b\x1b[D"}, {S(0x4D), S(0x9B)}},
+      {"rxvt's Ctrl+arrows show no mode", {"\x1bOd\x1b[D"}, {S(0x73), S(0x4B)}},
+      {"the keypad shows no mode", {"\x1bOM\x1bOH\x1b[D"}, {C(13), S(0x47), S(0x4B)}},
+      {"split after its ESC", {"\x1bOB", "\x1b", "[D"}, {S(0x50), C(27), S(0x73)}},
+  }, application);
+  RunCases({
+      {"the mode not set", {"\x1bOD\x1b[D\x1b[C"}, {S(0x4B), S(0x4B), S(0x4D)}},
+  });
+}
+
+// After the terminal was handed over (its key modes off meanwhile), an
+// arrow in the normal form is plain until an ESC O arrow shows the mode again.
+TEST(KeyDecoder, ForgettingTheCursorMode) {
+  KeyDecoderOptions application;
+  application.application_cursor_keys = true;
+  KeyDecoder decoder(application);
+  std::vector<Key> keys;
+  const auto feed = [&](std::string_view bytes) {
+    for (char b : bytes) decoder.Feed(static_cast<std::uint8_t>(b), keys);
+  };
+  feed("\x1bOD\x1b[D");
+  decoder.ForgetCursorMode();
+  feed("\x1b[D\x1bOC\x1b[D");
+  EXPECT_EQ(keys, (std::vector<Key>{S(0x4B), S(0x73), S(0x4B), S(0x4D), S(0x73)}));
 }
 
 TEST(KeyDecoder, TypeAheadStaysInOrder) {

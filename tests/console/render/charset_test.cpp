@@ -107,27 +107,52 @@ TEST(Charset, PlainAndPcTerminals) {
   }
 }
 
-TEST(Charset, KeypadTransmitModeWhereTheTerminalHasIt) {
+TEST(Charset, KeypadTransmitModeAndTheLinuxConsole) {
   struct Case {
     const char* term;
     bool keypad;
+    bool linux_console;
   } cases[] = {
-      {"xterm-256color", true},
-      {"st-256color", true},
-      {"rxvt-unicode", true},
-      {"screen", true},
-      {"tmux-256color", true},
-      {"vt220", true},
-      {"linux", false},
-      {"linux-16color", false},
-      {"syncterm", false},
-      {"ansi", false},
-      {"pcansi-25", false},
-      {"dumb", false},
-      {"", false},
-      {"linuxish", true},
+      {"xterm-256color", true, false}, {"st-256color", true, false},
+      {"rxvt-unicode", true, false},   {"screen", true, false},
+      {"tmux-256color", true, false},  {"vt220", true, false},
+      {"linux", false, true},          {"linux-16color", false, true},
+      {"linux-m1b", false, true},      {"syncterm", false, false},
+      {"ansi", false, false},          {"pcansi-25", false, false},
+      {"dumb", false, false},          {"", false, false},
+      {"linuxish", true, false},       {"linux-", true, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(KeypadTransmitFor(c.term), c.keypad) << c.term;
+  for (const auto& c : cases) {
+    EXPECT_EQ(KeypadTransmitFor(c.term), c.keypad) << c.term;
+    EXPECT_EQ(IsLinuxConsole(c.term), c.linux_console) << c.term;
+  }
+}
+
+// Bracketed paste mode goes to every terminal with escapes; the keyboard's
+// 0x9B and 0x8F are C1 controls in a single-byte character set, but not on
+// the PC/BBS terminals, where they are code page 437 characters, nor in
+// UTF-8, where they are continuation bytes.
+TEST(Charset, BracketedPasteAndC1ControlsOfTheKeyboard) {
+  const CharsetChoice utf8{CharsetKind::kUtf8, {}};
+  const CharsetChoice latin1{CharsetKind::kConverted, "ISO-8859-1"};
+  const CharsetChoice cp437{CharsetKind::kCp437, {}};
+  const CharsetChoice pc_cp437{CharsetKind::kPcCp437, {}};
+  struct Case {
+    const char* term;
+    CharsetChoice charset;
+    bool paste;
+    bool c1;
+  } cases[] = {
+      {"xterm-256color", utf8, true, false}, {"xterm-256color", latin1, true, true},
+      {"xterm", cp437, true, true},          {"linux", latin1, true, true},
+      {"putty", utf8, true, false},          {"syncterm", pc_cp437, true, false},
+      {"ansi", cp437, true, false},          {"pcansi-25", pc_cp437, true, false},
+      {"dumb", latin1, false, true},         {"", utf8, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BracketedPasteFor(c.term), c.paste) << c.term;
+    EXPECT_EQ(KeysHaveC1Controls(c.charset, c.term), c.c1) << c.term << " " << c.charset.codeset;
+  }
 }
 
 // In the C locale every cell becomes one printable ASCII byte: the

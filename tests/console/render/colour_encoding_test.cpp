@@ -65,7 +65,7 @@ TEST(AppendPenChange, ExactEscapes) {
   };
   for (const auto& c : cases) {
     std::string out;
-    AppendPenChange(c.from_known ? &c.from : nullptr, c.to, c.depth, out);
+    AppendPenChange(c.from_known ? &c.from : nullptr, c.to, c.depth, BrightForeground::kAnsi, out);
     EXPECT_EQ(out, c.sgr) << c.name;
   }
 }

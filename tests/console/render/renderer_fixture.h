@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "console/model/screen.h"
 #include "console/render/render_options.h"
 #include "console/render/terminal_renderer.h"
+#include "tests/support/linux_console.h"
 #include "tests/support/shows_model.h"
 #include "tests/support/vterm_screen.h"
 
@@ -85,6 +87,8 @@ struct RendererFixture {
     // colours stands out; the sixteen ANSI colours as a VGA shows them.
     terminal.SetDefaultColours(Rgb{20, 20, 20}, Rgb{250, 250, 240});
     terminal.SetAnsiPalette(test_support::kVgaColoursAnsiOrder);
+    // The Linux console reads its palette and bright colours as its kernel does.
+    if (o.linux_console) console_feed = std::make_unique<test_support::LinuxConsoleFeed>(terminal);
   }
 
   // Renders, feeds the terminal and returns the bytes.
@@ -92,7 +96,11 @@ struct RendererFixture {
     std::string out;
     screen.TakeEvents(events);
     renderer.Render(screen, events, colours, size, out);
-    terminal.Feed(options.back_colour_erase ? out : AsWithoutBce(out));
+    if (console_feed) {
+      console_feed->Feed(out);
+    } else {
+      terminal.Feed(options.back_colour_erase ? out : AsWithoutBce(out));
+    }
     return out;
   }
 
@@ -102,6 +110,8 @@ struct RendererFixture {
 
   // The colour a cell of text colour c should show in this depth.
   Rgb Expected(std::uint8_t c) const {
+    // The console's palette shows the colour table exactly.
+    if (options.linux_console) return ToRgb(colours.Shown(c));
     switch (options.depth) {
       case ColourDepth::kTrueColour:
         return ToRgb(colours.Shown(c));
@@ -127,6 +137,7 @@ struct RendererFixture {
   ColourTable colours;
   TerminalRenderer renderer;
   test_support::VtermScreen terminal;
+  std::unique_ptr<test_support::LinuxConsoleFeed> console_feed;  // where options.linux_console
 };
 
 }  // namespace console::testing

@@ -426,7 +426,7 @@ TEST(TerminalRenderer, KeypadTransmitModeForAProgramThatReadsKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RendererFixture f(c.options);
-    if (c.reads_keys) f.renderer.SwitchKeypadTransmitOn();
+    if (c.reads_keys) f.renderer.SwitchKeyModesOn();
     f.Put("a");
     const std::string first = f.Render();
     EXPECT_EQ(first.starts_with("\x1b[?1h\x1b="), c.switched) << first;
@@ -436,6 +436,39 @@ TEST(TerminalRenderer, KeypadTransmitModeForAProgramThatReadsKeys) {
     EXPECT_EQ(f.renderer.RestoreSequence().ends_with("\x1b[?1l\x1b>"), c.switched);
     f.renderer.Invalidate();
     EXPECT_EQ(f.Render().starts_with("\x1b[?1h\x1b="), c.switched);
+  }
+}
+
+// Bracketed paste mode likewise: on with the first render after keypad
+// transmit mode, again after each invalidation, off in the restore after
+// keypad transmit mode; only where the options allow it.
+TEST(TerminalRenderer, BracketedPasteModeForAProgramThatReadsKeys) {
+  struct Case {
+    const char* name;
+    bool keypad;
+    bool paste;
+    std::string on;
+    std::string off;
+  };
+  const Case cases[] = {
+      {"both modes", true, true, "\x1b[?1h\x1b=\x1b[?2004h", "\x1b[?1l\x1b>\x1b[?2004l"},
+      {"bracketed paste alone", false, true, "\x1b[?2004h", "\x1b[?2004l"},
+      {"neither", false, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderOptions options;
+    options.keypad_transmit = c.keypad;
+    options.bracketed_paste = c.paste;
+    RendererFixture f(options);
+    f.renderer.SwitchKeyModesOn();
+    f.Put("a");
+    EXPECT_EQ(f.Render(), c.on + "\x1b[0;38;2;170;170;170;48;2;0;0;0ma");
+    f.Put("b");
+    EXPECT_EQ(f.Render(), "b");
+    EXPECT_EQ(f.renderer.RestoreSequence(), "\x1b[0m" + c.off);
+    f.renderer.Invalidate();
+    EXPECT_TRUE(f.Render().starts_with(c.on));
   }
 }
 
@@ -697,7 +730,9 @@ TEST(TerminalRenderer, EveryFadeStepOfAManyColouredScreenShowsTheModel) {
 
 // Random runs of console operations and palette changes, rendered after
 // each: the terminal shows the model after every render, in every colour
-// depth and in terminals of the screen's size, a smaller and a larger one.
+// depth, on the Linux console (its palette and bright colours as its
+// kernel reads them) and in terminals of the screen's size, a smaller and
+// a larger one.
 // Blanks of every kind, glyphs in their background's colour, a hidden
 // cursor and palette steps that recolour much of the screen take every
 // path of the repaint planning.
@@ -705,22 +740,26 @@ TEST(TerminalRenderer, RandomOperationsShowTheModel) {
   const struct {
     ColourDepth depth;
     TerminalSize size;
-    bool bce;
-  } runs[] = {{ColourDepth::kTrueColour, {80, 25}, true},
-              {ColourDepth::k256, {80, 25}, true},
+    bool linux_console = false;
+    bool bce = true;
+  } runs[] = {{ColourDepth::kTrueColour, {80, 25}},
+              {ColourDepth::k256, {80, 25}},
+              {ColourDepth::k16, {80, 25}},
+              {ColourDepth::kTrueColour, {57, 21}},
+              {ColourDepth::kTrueColour, {96, 30}},
               {ColourDepth::k16, {80, 25}, true},
-              {ColourDepth::kTrueColour, {57, 21}, true},
-              {ColourDepth::kTrueColour, {96, 30}, true},
+              {ColourDepth::k16, {57, 21}, true},
               // A terminal without bce (GNU screen's default).
-              {ColourDepth::kTrueColour, {80, 25}, false},
-              {ColourDepth::k16, {80, 25}, false},
-              {ColourDepth::kTrueColour, {57, 21}, false},
-              {ColourDepth::kTrueColour, {96, 30}, false}};
+              {ColourDepth::kTrueColour, {80, 25}, false, false},
+              {ColourDepth::k16, {80, 25}, false, false},
+              {ColourDepth::kTrueColour, {57, 21}, false, false},
+              {ColourDepth::kTrueColour, {96, 30}, false, false}};
   for (const auto& run : runs) {
     SCOPED_TRACE("depth " + std::to_string(static_cast<int>(run.depth)) + ", " +
                  std::to_string(run.size.columns) + "x" + std::to_string(run.size.rows) +
-                 (run.bce ? "" : ", no bce"));
+                 (run.linux_console ? ", the Linux console" : "") + (run.bce ? "" : ", no bce"));
     RenderOptions options = Options(run.depth);
+    options.linux_console = run.linux_console;
     options.back_colour_erase = run.bce;
     RendererFixture f(options, run.size);
     std::mt19937 random(20261222);
@@ -778,7 +817,7 @@ TEST(TerminalRenderer, RandomOperationsShowTheModel) {
       if (below(3) == 0) f.renderer.PlaceCursor();
       f.Render();
       SCOPED_TRACE("operation " + std::to_string(op));
-      if (run.depth == ColourDepth::kTrueColour) f.ExpectShowsModel();
+      if (run.depth == ColourDepth::kTrueColour || run.linux_console) f.ExpectShowsModel();
       if (::testing::Test::HasFailure()) return;
     }
     // A 256- or 16-colour terminal is checked once the default colours are

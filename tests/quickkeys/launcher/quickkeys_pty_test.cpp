@@ -8,10 +8,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "console/input/key_decoder.h"
 #include "tests/quickkeys/launcher/launcher_test_support.h"
 #include "tests/support/golden_screen.h"
 #include "tests/support/process_report.h"
@@ -54,10 +58,13 @@ bool MenuShown(const VtermScreen& screen) {
 // byte on, one piece at a time (each piece ending before an escape
 // sequence), so that every state the terminal passed through can be looked
 // at, however late and in whatever chunks the test read the output.
+// On the Linux console the output is read as that console reads it.
 class Replay {
  public:
-  Replay(const std::string& output, std::size_t from) : fed_(std::min(from, output.size())) {
-    screen_.Feed(std::string_view(output).substr(0, fed_));
+  Replay(const std::string& output, std::size_t from, bool linux_console = false)
+      : fed_(std::min(from, output.size())) {
+    if (linux_console) console_feed_ = std::make_unique<test_support::LinuxConsoleFeed>(screen_);
+    Feed(std::string_view(output).substr(0, fed_));
   }
 
   // Feeds the pieces of output not fed yet until done(screen) holds (the
@@ -67,7 +74,7 @@ class Replay {
     while (fed_ < output.size()) {
       std::size_t next = output.find('\x1b', fed_ + 1);
       if (next == std::string::npos) next = output.size();
-      screen_.Feed(std::string_view(output).substr(fed_, next - fed_));
+      Feed(std::string_view(output).substr(fed_, next - fed_));
       fed_ = next;
       if (done(screen_)) return true;
     }
@@ -77,7 +84,16 @@ class Replay {
   const VtermScreen& screen() const { return screen_; }
 
  private:
+  void Feed(std::string_view bytes) {
+    if (console_feed_) {
+      console_feed_->Feed(bytes);
+    } else {
+      screen_.Feed(bytes);
+    }
+  }
+
   VtermScreen screen_;
+  std::unique_ptr<test_support::LinuxConsoleFeed> console_feed_;
   std::size_t fed_;
 };
 
@@ -110,7 +126,7 @@ class QuickkeysTest : public ::testing::Test {
   // fade is looked for in the output replayed, so that a test that reads a
   // whole fade at once on a loaded machine still sees it under way.
   static void ExpectMenuPass(PtyProcess& process, std::size_t since = 0) {
-    Replay replay(process.output(), since);
+    Replay replay(process.output(), since, process.linux_console());
     bool fading = false;
     const auto pass_done = [&fading](const VtermScreen& s) {
       if (!fading) {
@@ -233,6 +249,9 @@ TEST_F(QuickkeysTest, EachHotKeyStartsItsToolInTheStartModesAndTheMenuComesBack)
 // after it, off as the program ends.
 constexpr std::string_view kKeypadOn = "\x1b[?1h\x1b=";
 constexpr std::string_view kKeypadOff = "\x1b[?1l\x1b>";
+// Bracketed paste mode, switched with keypad transmit mode.
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
 
 ProcessOptions WithTerm(ProcessOptions options, const std::string& term) {
   for (std::string& e : options.env) {
@@ -285,7 +304,8 @@ TEST_F(QuickkeysTest, KeypadTransmitModeWhileTheMenuReadsKeysAndStsKeysChoose) {
   }
   process.Send("q");
   ASSERT_EQ(process.Wait(kFadeWait), 0);
-  EXPECT_TRUE(std::string_view(process.output()).ends_with(kKeypadOff))
+  EXPECT_TRUE(std::string_view(process.output())
+                  .ends_with(std::string(kKeypadOff) + std::string(kPasteOff)))
       << Escaped(process.output());
 }
 
@@ -323,18 +343,166 @@ TEST_F(QuickkeysTest, WithoutColortermTheTerminfoEntryGivesTheColourDepth) {
 
 // The Linux console and the PC/BBS terminals have no keypad transmit mode
 // to switch (the Linux console's keypad would then send the same whatever
-// Num Lock says); their keys are read as they always come.
+// Num Lock says); their keys are read as they always come. Bracketed paste
+// mode is switched there too: a terminal without it ignores it, as it
+// ignores the other DEC private modes the renderer sends.
 TEST_F(QuickkeysTest, NoKeypadTransmitModeOnTheLinuxConsoleAndPcTerminals) {
   for (const char* term : {"linux", "syncterm", "ansi"}) {
     SCOPED_TRACE(term);
-    PtyProcess process(WithTerm(Options(), term));
+    ProcessOptions options = WithTerm(Options(), term);
+    if (std::string_view(term) == "linux") options.LinuxConsole();
+    PtyProcess process(options);
     ExpectMenuPass(process);
     process.Send("q");
     ASSERT_EQ(process.Wait(kFadeWait), 0);
     EXPECT_EQ(process.output().find("\x1b[?1h"), std::string::npos);
     EXPECT_EQ(process.output().find("\x1b="), std::string::npos);
     EXPECT_EQ(process.output().find(kKeypadOff), std::string::npos);
+    EXPECT_EQ(Count(process.output(), kPasteOn), 1u);
+    // The Linux console's palette reset follows, once the fade set entries.
+    const std::string_view last =
+        std::string_view(term) == "linux" ? "\x1b[?2004l\x1b]R" : kPasteOff;
+    EXPECT_TRUE(std::string_view(process.output()).ends_with(last)) << Escaped(process.output());
   }
+}
+
+// Keys typed at the menu as terminals and links deliver them, each case on
+// a fresh menu: bytes with pauses between them, and the tool the first
+// start must be. A case that must start nothing ends with u, which starts
+// the user editor: the first start is then that one.
+TEST_F(QuickkeysTest, KeysAsTerminalsDeliverThem) {
+  struct Piece {
+    std::string bytes;
+    std::chrono::milliseconds pause_after = 0ms;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    std::vector<Piece> typed;
+    const char* first_start;
+  };
+  // Longer than the escape time, as a slow link splits a key.
+  constexpr auto kSplit = 200ms;
+  constexpr const char* kUser = "corvance user local";
+  const Case cases[] = {
+      {"mouse clicks at columns 35, 53, 51 and 45 of row 1",
+       {},
+       {{"\x1b[M C!\x1b[M#C!\x1b[M U!\x1b[M S!\x1b[M M!u"}},
+       kUser},
+      {"Right split after its ESC is Right (M, as on a PC)",
+       {},
+       {{"\x1b", kSplit}, {"[C"}},
+       "corvance modem local"},
+      {"Right in application mode split after its ESC",
+       {},
+       {{"\x1b", kSplit}, {"OC"}},
+       "corvance modem local"},
+      {"the keypad's Enter split after its ESC is Enter (U)",
+       {},
+       {{"\x1b", kSplit}, {"OM"}},
+       kUser},
+      {"CSI as a C1 control, then C: Right",
+       {"LC_ALL=C"},
+       {{"\x9b"
+         "C"}},
+       "corvance modem local"},
+      {"PuTTY's Ctrl+Left after a plain arrow chooses S",
+       {},
+       {{"\x1bOD\x1b[D"}},
+       "corvance string local"},
+      {"PuTTY's Ctrl+Right after a plain arrow does nothing", {}, {{"\x1bOA\x1b[Cu"}}, kUser},
+      {"a normal-mode arrow before any other is plain", {}, {{"\x1b[Du"}}, kUser},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcessOptions options = Options();
+    for (const std::string& e : c.env) {
+      // In place of the same variable's entry (the first of a name counts).
+      const std::string name = e.substr(0, e.find('=') + 1);
+      std::erase_if(options.env, [&](const std::string& o) { return o.starts_with(name); });
+      options.Env(e);
+    }
+    PtyProcess process(options);
+    ExpectMenuPass(process);
+    for (const Piece& piece : c.typed) {
+      process.Send(piece.bytes);
+      std::this_thread::sleep_for(piece.pause_after);
+    }
+    if (!process.WaitFor([&](const VtermScreen&, const std::string&) { return RecordCount() >= 1; },
+                         kFadeWait)) {
+      ADD_FAILURE() << "no start";
+      continue;
+    }
+    EXPECT_EQ(ReadStandInRecords(Record())[0].at("argv[2]"), c.first_start);
+    EXPECT_TRUE(process.Running());
+    std::filesystem::remove(Record());
+  }
+}
+
+// The terminal's key modes are off while a tool runs: afterwards an arrow
+// in the normal form is the plain arrow again until an ESC O arrow shows
+// the mode anew, so a Left typed as the tool ends is no Ctrl+Left.
+TEST_F(QuickkeysTest, PuttysCtrlArrowsNeedTheModeShownAgainAfterATool) {
+  PtyProcess process(Options());
+  ExpectMenuPass(process);
+  StartThroughKey(process, "\x1bOD\x1b[Cu", 1);  // Ctrl+Right: nothing; u: the user editor
+  StartThroughKey(process, "\x1b[Dm", 2);        // Left: nothing; m: modem
+  StartThroughKey(process, "\x1bOB\x1b[D", 3);   // Down, then Ctrl+Left: S
+  const auto records = ReadStandInRecords(Record());
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].at("argv[2]"), "corvance user local");
+  EXPECT_EQ(records[1].at("argv[2]"), "corvance modem local");
+  EXPECT_EQ(records[2].at("argv[2]"), "corvance string local");
+}
+
+// A paste at the menu is not typing: 100 KB of text with every hot key in
+// it, sent as a terminal in bracketed paste mode does (in pieces, as a link
+// delivers them), starts nothing and does not end the program; the next
+// key typed counts.
+TEST_F(QuickkeysTest, APasteAtTheMenuStartsNothing) {
+  PtyProcess process(Options());
+  ExpectMenuPass(process);
+  EXPECT_EQ(Count(process.output(), kPasteOn), 1u);
+  std::string text;
+  while (text.size() < 100 * 1024) text += "Quit? usmcq USMCQ \x1b[A\x1bOM\r\n";
+  constexpr std::size_t kPiece = 4096;
+  process.Send("\x1b[200~");
+  for (std::size_t at = 0; at < text.size(); at += kPiece) {
+    process.Send(std::string_view(text).substr(at, kPiece));
+  }
+  process.Send("\x1b[201~u");
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen&, const std::string&) { return RecordCount() >= 1; }, kFadeWait));
+  const auto records = ReadStandInRecords(Record());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].at("argv[2]"), "corvance user local");
+  EXPECT_TRUE(process.Running());
+  process.Send("q");
+  EXPECT_EQ(process.Wait(kFadeWait), 0);
+  EXPECT_EQ(RecordCount(), 1u);
+}
+
+// A paste whose end marker never comes (a terminal or link that lost it)
+// holds the keyboard only until no byte has come for a while: then keys
+// count again.
+TEST_F(QuickkeysTest, APasteWithoutItsEndMarkerEndsWhenTheInputPauses) {
+  PtyProcess process(Options());
+  ExpectMenuPass(process);
+  process.Send("\x1b[200~smcq");
+  // The pause that ends the paste begins when the program has read it; a
+  // u typed before then is part of the paste (and starts the pause anew),
+  // so u is typed again after each wait longer than the pause.
+  constexpr auto kLongerThanThePause = std::chrono::milliseconds(2 * console::kPasteIdleTimeoutMs);
+  bool started = false;
+  for (int tries = 0; !started && tries < 5; ++tries) {
+    process.Send("u");
+    started =
+        process.WaitFor([&](const VtermScreen&, const std::string&) { return RecordCount() >= 1; },
+                        kLongerThanThePause);
+  }
+  ASSERT_TRUE(started);
+  EXPECT_EQ(ReadStandInRecords(Record())[0].at("argv[2]"), "corvance user local");
+  EXPECT_TRUE(process.Running());
 }
 
 TEST_F(QuickkeysTest, WithoutComspecTheFailureIsWrittenAndTheProgramGoesOn) {

@@ -1,7 +1,8 @@
 // A stand-in for the command interpreter named by COMSPEC in the tests. It
 // appends to the file named by STAND_IN_RECORD what it found at its start:
-// its arguments, the terminal modes of its standard input, the signals
-// it finds ignored and the signals blocked.
+// its arguments, which of the standard descriptors are open, the terminal
+// modes of its standard input, the signals it finds ignored and the
+// signals blocked.
 //
 // Further behaviour, asked for through the environment:
 //   STAND_IN_EXIT=n          exit with code n (default 0)
@@ -15,6 +16,7 @@
 //                            runs the tool as its child does
 //   STAND_IN_IGNORE_TERM=1   ignore SIGTERM and SIGHUP first (the child
 //                            started by STAND_IN_SPAWN too)
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <termios.h>
@@ -62,9 +64,19 @@ std::string SignalName(int signo) {
   return std::to_string(signo);
 }
 
-void WriteRecord(FILE* out, int argc, char** argv) {
+// Which of the descriptors 0, 1 and 2 are open ("012": all of them).
+std::string OpenStandardDescriptors() {
+  std::string open;
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) open += static_cast<char>('0' + fd);
+  }
+  return open;
+}
+
+void WriteRecord(FILE* out, const std::string& standard_fds, int argc, char** argv) {
   std::fprintf(out, "start\nargc=%d\n", argc);
   for (int i = 0; i < argc; ++i) std::fprintf(out, "argv[%d]=%s\n", i, argv[i]);
+  std::fprintf(out, "standard_fds=%s\n", standard_fds.c_str());
   termios modes{};
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &modes) == 0) {
     std::fprintf(
@@ -110,10 +122,12 @@ int main(int argc, char** argv) {
   struct sigaction on_break {};
   on_break.sa_handler = OnBreak;
   sigemptyset(&on_break.sa_mask);
+  // Before the record file takes a free descriptor.
+  const std::string standard_fds = OpenStandardDescriptors();
   FILE* out = nullptr;
   if (const char* record = std::getenv("STAND_IN_RECORD")) out = std::fopen(record, "a");
   if (out != nullptr) {
-    WriteRecord(out, argc, argv);
+    WriteRecord(out, standard_fds, argc, argv);
     std::fflush(out);
   }
 

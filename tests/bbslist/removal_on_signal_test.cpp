@@ -1,0 +1,128 @@
+// The temporary file's removal on a crash signal, in a child process of
+// the test with a real file and real signals: a crash signal sent from
+// outside (kill, sigqueue) removes it, a real fault of the program (a
+// trap instruction, abort) leaves it as the fault found it and ends the
+// child by the signal as it would without the handler.
+#include "bbslist/removal_on_signal.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/sanitizer.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using bbslist::RemovalOnSignal;
+using bbslist::SentFromOutside;
+
+constexpr char kTemporary[] = ".BBSLIST.DAT.abcdef";
+
+TEST(RemovalOnSignal, SentFromOutsideByTheSignalsCode) {
+  constexpr pid_t kSelf = 100;
+  constexpr pid_t kOther = 200;
+  struct Case {
+    const char* name;
+    int code;
+    pid_t sender;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"kill", SI_USER, kOther, true},
+      {"sigqueue", SI_QUEUE, kOther, true},
+      {"tgkill", SI_TKILL, kOther, true},
+      {"kill from another pid namespace", SI_USER, 0, true},
+      {"a timer's signal", SI_TIMER, kSelf, true},
+      {"raise, abort", SI_TKILL, kSelf, false},
+      {"kill of itself", SI_USER, kSelf, false},
+      {"a bad address", SEGV_MAPERR, 0, false},
+      {"an illegal instruction", ILL_ILLOPN, 0, false},
+      {"the kernel's own", SI_KERNEL, 0, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SentFromOutside(c.code, c.sender, kSelf), c.sent) << c.name;
+}
+
+enum class Ending { kSentByParent, kTrap, kAbort };
+
+// A child that arms the removal of a real file and then ends as asked;
+// returns its wait status.
+int RunChild(const test_support::ScratchDir& dir, Ending ending, int signo) {
+  dir.Write(kTemporary, "records");
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ready[0]);
+    RemovalOnSignal removal;
+    removal.Arm(dir.PathOf(kTemporary));
+    switch (ending) {
+      case Ending::kSentByParent:
+        if (::write(ready[1], "r", 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+      case Ending::kTrap:
+        __builtin_trap();
+      case Ending::kAbort:
+        std::abort();
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  if (ending == Ending::kSentByParent) {
+    char byte = 0;
+    if (::read(ready[0], &byte, 1) == 1) ::sigqueue(pid, signo, sigval{});
+  }
+  ::close(ready[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+class RemovalOnCrashSignal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // No core from the children.
+    const rlimit no_core{0, 0};
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
+  }
+};
+
+TEST_F(RemovalOnCrashSignal, SentFromOutsideRemovesTheFile) {
+  for (int signo : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
+    const test_support::ScratchDir dir("removal");
+    const int status = RunChild(dir, Ending::kSentByParent, signo);
+    if (test_support::SanitizerReports(signo)) {
+      EXPECT_TRUE(WIFEXITED(status)) << strsignal(signo);
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo) << strsignal(signo);
+    }
+    EXPECT_FALSE(dir.Exists(kTemporary)) << strsignal(signo);
+  }
+}
+
+TEST_F(RemovalOnCrashSignal, RealFaultKeepsTheFile) {
+  struct Case {
+    const char* name;
+    Ending ending;
+  };
+  for (const Case& c : {Case{"trap instruction", Ending::kTrap}, Case{"abort", Ending::kAbort}}) {
+    const test_support::ScratchDir dir("removal");
+    const int status = RunChild(dir, c.ending, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << c.name << " status " << status;
+    const int signo = WTERMSIG(status);
+    if (c.ending == Ending::kAbort) {
+      EXPECT_EQ(signo, SIGABRT) << c.name;
+    } else {
+      // An illegal instruction on most processors, a breakpoint on some.
+      EXPECT_TRUE(signo == SIGILL || signo == SIGTRAP) << c.name << ": " << strsignal(signo);
+    }
+    EXPECT_EQ(dir.Read(kTemporary), "records") << c.name;
+  }
+}
+
+}  // namespace
