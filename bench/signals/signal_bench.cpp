@@ -38,10 +38,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/bbslistc/board_dir.h"
-#include "tests/exits/program_runs.h"
-#include "tests/quickkeys/launcher/launcher_test_support.h"
+#include "tests/support/board_dir.h"
+#include "tests/support/launcher_test_support.h"
 #include "tests/support/proc_stat.h"
+#include "tests/support/program_runs.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/vterm_screen.h"

@@ -16,7 +16,8 @@
 #include "bbslistc/byte_stream.h"
 #include "bbslistc/file_error.h"
 #include "bbslistc/posix_file.h"
-#include "tests/bbslistc/board_dir.h"
+#include "tests/doubles/changing_file.h"
+#include "tests/support/board_dir.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ using bbslistc_test::Record;
 using bbslistc_test::RecordWithLengths;
 using board_list::BbsRecord;
 using board_list::FieldId;
+using test_doubles::ChangingFile;
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -171,30 +173,6 @@ TEST(BbsListReader, RecordsInFileOrderAcrossBlocks) {
 // end test goes by the file's size when the position reaches the size known
 // so far, so records added while it is read are read too, and a file cut
 // short ends cleanly at a record boundary or in error 100 within a record.
-class ChangingFile final : public bbslistc::ByteSource {
- public:
-  ChangingFile(const std::string& path, std::size_t change_after_read, std::function<void()> change)
-      : change_after_read_(change_after_read), change_(std::move(change)) {
-    if (file_.Open(path, O_RDWR) != 0) throw std::runtime_error(path);
-  }
-  std::size_t Read(std::span<std::uint8_t> into) override {
-    const std::size_t n = file_.Read(into);
-    if (++reads_ == change_after_read_) change_();
-    return n;
-  }
-  std::uint64_t Size() override {
-    ++sizes_asked;
-    return file_.Size();
-  }
-  int sizes_asked = 0;
-
- private:
-  bbslistc::PosixFile file_{bbslistc::kLocBbsList};
-  std::size_t change_after_read_;
-  std::function<void()> change_;
-  std::size_t reads_ = 0;
-};
-
 TEST(BbsListReader, FileChangedWhileRead) {
   const auto list = [](int from, int count) {
     std::string bytes;

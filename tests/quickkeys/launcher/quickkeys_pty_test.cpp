@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "console/input/key_decoder.h"
-#include "tests/quickkeys/launcher/launcher_test_support.h"
 #include "tests/support/golden_screen.h"
+#include "tests/support/launcher_test_support.h"
 #include "tests/support/process_report.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/vterm_screen.h"

@@ -17,8 +17,8 @@
 #include <sstream>
 #include <string>
 
-#include "tests/quickkeys/launcher/launcher_test_support.h"
 #include "tests/support/golden_screen.h"
+#include "tests/support/launcher_test_support.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/vterm_screen.h"
