@@ -35,9 +35,11 @@ int main() {
   console::SignalHandlers handlers;
   return console::ProgramMain([&handlers] {
     // A dumb terminal, or none named, is used as plain streams.
+    // Once the terminal has hung up there is nothing left to do.
     console::PosixTerminal terminal(console::PlainTerminalFromEnvironment()
                                         ? console::TerminalMode::kStandardStreams
-                                        : console::TerminalMode::kRawKeys);
+                                        : console::TerminalMode::kRawKeys,
+                                    console::HangUp::kEndsTheProgram);
     console::Console console(
         terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
                                                         console::TerminalEntryOfEnvironment()));

@@ -1,6 +1,8 @@
 #include "tests/support/program_runs.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -62,6 +64,11 @@ launcher_test::StandInRecord StartSpawningTool(PtyProcess& process,
                                                const launcher_test::StandInDirectory& tools) {
   AwaitMenu(process);
   process.Send("u");
+  return AwaitSpawningTool(process, tools);
+}
+
+launcher_test::StandInRecord AwaitSpawningTool(PtyProcess& process,
+                                               const launcher_test::StandInDirectory& tools) {
   launcher_test::StandInRecord record;
   const bool running = process.WaitFor(
       [&](const VtermScreen&, const std::string& out) {
@@ -82,6 +89,49 @@ bool ProcessGone(int pid) {
   if (kill(pid, 0) != 0) return errno == ESRCH;
   const std::optional<test_support::ProcStat> stat = test_support::ReadProcStat(pid);
   return stat && stat->state == 'Z';
+}
+
+ProcessOptions UnderJobControl(ProcessOptions program, const std::string& script) {
+  program.argv = {"/bin/bash", "-m", "-c", script};
+  return program;
+}
+
+int ChildOf(int pid) {
+  for (const test_support::ProcStat& p : test_support::AllProcesses()) {
+    if (p.parent == pid) return p.pid;
+  }
+  return -1;
+}
+
+Adopter::Adopter() { prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0); }
+
+Adopter::~Adopter() {
+  prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0);
+  int status = 0;
+  while (waitpid(-1, &status, WNOHANG) > 0) {
+  }
+}
+
+std::optional<test_support::ProcessActivity> ActivityAtTheEnd(PtyProcess& process, int pid) {
+  const auto give_up = std::chrono::steady_clock::now() + kLongWait;
+  for (;;) {
+    // Left unreaped (WNOWAIT), so that its count can still be read. Until
+    // it has been adopted it is no child of this process (ECHILD).
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid)
+      return test_support::ReadActivity(pid);
+    if (std::chrono::steady_clock::now() >= give_up) return std::nullopt;
+    process.Pump(10ms);
+  }
+}
+
+int ReapAdopted(int pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return test_support::kStillRunning;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 bool AwaitGone(PtyProcess& process, std::initializer_list<int> pids) {

@@ -16,6 +16,8 @@
 //                            runs the tool as its child does
 //   STAND_IN_IGNORE_TERM=1   ignore SIGTERM and SIGHUP first (the child
 //                            started by STAND_IN_SPAWN too)
+//   STAND_IN_READ_LINE=1     write "READING A LINE", read one line from
+//                            standard input in the modes found and note it
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -186,6 +188,14 @@ int main(int argc, char** argv) {
     }
     if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     if (out != nullptr) std::fprintf(out, "input=%s\n", input.c_str());
+  }
+  if (Asked("STAND_IN_READ_LINE")) {
+    const char reading[] = "READING A LINE\r\n";
+    (void)!write(STDOUT_FILENO, reading, sizeof reading - 1);
+    std::string line;
+    char c = 0;
+    while (read(STDIN_FILENO, &c, 1) == 1 && c != '\n' && c != '\r') line += c;
+    if (out != nullptr) std::fprintf(out, "line=%s\n", line.c_str());
   }
   if (Asked("STAND_IN_KILL_PARENT")) kill(getppid(), SIGINT);
   if (out != nullptr) {
