@@ -3,7 +3,8 @@
 // set of signals the programs use (the handled ones, the held ones, the
 // ending ones, bbslist's removal set) is a view of this table; the
 // real-time signals, whose numbers are known only at run time, end the
-// program as the ending rows do. A signal without a row keeps its default.
+// program as the ending rows do. A signal without a row is left as the
+// program found it (SIGCHLD aside, which a child's run notes).
 #pragma once
 
 #include <signal.h>
