@@ -63,7 +63,8 @@ class Converter {
   }
 
  private:
-  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(std::intptr_t{-1}); }
+  // iconv_open gives (iconv_t)-1 when it cannot convert.
+  bool valid() const { return reinterpret_cast<std::intptr_t>(cd_) != -1; }
   iconv_t cd_;
 };
 

@@ -16,7 +16,7 @@ namespace console {
 namespace {
 
 constexpr const char* kAsciiCodeset = "ANSI_X3.4-1968";  // the C locale's
-constexpr TerminalEntry kXterm{true, false, 8, true};   // xterm, putty, linux
+constexpr TerminalEntry kXterm{true, false, 8, true};    // xterm, putty, linux
 
 bool PrintableByte(std::uint8_t b) { return b >= 0x20 && b != 0x7F && !(b >= 0x80 && b <= 0x9F); }
 
