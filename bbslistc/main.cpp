@@ -8,6 +8,7 @@
 #include "console/posix/signals.h"
 #include "console/posix/standard_streams.h"
 #include "console/posix/terminal_description.h"
+#include "console/posix/terminal_environment.h"
 #include "console/render/charset.h"
 #include "console/render/render_options.h"
 

@@ -10,10 +10,10 @@
 #include "console/model/colour_table.h"
 #include "console/model/screen.h"
 #include "console/model/short_string.h"
+#include "console/platform/terminal.h"
 #include "console/posix/error_number.h"
 #include "console/posix/wait_points.h"
 #include "console/render/terminal_renderer.h"
-#include "console/terminal.h"
 
 namespace console {
 

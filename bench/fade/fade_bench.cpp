@@ -30,6 +30,7 @@
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
 #include "console/posix/terminal_description.h"
+#include "console/posix/terminal_environment.h"
 #include "console/render/render_options.h"
 #include "quickkeys/coded_text/ansi_interpreter.h"
 #include "quickkeys/coded_text/coded_writer.h"

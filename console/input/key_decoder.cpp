@@ -632,9 +632,10 @@ void KeyDecoder::Expire(std::vector<Key>& out) {
     case State::kLinuxFKey:
     case State::kUtf8:
     case State::kMouse:
-      break;  // an unfinished sequence, character or report: dropped
     case State::kPaste:
-      break;  // a paste whose end marker was lost: over
+      // An unfinished sequence, character or report is dropped; a paste
+      // whose end marker was lost is over.
+      break;
   }
   Reset();
 }

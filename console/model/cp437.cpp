@@ -43,8 +43,11 @@ constexpr std::array<char16_t, 256> kCodePoints = {
 };
 // clang-format on
 
+// The most bytes a code page 437 glyph takes in UTF-8 (each gets that room).
+constexpr std::size_t kUtf8Room = 4;
+
 struct Utf8Table {
-  std::array<char, 256 * 4> bytes{};
+  std::array<char, 256 * kUtf8Room> bytes{};
   std::array<std::uint8_t, 256> length{};
 };
 
@@ -52,7 +55,7 @@ constexpr Utf8Table MakeUtf8Table() {
   Utf8Table t;
   for (std::size_t b = 0; b < t.length.size(); ++b) {
     const char32_t cp = kCodePoints[b];
-    char* out = &t.bytes[b * 4];
+    char* out = &t.bytes[b * kUtf8Room];
     if (cp < 0x80) {
       out[0] = static_cast<char>(cp);
       t.length[b] = 1;
@@ -76,6 +79,8 @@ constexpr Utf8Table kUtf8 = MakeUtf8Table();
 
 char32_t Cp437CodePoint(std::uint8_t b) { return kCodePoints[b]; }
 
-std::string_view Cp437Utf8(std::uint8_t b) { return {&kUtf8.bytes[b * 4], kUtf8.length[b]}; }
+std::string_view Cp437Utf8(std::uint8_t b) {
+  return {&kUtf8.bytes[b * kUtf8Room], kUtf8.length[b]};
+}
 
 }  // namespace console

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/terminal.h"
+#include "console/platform/terminal.h"
 
 namespace console {
 

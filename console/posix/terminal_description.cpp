@@ -32,7 +32,8 @@ bool HasFlag(const char* name) { return tigetflag(name) > 0; }
 bool Declares(const char* name) {
   if (HasFlag(name) || tigetnum(name) > 0) return true;
   const char* text = tigetstr(name);
-  return text != nullptr && text != reinterpret_cast<const char*>(std::intptr_t{-1});
+  // tigetstr gives (char*)-1 for a name that is no string capability.
+  return text != nullptr && reinterpret_cast<std::intptr_t>(text) != -1;
 }
 
 }  // namespace

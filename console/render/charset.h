@@ -1,6 +1,7 @@
 // The terminal's character set: how a cell's code page 437 byte is sent
 // and how the keyboard's bytes are read back, decided once at start from
-// the locale and TERM.
+// the locale and TERM (read by console/posix/terminal_environment.h; the
+// decisions here are pure).
 //
 // - UTF-8 when the locale's codeset is UTF-8, or, where the locale the
 //   variables name is not installed, when the first set of LC_ALL,
@@ -51,8 +52,8 @@ struct CharsetChoice {
   friend bool operator==(const CharsetChoice&, const CharsetChoice&) = default;
 };
 
-// Sets LC_CTYPE from the environment and reads the values above.
-LocaleEnvironment ReadLocaleEnvironment();
+// The values above are read by ReadLocaleEnvironment
+// (console/posix/terminal_environment.h).
 
 CharsetChoice ChooseCharset(const LocaleEnvironment& environment);
 
@@ -128,13 +129,8 @@ constexpr ByteCharset PcTerminalCharset() {
   return c;
 }
 
-// The bytes a single-byte choice sends and reads (the raw code page 437
-// bytes for UTF-8, which uses none of them).
-ByteCharset ByteCharsetOf(const CharsetChoice& choice);
-
-// The character set named codeset (an iconv name), made once through
-// iconv(3) with transliteration in the present LC_CTYPE locale. A name
-// iconv does not know gives the ASCII look-alikes.
-ByteCharset ConvertedCharset(const std::string& codeset);
+// The bytes of a choice, and those of a locale's character set made through
+// iconv(3), come from the platform: ByteCharsetOf and ConvertedCharset
+// (console/posix/terminal_environment.h).
 
 }  // namespace console

@@ -1,7 +1,5 @@
 #include "console/render/render_options.h"
 
-#include <cstdlib>
-
 namespace console {
 
 namespace {
@@ -31,25 +29,23 @@ bool ChooseBackColourErase(std::string_view term, const TerminalEntry& entry) {
   return entry.back_colour_erase;
 }
 
-RenderOptions RenderOptionsFromEnvironment(bool is_terminal, const TerminalEntry& entry) {
+RenderOptions ChooseRenderOptions(bool is_terminal, const LocaleEnvironment& locale,
+                                  std::string_view colorterm, const TerminalEntry& entry,
+                                  const ByteCharset& charset_bytes) {
   RenderOptions options;
-  const LocaleEnvironment locale = ReadLocaleEnvironment();
   options.escapes = is_terminal && !IsPlainTerminal(locale.term);
   const CharsetChoice charset = ChooseCharset(locale);
   options.utf8 = charset.encoding == CharsetKind::kUtf8;
-  options.charset = ByteCharsetOf(charset);
+  options.charset = charset_bytes;
   options.keypad_transmit = KeypadTransmitFor(locale.term);
   options.bracketed_paste = BracketedPasteFor(locale.term);
   options.c1_keys = KeysHaveC1Controls(charset, locale.term);
-  const char* colorterm = std::getenv("COLORTERM");
-  options.depth = ChooseColourDepth(locale.term, colorterm != nullptr ? colorterm : "", entry);
+  options.depth = ChooseColourDepth(locale.term, colorterm, entry);
   options.back_colour_erase = ChooseBackColourErase(locale.term, entry);
   options.linux_console = IsLinuxConsole(locale.term);
   // Its palette holds 16 colours, whatever COLORTERM says.
   if (options.linux_console) options.depth = ColourDepth::k16;
   return options;
 }
-
-bool PlainTerminalFromEnvironment() { return IsPlainTerminal(ReadLocaleEnvironment().term); }
 
 }  // namespace console

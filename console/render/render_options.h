@@ -63,13 +63,12 @@ ColourDepth ChooseColourDepth(std::string_view term, std::string_view colorterm,
 // leave bce out).
 bool ChooseBackColourErase(std::string_view term, const TerminalEntry& entry);
 
-// Reads the locale's character set and TERM (ReadLocaleEnvironment,
-// charset.h) and COLORTERM, and takes TERM's terminfo entry as read;
+// The options for the locale and TERM as read, COLORTERM, TERM's terminfo
+// entry as read and the bytes of the locale's character set (the reading:
+// RenderOptionsFromEnvironment, console/posix/terminal_environment.h);
 // escapes as given, and never on a dumb terminal or without TERM.
-RenderOptions RenderOptionsFromEnvironment(bool is_terminal, const TerminalEntry& entry);
-
-// IsPlainTerminal for the TERM of the environment (read as the render
-// options read it, LC_CTYPE set from the environment on the way).
-bool PlainTerminalFromEnvironment();
+RenderOptions ChooseRenderOptions(bool is_terminal, const LocaleEnvironment& locale,
+                                  std::string_view colorterm, const TerminalEntry& entry,
+                                  const ByteCharset& charset);
 
 }  // namespace console

@@ -29,13 +29,13 @@
 
 #include "console/model/colour_table.h"
 #include "console/model/screen.h"
+#include "console/platform/terminal.h"
 #include "console/render/colour_encoding.h"
 #include "console/render/console_palette.h"
 #include "console/render/render_options.h"
 #include "console/render/repaint_plan.h"
 #include "console/render/stream_placement.h"
 #include "console/render/terminal_view.h"
-#include "console/terminal.h"
 
 namespace console {
 

@@ -9,8 +9,9 @@ namespace console {
 void CopyRows(const TerminalView& from, const RowSet& rows, TerminalView& to) {
   for (int row = 1; row <= kRows; ++row) {
     if (!rows.Has(row)) continue;
-    const auto first = from.cells.begin() + (row - 1) * kColumns;
-    std::copy(first, first + kColumns, to.cells.begin() + (row - 1) * kColumns);
+    const std::ptrdiff_t start = std::ptrdiff_t{row - 1} * kColumns;
+    const auto first = from.cells.begin() + start;
+    std::copy(first, first + kColumns, to.cells.begin() + start);
   }
   to.cursor = from.cursor;
   to.pen_known = from.pen_known;

@@ -6,12 +6,12 @@
 #include <cstddef>
 #include <string>
 
+#include "console/platform/terminal.h"
 #include "console/render/colour_encoding.h"
 #include "console/render/cursor_motion.h"
 #include "console/render/glyph_encoding.h"
 #include "console/render/render_options.h"
 #include "console/render/shown_cell.h"
-#include "console/terminal.h"
 
 namespace console {
 

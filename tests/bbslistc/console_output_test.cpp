@@ -7,8 +7,8 @@
 
 #include "bbslistc/compiler.h"
 #include "console/console.h"
+#include "console/platform/terminal.h"
 #include "console/posix/program_exit.h"
-#include "console/terminal.h"
 #include "tests/doubles/null_terminal.h"
 #include "tests/support/board_dir.h"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/terminal.h"
+#include "console/platform/terminal.h"
 
 namespace test_doubles {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal.h"
+#include "console/platform/terminal.h"
 
 namespace test_doubles {
 

@@ -1,7 +1,7 @@
 // A keyboard for tests and offline tools that never read a key.
 #pragma once
 
-#include "console/terminal.h"
+#include "console/platform/terminal.h"
 
 namespace test_doubles {
 

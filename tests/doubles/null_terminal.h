@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console/terminal.h"
+#include "console/platform/terminal.h"
 
 namespace test_doubles {
 

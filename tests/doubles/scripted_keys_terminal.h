@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal.h"
+#include "console/platform/terminal.h"
 #include "tests/doubles/fake_terminal.h"
 
 namespace test_doubles {

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "console/model/screen.h"
-#include "console/terminal.h"
+#include "console/platform/terminal.h"
 #include "tests/support/vterm_screen.h"
 
 namespace test_support {

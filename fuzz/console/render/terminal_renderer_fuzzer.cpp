@@ -29,9 +29,9 @@
 #include "console/model/control_chars.h"
 #include "console/model/cp437.h"
 #include "console/model/screen.h"
+#include "console/platform/terminal.h"
 #include "console/render/render_options.h"
 #include "console/render/terminal_renderer.h"
-#include "console/terminal.h"
 #include "tests/support/linux_console.h"
 #include "tests/support/vterm_screen.h"
 

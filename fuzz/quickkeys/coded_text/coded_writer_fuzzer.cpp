@@ -22,8 +22,8 @@
 
 #include "console/console.h"
 #include "console/model/control_chars.h"
+#include "console/platform/terminal.h"
 #include "console/render/render_options.h"
-#include "console/terminal.h"
 #include "quickkeys/coded_text/ansi_interpreter.h"
 #include "quickkeys/coded_text/backtick_code.h"
 #include "quickkeys/coded_text/centring.h"

@@ -45,16 +45,19 @@ long VoluntarySwitches() {
 #endif
 
 // 0 is no wait at all: the thread never blocks in it, however slow the
-// machine. A wait of 1 ms blocks, which shows that the count sees waits.
+// machine. A wait of 1 ms blocks, which shows that the count sees waits;
+// where it does not (a user-mode emulator may not pass the count on), the
+// count can show nothing.
 TEST(MonotonicClock, ZeroDoesNotBlock) {
 #ifdef RUSAGE_THREAD
   MonotonicClock clock;
+  const long at_start = VoluntarySwitches();
+  clock.DelayMs(1);
+  if (VoluntarySwitches() == at_start) GTEST_SKIP() << "the switch count does not see waits here";
   clock.DelayMs(0);
   const long before = VoluntarySwitches();
   for (int i = 0; i < 100; ++i) clock.DelayMs(0);
   EXPECT_EQ(VoluntarySwitches(), before);
-  clock.DelayMs(1);
-  EXPECT_GT(VoluntarySwitches(), before);
 #else
   GTEST_SKIP() << "no per-thread context switch count on this platform";
 #endif

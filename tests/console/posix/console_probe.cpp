@@ -23,6 +23,7 @@
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
 #include "console/posix/terminal_description.h"
+#include "console/posix/terminal_environment.h"
 #include "console/render/render_options.h"
 
 namespace {

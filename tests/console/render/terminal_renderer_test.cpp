@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/posix/terminal_environment.h"
 #include "console/render/charset.h"
 #include "tests/console/render/renderer_fixture.h"
 #include "tests/support/fade_level.h"

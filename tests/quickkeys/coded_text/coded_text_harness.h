@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/platform/terminal.h"
 #include "console/render/render_options.h"
-#include "console/terminal.h"
 #include "quickkeys/coded_text/ansi_interpreter.h"
 #include "quickkeys/coded_text/coded_writer.h"
 #include "tests/doubles/null_terminal.h"

@@ -7,8 +7,8 @@
 
 #include "console/console.h"
 #include "console/model/colour_table.h"
+#include "console/platform/terminal.h"
 #include "console/render/render_options.h"
-#include "console/terminal.h"
 #include "quickkeys/coded_text/ansi_interpreter.h"
 #include "quickkeys/coded_text/centring.h"
 #include "quickkeys/coded_text/coded_writer.h"

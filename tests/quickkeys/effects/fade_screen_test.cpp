@@ -14,9 +14,9 @@
 
 #include "console/console.h"
 #include "console/model/colour_table.h"
+#include "console/platform/terminal.h"
 #include "console/posix/clocks.h"
 #include "console/render/render_options.h"
-#include "console/terminal.h"
 #include "quickkeys/effects/cursor.h"
 #include "quickkeys/effects/palette.h"
 #include "tests/doubles/fake_terminal.h"

@@ -7,8 +7,8 @@
 #include <array>
 #include <vector>
 
+#include "console/platform/terminal.h"
 #include "console/render/render_options.h"
-#include "console/terminal.h"
 #include "tests/doubles/null_terminal.h"
 #include "tests/doubles/recording_clock.h"
 #include "tests/support/fade_level.h"

@@ -1,0 +1,35 @@
+// What the renderer's decisions read of the environment: the locale
+// (LC_CTYPE set from it), TERM and COLORTERM, and the bytes of a locale's
+// single-byte character set made through iconv(3). The decisions
+// themselves are pure (console/render/charset.h, render_options.h).
+#pragma once
+
+#include <string>
+
+#include "console/render/charset.h"
+#include "console/render/render_options.h"
+
+namespace console {
+
+// Sets LC_CTYPE from the environment and reads the locale's values and
+// TERM (an unset variable is empty).
+LocaleEnvironment ReadLocaleEnvironment();
+
+// The character set named codeset (an iconv name), made once through
+// iconv(3) with transliteration in the present LC_CTYPE locale. A name
+// iconv does not know gives the ASCII look-alikes.
+ByteCharset ConvertedCharset(const std::string& codeset);
+
+// The bytes a single-byte choice sends and reads (the raw code page 437
+// bytes for UTF-8, which uses none of them).
+ByteCharset ByteCharsetOf(const CharsetChoice& choice);
+
+// ChooseRenderOptions for the environment as read here, and TERM's
+// terminfo entry as read (terminal_description.h).
+RenderOptions RenderOptionsFromEnvironment(bool is_terminal, const TerminalEntry& entry);
+
+// IsPlainTerminal for the TERM of the environment (read as the render
+// options read it, LC_CTYPE set from the environment on the way).
+bool PlainTerminalFromEnvironment();
+
+}  // namespace console
