@@ -46,7 +46,7 @@ extern "C" void RemoveOnEndingSignal(int signo, siginfo_t* info, void*) {
   if (!fault && g_removal_armed.load()) ::unlink(g_removal_path);
   ::sigaction(signo, &g_start_actions[signo], nullptr);
   const bool raised_by_processor = fault && info != nullptr && info->si_code > 0;
-  if (!(raised_by_processor && FaultRecurs(signo))) ::raise(signo);
+  if (!(raised_by_processor && FaultRecurs(signo))) (void)::raise(signo);
   errno = saved_errno;
 }
 

@@ -134,7 +134,7 @@ void EndBySignal(int signo, bool fault) {
   sigemptyset(&only);
   sigaddset(&only, signo);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  if (!fault) raise(signo);
+  if (!fault) (void)raise(signo);  // a raise that fails leaves nothing to do here
 }
 
 struct sigaction& StartAction(int signo) {

@@ -12,7 +12,7 @@ namespace {
 
 // The stack the handlers run on: room for the handler of an ending signal
 // after a stack overflow, and for a sanitizer's report after it.
-constexpr std::size_t kSignalStackSize = 64 * 1024;
+constexpr std::size_t kSignalStackSize = std::size_t{64} * 1024;
 
 struct sigaction Action(void (*handler)(int)) {
   struct sigaction action {};
@@ -132,7 +132,7 @@ void StopProgram() {
   sigaddset(&stop, SIGTSTP);
   sigset_t saved;
   sigprocmask(SIG_UNBLOCK, &stop, &saved);
-  raise(SIGTSTP);  // the program stands still here until it is continued
+  (void)raise(SIGTSTP);  // the program stands still here until it is continued
   sigprocmask(SIG_SETMASK, &saved, nullptr);
   sigaction(SIGTSTP, &own, nullptr);
   TakeContinue();  // the continue that ended this stop
