@@ -15,6 +15,8 @@
 #include "bbslist/list_files.h"
 #include "bbslist/list_text.h"
 #include "bbslist/text_lines.h"
+#include "board/field_names.h"
+#include "board/record_blocks.h"
 
 namespace bbslist {
 
@@ -24,8 +26,6 @@ constexpr std::string_view kStandardInput = "-";
 constexpr std::string_view kStandardOutputName = "standard output";
 // Error lines written to standard error before the rest are only counted.
 constexpr std::size_t kMostErrorLines = 100;
-// Records read at a time by export and check.
-constexpr std::size_t kRecordsPerBlock = 512;
 
 constexpr std::string_view kUsage =
     "Usage: bbslist COMMAND [ARGUMENT...]\n"
@@ -174,27 +174,22 @@ void HintAtANewList(const std::vector<std::string>& args, const std::string& pat
 bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
-std::string FieldName(board_list::FieldId id) {
-  return std::string(kFieldNames[static_cast<std::size_t>(id)]);
-}
-
 std::string Plural(std::uint64_t count, std::string_view one, std::string_view more) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : more);
 }
 
 std::string DescribeDamage(const std::string& path, const DamagedLength& d) {
-  const std::size_t capacity =
-      board_list::kFieldLayouts[static_cast<std::size_t>(d.field)].capacity();
-  return path + ": record " + std::to_string(d.record) + ": " + FieldName(d.field) +
-         ": length byte " + std::to_string(d.length) + ", room for " + std::to_string(capacity) +
-         "\n";
+  const std::size_t capacity = board::kFieldLayouts[static_cast<std::size_t>(d.field)].capacity();
+  return path + ": record " + std::to_string(d.record) + ": " +
+         std::string(board::FieldName(d.field)) + ": length byte " + std::to_string(d.length) +
+         ", room for " + std::to_string(capacity) + "\n";
 }
 
 std::string DescribePartial(const std::string& path, std::size_t partial_bytes,
                             std::uint64_t records) {
   return path + ": a partial record of " + Plural(partial_bytes, "byte", "bytes") +
          " after record " + std::to_string(records) + " (records are " +
-         std::to_string(board_list::kRecordSize) + " bytes)\n";
+         std::to_string(board::kRecordSize) + " bytes)\n";
 }
 
 // Error lines on standard error: the first kMostErrorLines of them, the
@@ -223,21 +218,19 @@ class ErrorLines {
   std::uint64_t total_ = 0;
 };
 
-// The records of a list in blocks, with their damage found on the way.
-// Calls on_record(record) for each whole record and on_finding(line) for
-// each finding, the partial record at the end last.
+// The records of a list in blocks (board/record_blocks.h), with their
+// damage found on the way. Calls on_record(record) for each whole record
+// and on_finding(line) for each finding, the remainder at the end last.
 template <typename OnRecord, typename OnFinding>
 void ReadList(ListFile& list, const std::string& path, OnRecord on_record, OnFinding on_finding) {
-  std::vector<std::uint8_t> block(kRecordsPerBlock * board_list::kRecordSize);
+  board::RecordBlocks blocks(list);
   std::vector<DamagedLength> damaged;
-  board_list::BbsRecord record;
+  board::BbsRecord record;
   std::uint64_t records = 0;
-  for (;;) {
-    const std::size_t filled = list.Read(block);
-    const std::span<const std::uint8_t> bytes(block.data(), filled);
-    for (std::size_t at = 0; at + board_list::kRecordSize <= filled;
-         at += board_list::kRecordSize) {
-      const auto whole = bytes.subspan(at).first<board_list::kRecordSize>();
+  while (!blocks.AtEnd()) {
+    const std::span<const std::uint8_t> bytes = blocks.Take();
+    for (std::size_t at = 0; at < bytes.size(); at += board::kRecordSize) {
+      const auto whole = bytes.subspan(at).first<board::kRecordSize>();
       ++records;
       damaged.clear();
       FindDamage(whole, static_cast<std::size_t>(records), damaged);
@@ -245,12 +238,8 @@ void ReadList(ListFile& list, const std::string& path, OnRecord on_record, OnFin
       record.Assign(whole);
       on_record(record);
     }
-    if (filled < block.size()) {
-      const std::size_t partial = filled % board_list::kRecordSize;
-      if (partial != 0) on_finding(DescribePartial(path, partial, records));
-      return;
-    }
   }
+  if (blocks.remainder() != 0) on_finding(DescribePartial(path, blocks.remainder(), records));
 }
 
 // The list file named by the optional single argument, else the default.
@@ -342,7 +331,7 @@ int RunExport(const std::vector<std::string>& args) {
     std::string text;
     ReadList(
         list, path,
-        [&](const board_list::BbsRecord& record) {
+        [&](const board::BbsRecord& record) {
           text.clear();
           AppendRecordLine(record, text);
           out.Write(text);
@@ -420,11 +409,10 @@ int RunCheck(const std::vector<std::string>& args) {
     }
     if (const auto refused = RefusedAsBoardTextStream(path)) return *refused;
     BlockWriter out(STDOUT_FILENO, std::string(kStandardOutputName));
-    out.Write(path + ": " + Plural(list.size() / board_list::kRecordSize, "record", "records") +
-              "\n");
+    out.Write(path + ": " + Plural(list.size() / board::kRecordSize, "record", "records") + "\n");
     bool sound = true;
     ReadList(
-        list, path, [](const board_list::BbsRecord&) {},
+        list, path, [](const board::BbsRecord&) {},
         [&](const std::string& finding) {
           sound = false;
           out.Write(finding);

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "board_files/file_names.h"
-#include "board_files/permission_bits.h"
-#include "board_list/bbs_record.h"
+#include "board/bbs_record.h"
+#include "board/file_names.h"
+#include "board/list_kind.h"
+#include "board/permission_bits.h"
+#include "board/record_blocks.h"
 
 namespace bbslist {
 
@@ -21,7 +23,7 @@ namespace {
 constexpr mode_t kPermissionBits = 07777;
 constexpr mode_t kNewFileMode = 0666;
 // Bytes gathered before a write: 256 records of the list.
-constexpr std::size_t kBlockBytes = 256 * board_list::kRecordSize;
+constexpr std::size_t kBlockBytes = 256 * board::kRecordSize;
 // The links followed from a list name to its file, as the kernel's limit.
 constexpr int kMostLinksFollowed = 40;
 // The temporary file's name around the list's: a leading dot (hidden),
@@ -123,9 +125,7 @@ bool WriteSome(int fd, std::string_view& bytes) {
 
 }  // namespace
 
-std::string DefaultListPath() {
-  return board_files::FindEntry(std::string(), board_files::kBbsListName);
-}
+std::string DefaultListPath() { return board::FindEntry(std::string(), board::kBbsListName); }
 
 std::optional<FileId> RegularFileId(int fd) {
   struct stat st {};
@@ -153,9 +153,13 @@ ListFile::ListFile(const std::string& path)
   if (fd_.get() < 0) Fail(path, errno);
   struct stat st {};
   if (::fstat(fd_.get(), &st) != 0) Fail(path, errno);
-  if (S_ISDIR(st.st_mode)) Fail(path, EISDIR);
-  if (!S_ISREG(st.st_mode)) {
-    throw FileProblem(path + ": not a regular file (a list is a file of 243-byte records)");
+  switch (board::KindOfList(st.st_mode)) {
+    case board::ListKind::kList:
+      break;
+    case board::ListKind::kDirectory:
+      Fail(path, EISDIR);
+    case board::ListKind::kNotAFile:
+      throw FileProblem(path + ": not a regular file (a list is a file of 243-byte records)");
   }
   size_ = static_cast<std::uint64_t>(st.st_size);
   id_ = FileId{st.st_dev, st.st_ino};
@@ -180,16 +184,29 @@ void ListFile::FailUnstable(std::uint64_t bytes) const {
 }
 
 std::size_t ListFile::Read(std::span<std::uint8_t> into) {
+  // Once the end is found, it is not looked for again.
+  if (ended_) return 0;
   std::size_t filled = 0;
   while (filled < into.size()) {
     const std::size_t n = ReadSome(
         fd_.get(), {reinterpret_cast<char*>(into.data()) + filled, into.size() - filled}, path_);
-    if (n == 0) break;
+    if (n == 0) {
+      ended_ = true;
+      break;
+    }
     filled += n;
   }
   read_ += filled;
   if (read_ > size_ || (filled < into.size() && read_ != size_)) FailUnstable(read_);
   return filled;
+}
+
+std::uint64_t ListFile::Size() {
+  if (read_ == size_ && !ended_) {
+    std::vector<std::uint8_t> beyond(board::kRecordsPerBlock * board::kRecordSize);
+    Read(beyond);
+  }
+  return size_;
 }
 
 int OpenText(const std::string& path) {
@@ -241,8 +258,14 @@ ListReplacement::ListReplacement(const std::string& path) {
   directory_ = DirectoryOf(target_);
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) Fail(target_, EISDIR);
-    if (!S_ISREG(st.st_mode)) throw FileProblem(target_ + ": not a regular file");
+    switch (board::KindOfList(st.st_mode)) {
+      case board::ListKind::kList:
+        break;
+      case board::ListKind::kDirectory:
+        Fail(target_, EISDIR);
+      case board::ListKind::kNotAFile:
+        throw FileProblem(target_ + ": not a regular file");
+    }
     if (st.st_nlink > 1) {
       throw FileProblem(
           target_ + ": not replaced, the list has " + std::to_string(st.st_nlink) +
@@ -252,7 +275,7 @@ ListReplacement::ListReplacement(const std::string& path) {
     }
     // By the permission bits first: they hold for root too, whom
     // access(2) always lets write.
-    int refused = board_files::RefusedByPermissionBits(target_, O_WRONLY);
+    int refused = board::RefusedByPermissionBits(target_, O_WRONLY);
     if (refused == 0 && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
       refused = errno;
     }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "bbslist/removal_on_signal.h"
+#include "board/byte_source.h"
 
 namespace bbslist {
 
@@ -67,13 +68,17 @@ class Descriptor {
 // link), since the count of records comes from the size. A file whose
 // bytes read do not come to its size (one that changed while it was
 // read, or a kernel's file of a nominal size) is refused at its end.
-class ListFile {
+// It is the source of the board's record blocks (board/record_blocks.h).
+class ListFile final : public board::ByteSource {
  public:
   explicit ListFile(const std::string& path);
   std::uint64_t size() const { return size_; }
   const FileId& id() const { return id_; }
   // Fills into as far as the list goes; fewer bytes only at its end.
-  std::size_t Read(std::span<std::uint8_t> into);
+  std::size_t Read(std::span<std::uint8_t> into) override;
+  // The size the open found. Asked once every byte of it is read, it reads
+  // a block more first, which must find the end (else the file grew).
+  std::uint64_t Size() override;
 
  private:
   [[noreturn]] void FailUnstable(std::uint64_t bytes) const;
@@ -82,6 +87,7 @@ class ListFile {
   Descriptor fd_;
   std::uint64_t size_ = 0;
   std::uint64_t read_ = 0;
+  bool ended_ = false;  // a read found the end
   FileId id_;
 };
 
