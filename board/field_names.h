@@ -14,6 +14,8 @@ inline constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
     "BoardName", "PlusO", "Number", "Info", "AddedBy"};
 
 // The name of one field.
-constexpr std::string_view FieldName(FieldId id) { return kFieldNames[static_cast<std::size_t>(id)]; }
+constexpr std::string_view FieldName(FieldId id) {
+  return kFieldNames[static_cast<std::size_t>(id)];
+}
 
 }  // namespace board
