@@ -25,29 +25,32 @@ constexpr std::string_view kCheckUsage =
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& args) {
-  return RunInFrame("check", kCheckUsage, args, [](const std::vector<std::string>& command_args, CommandRun& run) {
-    const std::string path = ListArgument(command_args, run);
-    ListFile list(path);
-    if (const auto refused = RefusedAsOwnStream(list.id(), list.size(), path, true)) {
-      return *refused;
-    }
-    if (const auto refused = RefusedAsBoardTextStream(path)) return *refused;
-    BlockWriter out(STDOUT_FILENO, std::string(kStandardOutputName));
-    out.Write(path + ": " + Plural(list.size() / board::kRecordSize, "record", "records") + "\n");
-    bool sound = true;
-    ReadList(
-        list, path, [](const board::BbsRecord&) {},
-        [&](const std::string& finding) {
+  return RunInFrame(
+      "check", kCheckUsage, args,
+      [](const std::vector<std::string>& command_args, CommandRun& run) {
+        const std::string path = ListArgument(command_args, run);
+        ListFile list(path);
+        if (const auto refused = RefusedAsOwnStream(list.id(), list.size(), path, true)) {
+          return *refused;
+        }
+        if (const auto refused = RefusedAsBoardTextStream(path)) return *refused;
+        BlockWriter out(STDOUT_FILENO, std::string(kStandardOutputName));
+        out.Write(path + ": " + Plural(list.size() / board::kRecordSize, "record", "records") +
+                  "\n");
+        bool sound = true;
+        ReadList(
+            list, path, [](const board::BbsRecord&) {},
+            [&](const std::string& finding) {
+              sound = false;
+              out.Write(finding);
+            });
+        for (const std::string& finding : CheckBoardFiles(path)) {
           sound = false;
           out.Write(finding);
-        });
-    for (const std::string& finding : CheckBoardFiles(path)) {
-      sound = false;
-      out.Write(finding);
-    }
-    out.Flush();
-    return sound ? kExitOk : kExitListProblems;
-  });
+        }
+        out.Flush();
+        return sound ? kExitOk : kExitListProblems;
+      });
 }
 
 }  // namespace bbslist

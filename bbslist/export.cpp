@@ -30,35 +30,37 @@ constexpr std::string_view kExportUsage =
 }  // namespace
 
 int RunExport(const std::vector<std::string>& args) {
-  return RunInFrame("export", kExportUsage, args, [](const std::vector<std::string>& command_args, CommandRun& run) {
-    const std::string path = ListArgument(command_args, run);
-    ListFile list(path);
-    if (const auto refused = RefusedAsOwnStream(list.id(), list.size(), path, true)) {
-      return *refused;
-    }
-    BlockWriter out(STDOUT_FILENO, std::string(kStandardOutputName));
-    out.Write(HeaderLine() + "\n");
-    ErrorLines findings;
-    std::string text;
-    ReadList(
-        list, path,
-        [&](const board::BbsRecord& record) {
-          text.clear();
-          AppendRecordLine(record, text);
-          out.Write(text);
-        },
-        [&](const std::string& finding) { findings.Add(finding); });
-    out.Flush();
-    if (findings.total() != 0) {
-      if (!findings.Shown().empty()) {
-        Complain(path + ": " + Plural(findings.total(), "finding", "findings") + findings.Shown() +
-                 " (bbslist check lists them all)");
-      }
-      Complain(path + ": damaged; the text holds what the list compiler would show");
-      return kExitListProblems;
-    }
-    return kExitOk;
-  });
+  return RunInFrame(
+      "export", kExportUsage, args,
+      [](const std::vector<std::string>& command_args, CommandRun& run) {
+        const std::string path = ListArgument(command_args, run);
+        ListFile list(path);
+        if (const auto refused = RefusedAsOwnStream(list.id(), list.size(), path, true)) {
+          return *refused;
+        }
+        BlockWriter out(STDOUT_FILENO, std::string(kStandardOutputName));
+        out.Write(HeaderLine() + "\n");
+        ErrorLines findings;
+        std::string text;
+        ReadList(
+            list, path,
+            [&](const board::BbsRecord& record) {
+              text.clear();
+              AppendRecordLine(record, text);
+              out.Write(text);
+            },
+            [&](const std::string& finding) { findings.Add(finding); });
+        out.Flush();
+        if (findings.total() != 0) {
+          if (!findings.Shown().empty()) {
+            Complain(path + ": " + Plural(findings.total(), "finding", "findings") +
+                     findings.Shown() + " (bbslist check lists them all)");
+          }
+          Complain(path + ": damaged; the text holds what the list compiler would show");
+          return kExitListProblems;
+        }
+        return kExitOk;
+      });
 }
 
 }  // namespace bbslist

@@ -21,11 +21,12 @@ constexpr std::string_view kTemplateBoard =
 }  // namespace
 
 int RunTemplate(const std::vector<std::string>& args) {
-  return RunInFrame("template", kTemplateUsage, args, [](const std::vector<std::string>& command_args, CommandRun&) {
-    if (!command_args.empty()) throw UsageProblem("template takes no arguments");
-    // Written as a help text is: a write that fails is trouble.
-    return PrintHelp(HeaderLine() + "\n" + std::string(kTemplateBoard));
-  });
+  return RunInFrame("template", kTemplateUsage, args,
+                    [](const std::vector<std::string>& command_args, CommandRun&) {
+                      if (!command_args.empty()) throw UsageProblem("template takes no arguments");
+                      // Written as a help text is: a write that fails is trouble.
+                      return PrintHelp(HeaderLine() + "\n" + std::string(kTemplateBoard));
+                    });
 }
 
 }  // namespace bbslist

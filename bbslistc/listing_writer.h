@@ -3,10 +3,10 @@
 // ends with CR LF; nothing else is added (no Ctrl-Z at the end).
 //
 // The plain version of the record flow is ReferenceListing in
-// tests/bbslistc/reference_listing.h: each record read through BbsRecord, each
-// field's label, value, value end and CR LF appended from the literals of
-// listing_templates.h, then the separator's lines. The tests hold this
-// writer to it byte for byte. The fast version here exists because the
+// tests/support/listing/reference_listing.h: each record read through
+// BbsRecord, each field's label, value, value end and CR LF appended from
+// the literals of listing_templates.h, then the separator's lines. The
+// tests hold this writer to it byte for byte. The fast version here exists because the
 // records are nearly all of the run's own work: they are written straight
 // from the reader's buffer, the constant text as the packed runs of
 // board_runs.h and each value in one to three fixed-size copies, with one

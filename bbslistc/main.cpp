@@ -24,10 +24,13 @@ int main() {
   // is caught, and the modes are put back on the way out.
   console::SignalHandlers handlers;
   return console::ProgramMain([] {
-    // A dumb terminal, or none named, is used as plain streams.
+    // A dumb terminal, or none named, is used as plain streams. A terminal
+    // that hangs up without a SIGHUP for the run (a background job) costs
+    // the banner, not the listing.
     console::PosixTerminal terminal(console::PlainTerminalFromEnvironment()
                                         ? console::TerminalMode::kStandardStreams
-                                        : console::TerminalMode::kOutput);
+                                        : console::TerminalMode::kOutput,
+                                    console::HangUp::kCarriesOn);
     console::Console console(terminal,
                              console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
     bbslistc::Compiler compiler(console);

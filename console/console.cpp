@@ -138,6 +138,9 @@ void Console::Present() {
   renderer_.Render(screen_, events_, colours_, size, out_);
   if (out_.empty()) return;
   display_.Write(out_);
+  // A termination request that came while the write waited, or a terminal
+  // that has hung up: nothing more is drawn.
+  if (TerminationPending()) throw ProgramExit{kExitBreak};
   // Only what was sent can change what the restore puts back.
   PrepareRestore();
 }

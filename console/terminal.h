@@ -70,8 +70,8 @@ class TerminalModes {
   // The modes of the program's start, then the program's own modes again.
   virtual void SuspendModes() = 0;
   virtual void ResumeModes() = 0;
-  // The controlling terminal's descriptor for job control (its foreground
-  // process group); -1 when there is none.
+  // The terminal's descriptor for job control (its foreground process
+  // group), in line mode too; -1 when there is none.
   virtual int ForegroundFd() const { return -1; }
 };
 

@@ -3,12 +3,15 @@
 # GoogleTest, libvterm (the terminal emulator the tests read screens with),
 # clang with its runtime (the fuzz targets) and clang-format (the layout
 # check), mandoc (the man pages' check), gnumeric and LibreOffice Calc (the
-# spreadsheet round trips), and the real terminals the key tests type at on
+# spreadsheet round trips), the real terminals the key tests type at on
 # an X server of their own (Xvfb, xdotool, PuTTY's pterm, xterm, st, and a
-# font). Runs apt-get as root, or through sudo.
+# font), and for the Linux console's test (tools/linux-console-test.sh)
+# qemu, a kernel, busybox and python3. Runs apt-get as root, or through
+# sudo.
 set -euo pipefail
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev clang-format gnumeric libreoffice-calc-nogui mandoc
-  xvfb xdotool pterm xterm stterm fonts-dejavu-core)
+  xvfb xdotool pterm xterm stterm fonts-dejavu-core
+  qemu-system-x86 linux-image-amd64 busybox-static python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -14,16 +14,7 @@
 
 #include "bbslistc/listing_writer.h"
 #include "board/record_blocks.h"
-
-namespace {
-
-class DroppingSink final : public bbslistc::ByteSink {
- public:
-  void Write(std::span<const std::uint8_t> bytes) override { written += bytes.size(); }
-  std::uint64_t written = 0;
-};
-
-}  // namespace
+#include "tests/doubles/dropping_sink.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -41,7 +32,7 @@ int main(int argc, char** argv) {
   for (bbslistc::ListingMode mode : {bbslistc::ListingMode::kPlain, bbslistc::ListingMode::kAnsi}) {
     double best = 1e30;
     for (int pass = 0; pass < 30; ++pass) {
-      DroppingSink sink;
+      test_doubles::DroppingSink sink;
       bbslistc::ListingWriter writer(sink, mode);
       const auto start = std::chrono::steady_clock::now();
       for (std::size_t done = 0; done < list.size(); done += block) {

@@ -18,25 +18,15 @@
 #include "bench/common/cpu_seconds.h"
 #include "console/console.h"
 #include "console/render/render_options.h"
+#include "tests/doubles/counting_display.h"
 
 namespace {
 
 constexpr int kRounds = 40;
 constexpr int kFadeLevels = 64;
 
-// A display of the terminal's size that takes every write at once.
-class CountingDisplay final : public console::Display {
- public:
-  bool IsTerminal() const override { return true; }
-  void Write(std::string_view bytes) override { bytes_ += bytes.size(); }
-  console::TerminalSize Size() const override { return {}; }
-  std::size_t bytes() const { return bytes_; }
-
- private:
-  std::size_t bytes_ = 0;
-};
-
 using bench::CpuSeconds;
+using test_doubles::CountingDisplay;
 
 struct Figures {
   double cpu_seconds = 0;

@@ -29,11 +29,12 @@
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
 #include "console/render/render_options.h"
+#include "quickkeys/coded_text/ansi_interpreter.h"
+#include "quickkeys/coded_text/coded_writer.h"
 #include "quickkeys/effects/palette.h"
 #include "quickkeys/launcher/main_menu.h"
 #include "quickkeys/launcher/tool_launcher.h"
-#include "quickkeys/render/ansi_interpreter.h"
-#include "quickkeys/render/coded_writer.h"
+#include "tests/doubles/counting_display.h"
 #include "tests/support/pty_child/pty_child.h"
 
 namespace {
@@ -41,32 +42,8 @@ namespace {
 constexpr std::uint16_t kStepMs = 20;
 constexpr int kSteps = 64;
 
-// Passes the drawing on to the real terminal, counting the bytes written.
-class CountingTerminal final : public console::Display {
- public:
-  explicit CountingTerminal(console::Display& inner) : inner_(inner) {}
-
-  bool IsTerminal() const override { return inner_.IsTerminal(); }
-  void Write(std::string_view bytes) override {
-    bytes_ += bytes.size();
-    ++writes_;
-    inner_.Write(bytes);
-  }
-  console::TerminalSize Size() const override { return inner_.Size(); }
-  std::size_t OutputQueued() const override { return inner_.OutputQueued(); }
-  bool StandardOutputIsConsole() const override { return inner_.StandardOutputIsConsole(); }
-  void WriteStandardOutput(std::string_view bytes) override { inner_.WriteStandardOutput(bytes); }
-
-  std::size_t bytes() const { return bytes_; }
-  std::size_t writes() const { return writes_; }
-
- private:
-  console::Display& inner_;
-  std::size_t bytes_ = 0;
-  std::size_t writes_ = 0;
-};
-
 using bench::CpuSeconds;
+using test_doubles::CountingTerminal;
 
 struct StepFigures {
   std::size_t bytes = 0;
@@ -164,8 +141,8 @@ int RunChild(ScreenKind kind, int report_fd) {
   console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()),
                            &real, &real);
   console.StartConsole();
-  quickkeys::render::AnsiInterpreter interpreter(console);
-  quickkeys::render::CodedWriter writer(console, interpreter);
+  quickkeys::coded_text::AnsiInterpreter interpreter(console);
+  quickkeys::coded_text::CodedWriter writer(console, interpreter);
   console::Keyboard keyboard(console, real);
   MeasuringClock clock(terminal);
   quickkeys::effects::Palette palette(console, clock);

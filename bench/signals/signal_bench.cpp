@@ -16,6 +16,12 @@
 //       alive a second after its end, or a wrong exit code (for an ending
 //       signal: any but a death by that signal). Exit status 1 when any
 //       did; a ctest entry runs a few trials as a stress test.
+//   signal_bench link [RUNS]   the link dropped (the terminal's other
+//       side closed) at quickkeys' menu, and while a tool runs with
+//       quickkeys the job of a shell that does not pass the hang-up on (in
+//       screen and in line mode): the time from the drop to the tool's
+//       end, from the tool's end to the last process of the session gone,
+//       quickkeys' write calls and waits after the drop, its exit code.
 //
 // Run by hand: build/bench/signals/signal_bench measure
 #include <fcntl.h>
@@ -38,10 +44,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/bbslistc/board_dir.h"
-#include "tests/exits/program_runs.h"
-#include "tests/quickkeys/launcher/launcher_test_support.h"
+#include "tests/support/board_dir.h"
+#include "tests/support/launcher_test_support.h"
 #include "tests/support/proc_stat.h"
+#include "tests/support/program_runs.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/vterm_screen.h"
@@ -261,6 +267,141 @@ int RunMeasures(int runs) {
   return 0;
 }
 
+struct DropMeasure {
+  double tool_ms = 0;  // from the drop to the tool's end
+  double last_ms = 0;  // from the tool's end (or the drop) to the last process gone
+  long long writes = -1;
+  long long waits = -1;
+  int exit_code = -1;
+};
+
+double MsSince(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Drops the link and waits for every process of pids (pidfds) to end;
+// the time each ended.
+std::vector<Clock::time_point> DropAndAwait(PtyProcess& p, const std::vector<int>& pids) {
+  std::vector<int> pidfds;
+  for (int pid : pids) pidfds.push_back(PidFd(pid));
+  std::vector<Clock::time_point> ended(pids.size());
+  std::vector<bool> done(pids.size(), false);
+  p.HangUp();
+  const auto dropped = Clock::now();
+  std::size_t left = pids.size();
+  while (left > 0 && Clock::now() < dropped + kLongWait) {
+    std::vector<pollfd> fds;
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+      fds.push_back({done[i] ? -1 : pidfds[i], POLLIN, 0});
+    }
+    if (poll(fds.data(), fds.size(), 100) <= 0) continue;
+    const auto now = Clock::now();
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+      if (!done[i] && (fds[i].revents & POLLIN) != 0) {
+        done[i] = true;
+        ended[i] = now;
+        --left;
+      }
+    }
+  }
+  for (int fd : pidfds) close(fd);
+  ended.push_back(dropped);
+  return ended;
+}
+
+// The link drops at quickkeys' menu (it leads its session and gets the
+// hang-up itself), or while a tool runs, quickkeys the job of a
+// non-interactive shell with job control (the kernel hangs up the tool's
+// group when the shell dies, and quickkeys learns of it from its
+// terminal).
+DropMeasure LinkDrop(Fixture& fixture, bool tool, bool line_mode) {
+  DropMeasure m;
+  unlink(fixture.tools().Record().c_str());
+  ProcessOptions options = fixture.Quickkeys(true);
+  if (line_mode) options.Env("TERM=dumb");
+  if (!tool) {
+    PtyProcess p(options);
+    exit_test::AwaitMenu(p);
+    const auto before = test_support::ReadActivity(p.pid());
+    const std::vector<Clock::time_point> ended = DropAndAwait(p, {p.pid()});
+    const auto after = exit_test::ActivityAtTheEnd(p, p.pid());
+    m.last_ms = MsSince(ended[1], ended[0]);
+    if (before && after) {
+      m.writes = after->write_calls - before->write_calls;
+      m.waits = after->waits - before->waits;
+    }
+    m.exit_code = p.Wait(kLongWait);
+    return m;
+  }
+  const exit_test::Adopter adopter;
+  const std::string program = options.argv[0];
+  PtyProcess p(exit_test::UnderJobControl(options, program + "; echo $?"));
+  if (line_mode) {
+    p.WaitForOutput("Any key!! [U] :", kLongWait);
+    p.Send("u\r");
+  }
+  const launcher_test::StandInRecord record =
+      line_mode ? exit_test::AwaitSpawningTool(p, fixture.tools())
+                : exit_test::StartSpawningTool(p, fixture.tools());
+  if (record.empty()) return m;
+  const int quickkeys = exit_test::ChildOf(p.pid());
+  const auto before = test_support::ReadActivity(quickkeys);
+  const std::vector<Clock::time_point> ended =
+      DropAndAwait(p, {std::stoi(record.at("pid")), std::stoi(record.at("grandchild")), quickkeys});
+  const auto after = exit_test::ActivityAtTheEnd(p, quickkeys);
+  m.tool_ms = MsSince(ended[3], ended[0]);
+  m.last_ms = MsSince(ended[0], std::max({ended[0], ended[1], ended[2]}));
+  if (before && after) {
+    m.writes = after->write_calls - before->write_calls;
+    m.waits = after->waits - before->waits;
+  }
+  m.exit_code = exit_test::ReapAdopted(quickkeys);
+  return m;
+}
+
+int RunLinkDrops(int runs) {
+  Fixture fixture;
+  struct Point {
+    const char* name;
+    bool tool;
+    bool line_mode;
+  };
+  const Point points[] = {
+      {"at the menu", false, false},
+      {"while a tool runs", true, false},
+      {"while a tool runs, line mode", true, true},
+  };
+  std::printf("%-30s %-22s %-22s %7s %6s %s\n", "point", "drop to tool end, ms",
+              "then to last gone, ms", "writes", "waits", "exit 255");
+  std::printf("%-30s %-22s %-22s\n", "", "best / median / worst", "best / median / worst");
+  for (const Point& point : points) {
+    std::vector<double> tool_times;
+    std::vector<double> last_times;
+    long long writes = 0;
+    long long waits = 0;
+    int good = 0;
+    for (int i = 0; i < runs; ++i) {
+      const DropMeasure m = LinkDrop(fixture, point.tool, point.line_mode);
+      tool_times.push_back(m.tool_ms);
+      last_times.push_back(m.last_ms);
+      writes = std::max(writes, m.writes);
+      waits = std::max(waits, m.waits);
+      if (m.exit_code == 255) ++good;
+    }
+    std::sort(tool_times.begin(), tool_times.end());
+    std::sort(last_times.begin(), last_times.end());
+    char tool[64];
+    char last[64];
+    std::snprintf(tool, sizeof tool, "%.2f / %.2f / %.2f", tool_times.front(),
+                  tool_times[tool_times.size() / 2], tool_times.back());
+    std::snprintf(last, sizeof last, "%.2f / %.2f / %.2f", last_times.front(),
+                  last_times[last_times.size() / 2], last_times.back());
+    std::printf("%-30s %-22s %-22s %7lld %6lld %d/%d\n", point.name, point.tool ? tool : "-", last,
+                writes, waits, good, runs);
+  }
+  return 0;
+}
+
 // One randomised trial; returns a description of what went wrong, or "".
 std::string Trial(Fixture& fixture, std::mt19937& random) {
   enum Kind { kQuickkeys, kQuickkeysTool, kBbslistcLong, kBbslistcFifo };
@@ -393,10 +534,12 @@ int RunTrials(int count, unsigned seed) {
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "measure";
   if (what == "measure") return RunMeasures(argc > 2 ? std::atoi(argv[2]) : 5);
+  if (what == "link") return RunLinkDrops(argc > 2 ? std::atoi(argv[2]) : 7);
   if (what == "trials") {
     return RunTrials(argc > 2 ? std::atoi(argv[2]) : 200,
                      argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 1u);
   }
-  std::fprintf(stderr, "usage: signal_bench measure [RUNS] | trials [COUNT] [SEED]\n");
+  std::fprintf(stderr,
+               "usage: signal_bench measure [RUNS] | trials [COUNT] [SEED] | link [RUNS]\n");
   return 2;
 }

@@ -36,9 +36,9 @@ bool AwaitWritable(int fd, const sigset_t& mask) {
 // does not take the bytes (its output stopped, a reader that stopped
 // reading): that wait lets them in, and a termination request abandons the
 // rest. A terminal that has gone (EIO) or any other lasting failure drops
-// the rest too: console output never fails for the program, and a hang-up
-// ends the program through SIGHUP anyway.
-void WriteAllNonBlocking(int fd, std::string_view bytes) {
+// the rest too (console output never fails for the program); its errno is
+// returned, 0 otherwise.
+int WriteAllNonBlocking(int fd, std::string_view bytes) {
   const SignalHold hold;
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -47,31 +47,46 @@ void WriteAllNonBlocking(int fd, std::string_view bytes) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if ((n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) || n == 0) {
-      if (!AwaitWritable(fd, hold.wait_mask())) return;
+      if (!AwaitWritable(fd, hold.wait_mask())) return 0;
     } else {
-      return;
+      return errno;
     }
   }
+  return 0;
 }
 
 // Writes all of bytes to fd, a descriptor shared with others (standard
 // output without a terminal: plain text, no escape sequence to keep
 // whole), whose writes may wait. Each write starts once the descriptor
 // takes output and runs with the signals let in, so a termination request
-// ends a wait inside it as well (the write returns early).
-void WriteAllBlocking(int fd, std::string_view bytes) {
+// ends a wait inside it as well (the write returns early). A lasting
+// failure drops the rest; its errno is returned, 0 otherwise.
+int WriteAllBlocking(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     {
       const SignalHold hold;
-      if (!AwaitWritable(fd, hold.wait_mask())) return;
+      if (!AwaitWritable(fd, hold.wait_mask())) return 0;
     }
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (!(n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))) {
-      return;
+    } else if (n == 0) {
+      return 0;
+    } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+      return errno;
     }
   }
+  return 0;
+}
+
+// True when fd is a terminal that has hung up (its link dropped: a
+// pseudo-terminal's other side closed, a modem's carrier lost). Its
+// writes then fail with EIO and its reads find the end of input; EIO
+// alone also comes to a background process group that may not use the
+// terminal, which has not gone.
+bool HungUp(int fd) {
+  pollfd p{fd, POLLOUT, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
 }
 
 // True when fd is the terminal that tty (the program's open of /dev/tty)
@@ -131,8 +146,16 @@ termios PosixTerminal::ProgramModes(const termios& start, TerminalMode mode) {
   return t;
 }
 
-PosixTerminal::PosixTerminal(TerminalMode mode)
-    : input_fd_(STDIN_FILENO), output_fd_(STDOUT_FILENO), mode_(mode) {
+PosixTerminal::PosixTerminal(TerminalMode mode, HangUp hang_up)
+    : input_fd_(STDIN_FILENO),
+      output_fd_(STDOUT_FILENO),
+      mode_(mode),
+      hang_up_(hang_up),
+      input_is_terminal_(isatty(STDIN_FILENO) == 1),
+      output_is_terminal_(isatty(STDOUT_FILENO) == 1) {
+  // Standard input is the terminal for job control where the program has
+  // no descriptor of its own: line mode hands it over too.
+  if (input_is_terminal_) foreground_fd_ = STDIN_FILENO;
   if (mode == TerminalMode::kStandardStreams) return;
   const int fd = open(kControllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
@@ -146,6 +169,9 @@ PosixTerminal::PosixTerminal(TerminalMode mode)
   tty_fd_ = fd;
   input_fd_ = fd;
   output_fd_ = fd;
+  foreground_fd_ = fd;
+  input_is_terminal_ = true;
+  output_is_terminal_ = true;
   if (tcgetattr(fd, &start_modes_) == 0) {
     modes_saved_ = true;
     program_modes_ = ProgramModes(start_modes_, mode);
@@ -161,15 +187,14 @@ PosixTerminal::~PosixTerminal() {
 }
 
 void PosixTerminal::Write(std::string_view bytes) {
-  if (output_fd_ == tty_fd_) {
-    WriteAllNonBlocking(output_fd_, bytes);
-  } else {
-    WriteAllBlocking(output_fd_, bytes);
-  }
+  if (gone_) return;
+  const int failure = output_fd_ == tty_fd_ ? WriteAllNonBlocking(output_fd_, bytes)
+                                            : WriteAllBlocking(output_fd_, bytes);
+  if (failure == EIO && output_is_terminal_ && HungUp(output_fd_)) NoteHangUp();
 }
 
 void PosixTerminal::WriteRestore(std::string_view bytes) {
-  if (tty_fd_ < 0 || bytes.empty()) return;
+  if (tty_fd_ < 0 || bytes.empty() || gone_) return;
   const SignalHold hold;
   const ssize_t written = write(tty_fd_, bytes.data(), bytes.size());
   (void)written;  // a terminal that does not take it is left as it is
@@ -210,7 +235,10 @@ int PosixTerminal::ReadByte(int timeout_ms) {
   if (n > 0) return byte;
   if (n < 0 && errno == EINTR) return kReadInterrupted;
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kReadTimedOut;
-  return kReadEndOfInput;  // end of file, or the terminal has gone
+  // The end of input: of a file or a pipe, typed (Ctrl+D in line mode),
+  // or the terminal has gone.
+  if (input_is_terminal_ && HungUp(input_fd_)) NoteHangUp();
+  return kReadEndOfInput;
 }
 
 void PosixTerminal::DiscardInput() {
@@ -225,6 +253,11 @@ bool PosixTerminal::StandardOutputIsConsole() const {
 
 void PosixTerminal::WriteStandardOutput(std::string_view bytes) {
   WriteAllBlocking(STDOUT_FILENO, bytes);
+}
+
+void PosixTerminal::NoteHangUp() {
+  gone_ = true;
+  if (hang_up_ == HangUp::kEndsTheProgram) RequestTerminationForHangUp();
 }
 
 void PosixTerminal::TakeModes() {

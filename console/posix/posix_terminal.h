@@ -6,6 +6,7 @@
 // Output alone (bbslistc) started in the background leaves the modes as
 // they are; the key mode (quickkeys) takes them anyway, and is stopped by
 // the terminal like any full-screen program until it is in the foreground.
+// A terminal that has hung up is written to no more.
 #pragma once
 
 #include <termios.h>
@@ -30,9 +31,22 @@ enum class TerminalMode {
   kStandardStreams,
 };
 
+// What a terminal that has hung up (the link dropped: its writes fail with
+// EIO, its reads find the end of input) means for the program.
+enum class HangUp {
+  // Its output is dropped and the program runs on to its end (a SIGHUP,
+  // where one reaches it, still ends it): a program whose work is its
+  // files (bbslistc) finishes them, and its exit code tells how it went.
+  kCarriesOn,
+  // A termination request, as SIGHUP makes: a program driven by keys
+  // (quickkeys) has nothing left to do, so it ends at once with 255 rather
+  // than draw into the dead terminal until its next key read.
+  kEndsTheProgram,
+};
+
 class PosixTerminal final : public Terminal {
  public:
-  explicit PosixTerminal(TerminalMode mode);
+  explicit PosixTerminal(TerminalMode mode, HangUp hang_up = HangUp::kCarriesOn);
   ~PosixTerminal() override;
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
@@ -49,16 +63,24 @@ class PosixTerminal final : public Terminal {
   void WriteStandardOutput(std::string_view bytes) override;
   void SuspendModes() override;
   void ResumeModes() override;
-  int ForegroundFd() const override { return tty_fd_; }
+  // The controlling terminal, or else standard input when it is a
+  // terminal (line mode): a child started meanwhile is made its foreground
+  // process group.
+  int ForegroundFd() const override { return foreground_fd_; }
 
   // The modes the program runs with, made from the modes found at start.
   static termios ProgramModes(const termios& start, TerminalMode mode);
 
  private:
-  int tty_fd_ = -1;  // the controlling terminal, or -1
-  int input_fd_;     // where keys come from
-  int output_fd_;    // where the console's bytes go
+  int tty_fd_ = -1;         // the controlling terminal, or -1
+  int input_fd_;            // where keys come from
+  int output_fd_;           // where the console's bytes go
+  int foreground_fd_ = -1;  // for job control, or -1
   TerminalMode mode_;
+  HangUp hang_up_;
+  bool input_is_terminal_;  // at start: a hung-up terminal no longer says so
+  bool output_is_terminal_;
+  bool gone_ = false;               // the terminal has hung up
   bool modes_saved_ = false;        // start_modes_ were read
   bool program_modes_set_ = false;  // program_modes_ are in force
   termios start_modes_{};
@@ -68,6 +90,9 @@ class PosixTerminal final : public Terminal {
   // the terminal's foreground process group: there it leaves the modes
   // alone rather than be stopped for changing them (SIGTTOU).
   void TakeModes();
+  // The terminal has hung up: nothing more is written, and the program
+  // goes on or ends as hang_up_ says.
+  void NoteHangUp();
 };
 
 }  // namespace console

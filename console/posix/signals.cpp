@@ -297,6 +297,7 @@ void DisarmModeRestore() { g_rescue.modes_fd.store(-1); }
 bool BreakPending() { return (g_signal_flags.load() & kBreakBit) != 0; }
 void ClearBreak() { g_signal_flags.fetch_and(~kBreakBit); }
 bool TerminationPending() { return (g_signal_flags.load() & kTerminateBit) != 0; }
+void RequestTerminationForHangUp() { RequestTermination(SIGHUP); }
 int TerminationSignal() { return g_termination_signal.load(); }
 bool SignalFlagsSet() { return g_signal_flags.load() != 0; }
 bool TakeResize() { return (g_signal_flags.fetch_and(~kResizeBit) & kResizeBit) != 0; }

@@ -105,6 +105,11 @@ void DisarmModeRestore();
 bool BreakPending();
 void ClearBreak();
 bool TerminationPending();
+// The terminal has hung up (the link dropped): a termination request as
+// SIGHUP makes, whatever SIGHUP's disposition, since nothing can be drawn
+// or read any more. Called by the program's side of the terminal, not by
+// a handler.
+void RequestTerminationForHangUp();
 // The signal of the first termination request (SIGTERM or SIGHUP, or an
 // ending signal sent while a child ran), 0 if none.
 int TerminationSignal();

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A repeated input makes lines longer than the buffer and the most kept.
   const std::string_view piece(reinterpret_cast<const char*>(data), size);
   std::string text;
-  const std::size_t repeats = size == 0 ? 1 : 1 + (data[0] % 4) * 200;
+  const std::size_t repeats = size == 0 ? 1 : 1 + std::size_t{data[0] % 4u} * 200;
   for (std::size_t i = 0; i < repeats; ++i) text += piece;
 
   std::FILE* file = std::tmpfile();

@@ -13,19 +13,8 @@
 
 #include "bbslistc/byte_stream.h"
 #include "bbslistc/listing_writer.h"
-#include "tests/bbslistc/reference_listing.h"
-
-namespace {
-
-class StringSink final : public bbslistc::ByteSink {
- public:
-  void Write(std::span<const std::uint8_t> bytes) override {
-    text.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  std::string text;
-};
-
-}  // namespace
+#include "tests/doubles/string_sink.h"
+#include "tests/support/listing/reference_listing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -36,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ++data;
   --size;
   const std::size_t count = size / bbslistc::kRecordSize;
-  StringSink sink;
+  test_doubles::StringSink sink;
   bbslistc::ListingWriter writer(
       sink, ansi ? bbslistc::ListingMode::kAnsi : bbslistc::ListingMode::kPlain, block_size);
   for (std::size_t at = 0; at < count; at += per_call) {

@@ -1,7 +1,7 @@
 #include "quickkeys/launcher/exit_screen.h"
 
 #include "console/model/short_string.h"
-#include "quickkeys/render/centring.h"
+#include "quickkeys/coded_text/centring.h"
 
 namespace quickkeys::launcher {
 
@@ -10,13 +10,13 @@ namespace {
 const console::ShortString kNewLineCode("`\\");
 
 console::ShortString CentredLine(std::size_t index) {
-  return render::CenterCoded(console::ShortString(kCreditLines[index]), kCreditWidth) +
+  return coded_text::CenterCoded(console::ShortString(kCreditLines[index]), kCreditWidth) +
          kNewLineCode;
 }
 
 }  // namespace
 
-void DrawExitScreen(render::CodedWriter& writer) {
+void DrawExitScreen(coded_text::CodedWriter& writer) {
   writer.WriteCoded(kNewLineCode + kNewLineCode + CentredLine(0));
   writer.WriteCoded(CentredLine(1));
   writer.WriteCoded(CentredLine(2));

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "quickkeys/render/coded_writer.h"
+#include "quickkeys/coded_text/coded_writer.h"
 
 namespace quickkeys::launcher {
 
@@ -25,6 +25,6 @@ inline constexpr std::array<std::string_view, 5> kCreditLines = {
 // Writes the five lines from the cursor (column 1, row 1 after a clear):
 // rows 1 and 2 empty, the lines on rows 3 to 7, the cursor left at
 // column 1 of row 10.
-void DrawExitScreen(render::CodedWriter& writer);
+void DrawExitScreen(coded_text::CodedWriter& writer);
 
 }  // namespace quickkeys::launcher

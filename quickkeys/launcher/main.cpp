@@ -12,12 +12,12 @@
 #include "console/posix/standard_streams.h"
 #include "console/render/charset.h"
 #include "console/render/render_options.h"
+#include "quickkeys/coded_text/ansi_interpreter.h"
+#include "quickkeys/coded_text/coded_writer.h"
 #include "quickkeys/effects/palette.h"
 #include "quickkeys/launcher/main_menu.h"
 #include "quickkeys/launcher/program_run.h"
 #include "quickkeys/launcher/tool_launcher.h"
-#include "quickkeys/render/ansi_interpreter.h"
-#include "quickkeys/render/coded_writer.h"
 
 int main() {
   // Before any file is opened, so that none of them becomes a standard
@@ -34,13 +34,15 @@ int main() {
   console::SignalHandlers handlers;
   return console::ProgramMain([&handlers] {
     // A dumb terminal, or none named, is used as plain streams.
+    // Once the terminal has hung up there is nothing left to do.
     console::PosixTerminal terminal(console::PlainTerminalFromEnvironment()
                                         ? console::TerminalMode::kStandardStreams
-                                        : console::TerminalMode::kRawKeys);
+                                        : console::TerminalMode::kRawKeys,
+                                    console::HangUp::kEndsTheProgram);
     console::Console console(terminal,
                              console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
-    quickkeys::render::AnsiInterpreter interpreter(console);
-    quickkeys::render::CodedWriter writer(console, interpreter);
+    quickkeys::coded_text::AnsiInterpreter interpreter(console);
+    quickkeys::coded_text::CodedWriter writer(console, interpreter);
     console::Keyboard keyboard(console, terminal);
     console::MonotonicClock clock(&console.wait_points());
     quickkeys::effects::Palette palette(console, clock);

@@ -1,9 +1,9 @@
 #include "quickkeys/launcher/main_menu.h"
 
+#include "quickkeys/coded_text/centring.h"
 #include "quickkeys/effects/cursor.h"
 #include "quickkeys/launcher/fade_timing.h"
 #include "quickkeys/launcher/hotkey_prompt.h"
-#include "quickkeys/render/centring.h"
 
 namespace quickkeys::launcher {
 
@@ -20,7 +20,7 @@ std::string_view ToolCommandFor(std::uint8_t key) {
   return {};
 }
 
-MainMenu::MainMenu(console::Console& console, render::CodedWriter& writer,
+MainMenu::MainMenu(console::Console& console, coded_text::CodedWriter& writer,
                    console::Keyboard& keyboard, effects::Palette& palette, ToolLauncher& launcher)
     : console_(console),
       writer_(writer),
@@ -33,9 +33,10 @@ void MainMenu::DrawMenu() {
   effects::HideCursor(console_);
   // Background black, clear (the cursor goes to row 3), background red.
   writer_.WriteCoded(console::ShortString("`r0`c`r4") +
-                     render::CenterCoded(kMenuTitle, kTitleWidth) + console::ShortString("`\\"));
+                     coded_text::CenterCoded(kMenuTitle, kTitleWidth) +
+                     console::ShortString("`\\"));
   writer_.WriteCodedLn(console::ShortString("`r4") +
-                       render::CenterCoded(kMenuVersion, kVersionWidth) +
+                       coded_text::CenterCoded(kMenuVersion, kVersionWidth) +
                        console::ShortString("`r0"));
   writer_.WriteCodedLn(console::ShortString());
   for (const MenuEntry& entry : kMenuEntries) {

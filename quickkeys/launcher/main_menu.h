@@ -7,9 +7,9 @@
 
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "quickkeys/coded_text/coded_writer.h"
 #include "quickkeys/effects/palette.h"
 #include "quickkeys/launcher/tool_launcher.h"
-#include "quickkeys/render/coded_writer.h"
 
 namespace quickkeys::launcher {
 
@@ -48,7 +48,7 @@ std::string_view ToolCommandFor(std::uint8_t key);
 
 class MainMenu {
  public:
-  MainMenu(console::Console& console, render::CodedWriter& writer, console::Keyboard& keyboard,
+  MainMenu(console::Console& console, coded_text::CodedWriter& writer, console::Keyboard& keyboard,
            effects::Palette& palette, ToolLauncher& launcher);
 
   // Passes of draw, fade-in and prompt until Q has been chosen.
@@ -61,7 +61,7 @@ class MainMenu {
 
  private:
   console::Console& console_;
-  render::CodedWriter& writer_;
+  coded_text::CodedWriter& writer_;
   console::Keyboard& keyboard_;
   effects::Palette& palette_;
   ToolLauncher& launcher_;

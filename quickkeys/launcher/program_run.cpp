@@ -8,7 +8,7 @@
 namespace quickkeys::launcher {
 
 int RunQuickkeys(console::Console& console, effects::Palette& palette, MainMenu& menu,
-                 render::CodedWriter& writer) {
+                 coded_text::CodedWriter& writer) {
   console.StartConsole();
   palette.FadeOut(kFadeStepMs);
   effects::HideCursor(console);

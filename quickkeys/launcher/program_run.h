@@ -4,15 +4,15 @@
 #pragma once
 
 #include "console/console.h"
+#include "quickkeys/coded_text/coded_writer.h"
 #include "quickkeys/effects/palette.h"
 #include "quickkeys/launcher/main_menu.h"
-#include "quickkeys/render/coded_writer.h"
 
 namespace quickkeys::launcher {
 
 // Returns the exit code (0 after Q); a break or a termination request
 // unwinds through console::ProgramExit instead.
 int RunQuickkeys(console::Console& console, effects::Palette& palette, MainMenu& menu,
-                 render::CodedWriter& writer);
+                 coded_text::CodedWriter& writer);
 
 }  // namespace quickkeys::launcher

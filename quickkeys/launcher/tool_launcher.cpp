@@ -6,7 +6,7 @@
 
 namespace quickkeys::launcher {
 
-ToolLauncher::ToolLauncher(console::Console& console, render::CodedWriter& writer,
+ToolLauncher::ToolLauncher(console::Console& console, coded_text::CodedWriter& writer,
                            const console::SignalHandlers& handlers, char** const& environment)
     : console_(console), writer_(writer), handlers_(handlers), environment_(environment) {}
 

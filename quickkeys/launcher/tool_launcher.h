@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/model/short_string.h"
 #include "console/posix/signals.h"
-#include "quickkeys/render/coded_writer.h"
+#include "quickkeys/coded_text/coded_writer.h"
 
 namespace quickkeys::launcher {
 
@@ -27,7 +27,7 @@ class ToolLauncher {
  public:
   // environment is the variable that holds the program's environment (a
   // null-terminated array, environ in the program); it is read at each start.
-  ToolLauncher(console::Console& console, render::CodedWriter& writer,
+  ToolLauncher(console::Console& console, coded_text::CodedWriter& writer,
                const console::SignalHandlers& handlers, char** const& environment);
 
   // Runs the command through the interpreter and waits for its end; writes
@@ -41,7 +41,7 @@ class ToolLauncher {
 
  private:
   console::Console& console_;
-  render::CodedWriter& writer_;
+  coded_text::CodedWriter& writer_;
   const console::SignalHandlers& handlers_;
   char** const& environment_;
   console::ShortString tool_command_;

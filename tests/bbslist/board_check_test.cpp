@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/bbslist/tool_run.h"
-#include "tests/bbslistc/board_dir.h"
+#include "tests/support/board_dir.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/bbslistc/board_dir.h"
+#include "tests/support/board_dir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/bbslist/tool_run.h"
-#include "tests/bbslistc/board_dir.h"
+#include "tests/support/board_dir.h"
 
 namespace {
 

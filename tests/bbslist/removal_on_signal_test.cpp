@@ -23,6 +23,11 @@ using bbslist::RemovalOnSignal;
 using bbslist::SentFromOutside;
 
 constexpr char kTemporary[] = ".BBSLIST.DAT.abcdef";
+#ifdef TESTS_UNDER_EMULATOR
+constexpr bool kUnderEmulator = true;
+#else
+constexpr bool kUnderEmulator = false;
+#endif
 
 TEST(RemovalOnSignal, SentFromOutsideByTheSignalsCode) {
   constexpr pid_t kSelf = 100;
@@ -111,6 +116,11 @@ TEST_F(RemovalOnCrashSignal, RealFaultKeepsTheFile) {
     Ending ending;
   };
   for (const Case& c : {Case{"trap instruction", Ending::kTrap}, Case{"abort", Ending::kAbort}}) {
+    // Under a user-mode emulator (qemu for the foreign builds) a trap
+    // reaches the program as the emulator chooses to deliver it (on s390x a
+    // SIGFPE whose code reads as sent), so a processor's fault cannot be
+    // made there; the abort still can.
+    if (kUnderEmulator && c.ending == Ending::kTrap) continue;
     const test_support::ScratchDir dir("removal");
     const int status = RunChild(dir, c.ending, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << c.name << " status " << status;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/bbslistc/board_dir.h"
+#include "tests/support/board_dir.h"
 
 namespace bbslist_test {
 

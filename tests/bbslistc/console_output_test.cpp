@@ -9,8 +9,8 @@
 #include "console/console.h"
 #include "console/posix/program_exit.h"
 #include "console/terminal.h"
-#include "tests/bbslistc/board_dir.h"
 #include "tests/doubles/null_terminal.h"
+#include "tests/support/board_dir.h"
 
 namespace {
 

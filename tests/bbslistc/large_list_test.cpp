@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "board/bbs_record.h"
-#include "tests/bbslistc/board_dir.h"
+#include "tests/support/board_dir.h"
 
 namespace {
 

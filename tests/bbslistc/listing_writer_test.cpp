@@ -14,7 +14,9 @@
 #include "bbslistc/listing_templates.h"
 #include "bbslistc/posix_file.h"
 #include "board/bbs_record.h"
-#include "tests/bbslistc/board_dir.h"
+#include "tests/doubles/file_sink.h"
+#include "tests/doubles/string_sink.h"
+#include "tests/support/board_dir.h"
 #include "tests/support/vterm_screen.h"
 
 namespace {
@@ -22,16 +24,10 @@ namespace {
 using bbslistc::ListingMode;
 using bbslistc::ListingWriter;
 using bbslistc_test::BoardDir;
+using test_doubles::FileSink;
+using test_doubles::StringSink;
 using test_support::Rgb;
 using test_support::VtermScreen;
-
-class StringSink final : public bbslistc::ByteSink {
- public:
-  void Write(std::span<const std::uint8_t> bytes) override {
-    text.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  std::string text;
-};
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -74,23 +70,6 @@ TEST(ListingWriter, GoldenListings) {
     }
   }
 }
-
-// Writes to a real file and notes the size of every write.
-class FileSink final : public bbslistc::ByteSink {
- public:
-  explicit FileSink(const std::string& path) {
-    if (file_.Open(path, O_WRONLY | O_CREAT | O_TRUNC) != 0) throw std::runtime_error(path);
-  }
-  void Write(std::span<const std::uint8_t> bytes) override {
-    writes.push_back(bytes.size());
-    file_.Write(bytes);
-  }
-  void Close() { file_.Close(); }
-  std::vector<std::size_t> writes;
-
- private:
-  bbslistc::PosixFile file_{bbslistc::kLocListing};
-};
 
 // Listings of many output blocks, with record blocks across every block
 // boundary: values of every length (damaged length bytes included), the

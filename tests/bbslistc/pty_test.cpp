@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/bbslistc/board_dir.h"
+#include "tests/support/board_dir.h"
 #include "tests/support/mode_expectations.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/vterm_screen.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/bbslistc/board_dir.h"
+#include "tests/support/board_dir.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -15,7 +14,8 @@
 #include <vector>
 
 #include "board/byte_source.h"
-#include "tests/bbslistc/board_dir.h"
+#include "tests/doubles/changing_file.h"
+#include "tests/support/board_dir.h"
 
 namespace {
 
@@ -27,6 +27,7 @@ using board::BbsRecord;
 using board::FieldId;
 using board::MemorySource;
 using board::RecordBlocks;
+using test_doubles::ChangingFile;
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -169,38 +170,6 @@ TEST(RecordBlocks, RecordsInFileOrderAcrossBlocks) {
 // so far, so records added while it is read are read too, and a file cut
 // short ends cleanly at a record boundary or with a remainder within a
 // record.
-class ChangingFile final : public board::ByteSource {
- public:
-  ChangingFile(const std::string& path, std::size_t change_after_read, std::function<void()> change)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
-        change_after_read_(change_after_read),
-        change_(std::move(change)) {
-    if (fd_ < 0) throw std::runtime_error(path);
-  }
-  ~ChangingFile() override { ::close(fd_); }
-  ChangingFile(const ChangingFile&) = delete;
-  ChangingFile& operator=(const ChangingFile&) = delete;
-  std::size_t Read(std::span<std::uint8_t> into) override {
-    const ssize_t n = ::read(fd_, into.data(), into.size());
-    if (n < 0) throw std::runtime_error("read");
-    if (++reads_ == change_after_read_) change_();
-    return static_cast<std::size_t>(n);
-  }
-  std::uint64_t Size() override {
-    ++sizes_asked;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) throw std::runtime_error("fstat");
-    return static_cast<std::uint64_t>(st.st_size);
-  }
-  int sizes_asked = 0;
-
- private:
-  int fd_;
-  std::size_t change_after_read_;
-  std::function<void()> change_;
-  std::size_t reads_ = 0;
-};
-
 TEST(RecordBlocks, FileChangedWhileRead) {
   const auto list = [](int from, int count) {
     std::string bytes;

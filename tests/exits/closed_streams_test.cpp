@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/bbslistc/board_dir.h"
-#include "tests/exits/program_runs.h"
-#include "tests/quickkeys/launcher/launcher_test_support.h"
+#include "tests/support/board_dir.h"
+#include "tests/support/launcher_test_support.h"
 #include "tests/support/process_report.h"
+#include "tests/support/program_runs.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/sanitizer.h"
 

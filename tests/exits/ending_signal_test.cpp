@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/bbslistc/board_dir.h"
-#include "tests/exits/program_runs.h"
-#include "tests/quickkeys/launcher/launcher_test_support.h"
+#include "tests/support/board_dir.h"
+#include "tests/support/launcher_test_support.h"
 #include "tests/support/mode_expectations.h"
 #include "tests/support/process_report.h"
+#include "tests/support/program_runs.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/sanitizer.h"
 #include "tests/support/vterm_screen.h"

@@ -15,16 +15,17 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tests/bbslistc/board_dir.h"
-#include "tests/exits/program_runs.h"
-#include "tests/quickkeys/launcher/launcher_test_support.h"
+#include "tests/support/board_dir.h"
+#include "tests/support/launcher_test_support.h"
 #include "tests/support/mode_expectations.h"
 #include "tests/support/proc_stat.h"
 #include "tests/support/process_report.h"
+#include "tests/support/program_runs.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/vterm_screen.h"
@@ -33,8 +34,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using exit_test::AwaitMenu;
+using exit_test::ChildOf;
 using exit_test::kLongWait;
 using exit_test::MenuShown;
+using exit_test::UnderJobControl;
 using test_support::CursorShape;
 using test_support::Escaped;
 using test_support::ProcessOptions;
@@ -494,21 +497,6 @@ TEST_F(WayOut, TerminationEndsAWriteTheTerminalDoesNotTake) {
   }
 }
 
-// Job control through a real shell with job control (bash -m), which
-// reports a stopped job and continues it with fg.
-ProcessOptions UnderJobControl(ProcessOptions program, const std::string& script) {
-  program.argv = {"/bin/bash", "-m", "-c", script};
-  return program;
-}
-
-// A child process of pid (the shell's job), or -1.
-int ChildOf(int pid) {
-  for (const test_support::ProcStat& p : test_support::AllProcesses()) {
-    if (p.parent == pid) return p.pid;
-  }
-  return -1;
-}
-
 bool RawKeyModes(const termios& modes) { return (modes.c_lflag & ICANON) == 0; }
 bool OutputModes(const termios& modes) { return (modes.c_oflag & OPOST) == 0; }
 
@@ -608,6 +596,107 @@ TEST_F(WayOut, BbslistcInTheBackgroundRunsToItsEnd) {
   EXPECT_NE(process.screen().Text().find("bbslist compiler v1.4"), std::string::npos)
       << Report(process);
   test_support::ExpectSameModes(process.SlaveModes(), process.initial_modes());
+}
+
+// The link drops while bbslistc runs as a background job (here waiting
+// for its header): no hang-up reaches it, since the shell, which is not
+// interactive, dies of its SIGHUP without passing it on, and the kernel
+// hangs up only the terminal's foreground group. That costs bbslistc its
+// banner and nothing else: the run goes on through its dead terminal,
+// writes the whole listing and ends with 0, as the same run with the
+// terminal there does. (In the foreground it gets the hang-up and ends
+// with 255.)
+TEST_F(WayOut, BbslistcInTheBackgroundWritesItsListingThroughALinkDrop) {
+  const std::string record = bbslistc_test::Record({"board", "plus", "number", "info", "sysop"});
+  const bbslistc_test::BoardDir board;
+  ASSERT_NO_FATAL_FAILURE(MakeFifoHeaderBoard(board, record));
+  const exit_test::Adopter adopter;
+  PtyProcess process(UnderJobControl(Bbslistc().Directory(board.path()),
+                                     std::string(BBSLISTC_PATH) + " & wait $!"));
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen&, const std::string&) { return ListingCreated(board); }, kLongWait))
+      << Report(process);
+  const int bbslistc = ChildOf(process.pid());
+  ASSERT_GT(bbslistc, 0) << Report(process);
+  process.HangUp();
+  process.Wait(kLongWait);  // the shell, dead of its SIGHUP
+  {
+    const int writer = open(board.PathOf("HEADER.TXT").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "HEADER\r\n", 8), 8);
+    close(writer);
+  }
+  ASSERT_TRUE(exit_test::ActivityAtTheEnd(process, bbslistc).has_value());
+  EXPECT_EQ(exit_test::ReapAdopted(bbslistc), 0);
+  const bbslistc_test::BoardDir reference;
+  reference.WriteInputs(record, false);
+  reference.Write("HEADER.TXT", "HEADER\r\n");
+  ASSERT_EQ(bbslistc_test::RunCompiler(reference).exit_code, 0);
+  EXPECT_EQ(Escaped(board.Read("HS-BBSL.ANS")), Escaped(reference.Read("HS-BBSL.ANS")));
+}
+
+// The link drops (the terminal's other side is closed). quickkeys ends
+// with 255 and leaves nothing running, after a write or two into the dead
+// terminal and a wait or two at most: it neither draws the menu again nor
+// fades it in there. At the menu, as the session's leader, it gets the hang-up
+// itself. While a tool runs, it is the job of a shell that does not pass a
+// hang-up on (a non-interactive one, as `ssh host 'cd /bbs && quickkeys'`
+// starts it): the shell dies of its SIGHUP, and the kernel hangs up the
+// terminal's foreground group, the tool's, so that quickkeys learns of
+// the drop only from its terminal once the tool has ended; in line mode
+// (TERM=dumb) alike. The test adopts quickkeys when its shell dies.
+TEST_F(WayOut, ALinkDropEndsQuickkeysAtOnce) {
+  // The failing write and the wait for the tool, and what a sanitizer's
+  // runtime does at the end (its memory checks write to a pipe, its leak
+  // check waits for a thread of its own): a handful, where drawing the
+  // menu and fading it in takes some 300 writes and 64 waits.
+  static constexpr long long kFewWrites = 12;
+  static constexpr long long kFewWaits = 12;
+  // What quickkeys did from the drop to its end.
+  const auto expect_little_done = [](const test_support::ProcessActivity& before,
+                                     const std::optional<test_support::ProcessActivity>& end) {
+    ASSERT_TRUE(end.has_value()) << "quickkeys did not end";
+    EXPECT_LE(end->write_calls - before.write_calls, kFewWrites);
+    EXPECT_LE(end->waits - before.waits, kFewWaits);
+  };
+  {
+    SCOPED_TRACE("at the menu");
+    PtyProcess process(Quickkeys());
+    AwaitMenu(process);
+    const std::optional<test_support::ProcessActivity> before =
+        test_support::ReadActivity(process.pid());
+    ASSERT_TRUE(before.has_value());
+    process.HangUp();
+    expect_little_done(*before, exit_test::ActivityAtTheEnd(process, process.pid()));
+    EXPECT_EQ(process.Wait(kLongWait), 255) << Report(process);
+  }
+  for (const bool line_mode : {false, true}) {
+    SCOPED_TRACE(line_mode ? "while a tool runs, in line mode" : "while a tool runs");
+    const exit_test::Adopter adopter;
+    unlink(tools().Record().c_str());
+    ProcessOptions options = Quickkeys().Env("STAND_IN_SPAWN=1");
+    if (line_mode) options.Env("TERM=dumb");
+    PtyProcess process(UnderJobControl(options, std::string(QUICKKEYS) + "; echo ENDED $?"));
+    if (line_mode) {
+      ASSERT_TRUE(process.WaitForOutput("Any key!! [U] :", kLongWait)) << Report(process);
+      process.Send("u\r");
+    }
+    const launcher_test::StandInRecord record =
+        line_mode ? exit_test::AwaitSpawningTool(process, tools())
+                  : exit_test::StartSpawningTool(process, tools());
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(record.at("foreground"), "1");
+    const int quickkeys = ChildOf(process.pid());
+    ASSERT_GT(quickkeys, 0) << Report(process);
+    const std::optional<test_support::ProcessActivity> before =
+        test_support::ReadActivity(quickkeys);
+    ASSERT_TRUE(before.has_value());
+    process.HangUp();
+    expect_little_done(*before, exit_test::ActivityAtTheEnd(process, quickkeys));
+    EXPECT_EQ(exit_test::ReapAdopted(quickkeys), 255);
+    EXPECT_TRUE(exit_test::AwaitGone(
+        process, {std::stoi(record.at("pid")), std::stoi(record.at("grandchild"))}));
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "tests/support/scratch_dir.h"
 
@@ -28,6 +29,28 @@ std::vector<ProcStat> AllProcesses() {
     if (const std::optional<ProcStat> stat = ReadProcStat(std::stoi(name))) found.push_back(*stat);
   }
   return found;
+}
+
+namespace {
+
+// The number after name in text (a /proc file of "name value" lines).
+std::optional<long long> FieldOf(const std::string& text, std::string_view name) {
+  const std::size_t at = text.find(name);
+  if (at == std::string::npos) return std::nullopt;
+  return std::stoll(text.substr(at + name.size()));
+}
+
+}  // namespace
+
+std::optional<ProcessActivity> ReadActivity(int pid) {
+  // The main thread's own counts: the process's would include those of
+  // the children it has reaped.
+  const std::string proc = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+  const std::optional<long long> writes = FieldOf(ReadFile(proc + "/io"), "syscw:");
+  const std::optional<long long> waits =
+      FieldOf(ReadFile(proc + "/status"), "\nvoluntary_ctxt_switches:");
+  if (!writes || !waits) return std::nullopt;
+  return ProcessActivity{*writes, *waits};
 }
 
 }  // namespace test_support

@@ -373,6 +373,12 @@ void PtyProcess::Resize(int columns, int rows) {
   screen_.Resize(columns, rows);
 }
 
+void PtyProcess::HangUp() {
+  ReadAvailable();
+  close(master_fd_);
+  master_fd_ = -1;
+}
+
 std::string PtyProcess::Describe() {
   ReadAvailable();
   std::string text = "program " + program_ + ": ";

@@ -119,6 +119,10 @@ class PtyProcess {
   void Signal(int signo);
   // New terminal size, announced with SIGWINCH by the terminal driver.
   void Resize(int columns, int rows);
+  // The link drops: the terminal's other side is closed, so the terminal
+  // hangs up (SIGHUP to the session's leader; the program's writes fail
+  // with EIO, its reads find the end). Nothing is read or sent after it.
+  void HangUp();
 
   // The terminal's modes as the program's side of the pty has them now,
   // and as they were before the program started.

@@ -19,11 +19,12 @@
 #include "console/model/colour_order.h"
 #include "console/posix/clocks.h"
 #include "console/posix/signals.h"
+#include "quickkeys/coded_text/ansi_interpreter.h"
+#include "quickkeys/coded_text/coded_writer.h"
 #include "quickkeys/effects/palette.h"
 #include "quickkeys/launcher/main_menu.h"
 #include "quickkeys/launcher/tool_launcher.h"
-#include "quickkeys/render/ansi_interpreter.h"
-#include "quickkeys/render/coded_writer.h"
+#include "tests/doubles/no_keys.h"
 #include "tests/doubles/null_terminal.h"
 #include "tests/doubles/recording_clock.h"
 #include "tests/support/vterm_screen.h"
@@ -69,19 +70,12 @@ void WriteRows(const std::vector<PictureRow>& rows, std::ostream& out) {
   }
 }
 
-// A keyboard that has ended: the menu is drawn, never prompted.
-class NoKeys final : public console::KeySource {
- public:
-  int ReadByte(int) override { return console::kReadEndOfInput; }
-  void DiscardInput() override {}
-};
-
 std::vector<PictureRow> MenuRows() {
   test_doubles::NullTerminal terminal;
   console::Console console(terminal, console::RenderOptions{});
-  quickkeys::render::AnsiInterpreter interpreter(console);
-  quickkeys::render::CodedWriter writer(console, interpreter);
-  NoKeys keys;
+  quickkeys::coded_text::AnsiInterpreter interpreter(console);
+  quickkeys::coded_text::CodedWriter writer(console, interpreter);
+  test_doubles::NoKeys keys;
   console::Keyboard keyboard(console, keys);
   test_doubles::RecordingClock clock;
   quickkeys::effects::Palette palette(console, clock);

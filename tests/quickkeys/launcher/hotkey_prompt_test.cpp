@@ -10,12 +10,12 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/posix/program_exit.h"
-#include "tests/quickkeys/launcher/launcher_test_support.h"
+#include "tests/doubles/scripted_keys_terminal.h"
 
 namespace {
 
-using launcher_test::kPause;
-using launcher_test::ScriptedKeysTerminal;
+using test_doubles::kPause;
+using test_doubles::ScriptedKeysTerminal;
 
 struct PromptCase {
   const char* name;

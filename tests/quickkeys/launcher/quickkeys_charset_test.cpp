@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/quickkeys/launcher/launcher_test_support.h"
+#include "tests/support/launcher_test_support.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/vterm_screen.h"
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "console/input/key_decoder.h"
-#include "tests/quickkeys/launcher/launcher_test_support.h"
 #include "tests/support/golden_screen.h"
+#include "tests/support/launcher_test_support.h"
 #include "tests/support/process_report.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/vterm_screen.h"
@@ -522,6 +522,51 @@ TEST_F(QuickkeysTest, KeysTypedAheadOfAToolStartGoToTheTool) {
   ExpectMenuPass(process, since);
   process.Send("q");
   EXPECT_EQ(process.Wait(kFadeWait), 0);
+}
+
+// In line mode (TERM=dumb) quickkeys holds no terminal descriptor of its
+// own, yet a tool that reads the keyboard gets the terminal: run as the
+// job of a shell with job control (a process group of its own, the
+// terminal's foreground), quickkeys makes the tool's group the foreground
+// group, so that the tool reads its line rather than being stopped by
+// SIGTTIN (and quickkeys with it), and takes the terminal back for its
+// next menu.
+TEST_F(QuickkeysTest, InLineModeAToolThatReadsTheKeyboardGetsTheTerminal) {
+  ProcessOptions options = Options().Env("TERM=dumb").Env("STAND_IN_READ_LINE=1");
+  options.argv = {"/bin/bash", "-m", "-c", std::string(QUICKKEYS) + "; echo ENDED $?"};
+  PtyProcess process(options);
+  const auto prompts = [&](std::size_t n) {
+    return process.WaitFor(
+        [&](const VtermScreen&, const std::string& out) {
+          std::size_t count = 0;
+          for (std::size_t at = out.find("Any key!! [U] :"); at != std::string::npos;
+               at = out.find("Any key!! [U] :", at + 1)) {
+            ++count;
+          }
+          return count >= n;
+        },
+        kFadeWait);
+  };
+  ASSERT_TRUE(prompts(1)) << Escaped(process.output());
+  process.Send("u\r");
+  ASSERT_TRUE(process.WaitForOutput("READING A LINE", kFadeWait)) << Escaped(process.output());
+  process.Send("hello\r");
+  // The line read, or the shell's report of a stopped job.
+  ASSERT_TRUE(process.WaitFor(
+      [&](const VtermScreen&, const std::string& out) {
+        return out.find("ENDED") != std::string::npos ||
+               (RecordCount() == 1 && ReadStandInRecords(Record())[0].count("line") == 1);
+      },
+      kFadeWait))
+      << Escaped(process.output());
+  ASSERT_EQ(RecordCount(), 1u);
+  const auto record = ReadStandInRecords(Record())[0];
+  EXPECT_EQ(record.at("foreground"), "1");
+  ASSERT_EQ(record.count("line"), 1u) << Escaped(process.output());
+  EXPECT_EQ(record.at("line"), "hello");
+  ASSERT_TRUE(prompts(2)) << Escaped(process.output());
+  process.Send("q\r");
+  EXPECT_TRUE(process.WaitForOutput("ENDED 0", kFadeWait)) << Escaped(process.output());
 }
 
 TEST_F(QuickkeysTest, TheBreakKeyAtThePromptEndsWithCode255) {

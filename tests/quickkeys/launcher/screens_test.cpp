@@ -12,16 +12,17 @@
 #include "console/posix/clocks.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
+#include "quickkeys/coded_text/ansi_interpreter.h"
+#include "quickkeys/coded_text/coded_writer.h"
 #include "quickkeys/effects/palette.h"
 #include "quickkeys/launcher/exit_screen.h"
 #include "quickkeys/launcher/main_menu.h"
 #include "quickkeys/launcher/program_run.h"
 #include "quickkeys/launcher/tool_launcher.h"
-#include "quickkeys/render/ansi_interpreter.h"
-#include "quickkeys/render/coded_writer.h"
 #include "tests/doubles/recording_clock.h"
-#include "tests/quickkeys/launcher/launcher_test_support.h"
+#include "tests/doubles/scripted_keys_terminal.h"
 #include "tests/support/golden_screen.h"
+#include "tests/support/launcher_test_support.h"
 
 namespace {
 
@@ -33,10 +34,10 @@ struct Launcher {
     console.StartConsole();
   }
 
-  launcher_test::ScriptedKeysTerminal terminal;
+  test_doubles::ScriptedKeysTerminal terminal;
   console::Console console{terminal, console::RenderOptions{}, &terminal};
-  quickkeys::render::AnsiInterpreter interpreter{console};
-  quickkeys::render::CodedWriter writer{console, interpreter};
+  quickkeys::coded_text::AnsiInterpreter interpreter{console};
+  quickkeys::coded_text::CodedWriter writer{console, interpreter};
   console::Keyboard keyboard{console, terminal};
   test_doubles::RecordingClock clock;
   quickkeys::effects::Palette palette{console, clock};

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/quickkeys/launcher/launcher_test_support.h"
+#include "tests/support/launcher_test_support.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"
 

@@ -16,10 +16,11 @@
 #include "console/console.h"
 #include "console/posix/error_number.h"
 #include "console/posix/signals.h"
+#include "quickkeys/coded_text/ansi_interpreter.h"
+#include "quickkeys/coded_text/coded_writer.h"
 #include "quickkeys/launcher/command_interpreter.h"
-#include "quickkeys/render/ansi_interpreter.h"
-#include "quickkeys/render/coded_writer.h"
-#include "tests/quickkeys/launcher/launcher_test_support.h"
+#include "tests/doubles/hand_over_terminal.h"
+#include "tests/support/launcher_test_support.h"
 
 namespace {
 
@@ -71,10 +72,10 @@ class ToolLauncherTest : public ::testing::Test {
   std::vector<launcher_test::StandInRecord> Records() const { return ReadStandInRecords(Record()); }
 
   StandInDirectory dir_;
-  launcher_test::HandOverTerminal terminal_;
+  test_doubles::HandOverTerminal terminal_;
   console::Console console_;
-  quickkeys::render::AnsiInterpreter interpreter_{console_};
-  quickkeys::render::CodedWriter writer_{console_, interpreter_};
+  quickkeys::coded_text::AnsiInterpreter interpreter_{console_};
+  quickkeys::coded_text::CodedWriter writer_{console_, interpreter_};
   console::SignalHandlers handlers_;
 };
 
