@@ -7,6 +7,7 @@
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
 #include "console/posix/standard_streams.h"
+#include "console/posix/terminal_description.h"
 #include "console/render/charset.h"
 #include "console/render/render_options.h"
 
@@ -31,8 +32,9 @@ int main() {
                                         ? console::TerminalMode::kStandardStreams
                                         : console::TerminalMode::kOutput,
                                     console::HangUp::kCarriesOn);
-    console::Console console(terminal,
-                             console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+    console::Console console(
+        terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
+                                                        console::TerminalEntryOfEnvironment()));
     bbslistc::Compiler compiler(console);
     return compiler.Run();
   });

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build needs (cmake, make, g++ from Debian's packages,
-# through sudo unless root), builds the three programs without the tests,
+# Installs what the build needs (cmake, make, g++ and the terminfo
+# library's headers, libncurses-dev, from Debian's packages, through sudo
+# unless root), builds the three programs without the tests,
 # makes the sample board's BBSLIST.DAT from its text with bbslist, runs
 # bbslistc on a copy of the sample board directory and shows the listing it
 # wrote (in ANSI: the sample has ANSI.FLG).
@@ -12,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake make g++)
+packages=(cmake make g++ libncurses-dev)
 if command -v dpkg-query >/dev/null; then
   missing=()
   for p in "${packages[@]}"; do

@@ -7,9 +7,10 @@
 //
 // Screens: the launcher's main menu, a screen full of coloured text, and
 // the worst case of every cell in other colours than its neighbours.
-// Colour depths: true colour and the 256-colour palette; and the Linux
+// Colour depths: true colour and the 256-colour palette; the Linux
 // console (TERM=linux), where a step sends only the palette entries that
-// changed.
+// changed; and the menu on a terminal without bce (GNU screen's
+// screen-256color).
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "console/posix/posix_terminal.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
+#include "console/posix/terminal_description.h"
 #include "console/render/render_options.h"
 #include "quickkeys/coded_text/ansi_interpreter.h"
 #include "quickkeys/coded_text/coded_writer.h"
@@ -138,7 +140,9 @@ int RunChild(ScreenKind kind, int report_fd) {
   console::PosixTerminal real(console::TerminalMode::kRawKeys);
   console::SignalHandlers handlers;
   CountingTerminal terminal(real);
-  console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()),
+  console::Console console(terminal,
+                           console::RenderOptionsFromEnvironment(
+                               terminal.IsTerminal(), console::TerminalEntryOfEnvironment()),
                            &real, &real);
   console.StartConsole();
   quickkeys::coded_text::AnsiInterpreter interpreter(console);
@@ -256,6 +260,10 @@ int main() {
       {"menu screen, the Linux console's palette", ScreenKind::kMenu, nullptr, "linux"},
       {"every cell its own colours (worst case), the Linux console's palette",
        ScreenKind::kEveryCellItsOwnColours, nullptr, "linux"},
+      // GNU screen's default type, which has no bce: coloured blanks are
+      // written as spaces.
+      {"menu screen, 256 colours, no bce (screen-256color)", ScreenKind::kMenu, nullptr,
+       "screen-256color"},
   };
   std::printf("64-step fades at %u ms a step (ideal %.2f s)\n", unsigned{kStepMs},
               kSteps * kStepMs / 1000.0);

@@ -60,6 +60,10 @@ void Approach(ViewPainter& painter, int column, int row, const ShownCell* next,
         continue;
       }
       const ShownCell& gap = view.at(c, row);
+      if (ShowsDefaultColours(gap)) {
+        rewrite = move + 1;  // the default colours cannot be written: move
+        break;
+      }
       rewrite += painter.WriteCost(gap, pen_known ? &pen : nullptr);
       pen = WritePen(gap, pen_known ? &pen : nullptr);
       pen_known = true;
@@ -95,8 +99,8 @@ void PaintRow(ViewPainter& painter, const ScreenCells& wanted, int row) {
     }
     Approach(painter, column, row, &want);
     // A run of blanks of one background is erased where that is shorter
-    // than writing it.
-    if (LooksBlank(want)) {
+    // than writing it, on a terminal whose erase takes that background.
+    if (LooksBlank(want) && painter.spelling().back_colour_erase) {
       auto same_blank = [&want](const ShownCell& cell) {
         return LooksBlank(cell) && cell.pen.background == want.pen.background;
       };
@@ -277,7 +281,8 @@ void PaintGroups(const std::vector<PenGroup>& groups, const ScreenCells& wanted,
       for (int c = run.column; c < run.column + run.length; ++c) later.Remove(c, run.row);
       const ShownCell& first = CellAt(wanted, run.column, run.row);
       Approach(painter, run.column, run.row, &first, &later);
-      const int erased = group.blank ? ErasedLength(run, group, wanted, later, visible_columns) : 0;
+      const bool erase = group.blank && painter.spelling().back_colour_erase;
+      const int erased = erase ? ErasedLength(run, group, wanted, later, visible_columns) : 0;
       if (erased > 0) {
         painter.EraseCharacters(run.column, run.row, erased, first.pen);
         for (int c = run.column; c < run.column + erased; ++c) {

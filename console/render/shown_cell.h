@@ -86,8 +86,19 @@ inline bool LooksSame(const ShownCell& shown, const ShownCell& wanted) {
   return shown.glyph == wanted.glyph && shown.pen == wanted.pen;
 }
 
-// The pen a terminal gives the cells it erases: the colours of the pen in
-// force, never its blink.
+// The colours of a cell that an erase left in the terminal's own default
+// colours (on a terminal without bce): a code beyond every colour the
+// renderer sends (24 bits at most), so that such a cell never looks as a
+// cell of the model does. It is never sent: it stands for SGR 0.
+inline constexpr ColourCode kTerminalDefaultColour = 0xFFFFFFFF;
+inline constexpr Pen kTerminalDefaultPen{kTerminalDefaultColour, kTerminalDefaultColour, false};
+
+inline bool ShowsDefaultColours(const ShownCell& cell) {
+  return cell.pen.background == kTerminalDefaultColour;
+}
+
+// The pen a terminal with bce gives the cells it erases: the colours of
+// the pen in force, never its blink.
 inline Pen ErasedPen(const Pen& in_force) {
   return Pen{in_force.foreground, in_force.background, false};
 }

@@ -45,11 +45,10 @@ std::size_t StreamPlacement::Render(const std::vector<ScreenEvent>& events,
         column_ = 1;
         row_ = e.row;
         break;
-      case ScreenEvent::Kind::kClearToLineEnd: {
+      case ScreenEvent::Kind::kClearToLineEnd:
         painter.SetPen(ErasedPen(codes.PenOf(e.attr)));
-        AppendCsi(kColumns + 1 - e.column, kEch, out);
+        ClearToLineEnd(e.column, painter);
         break;
-      }
       case ScreenEvent::Kind::kMoveCursor:
         Move(e.column, e.row, out);
         break;
@@ -58,6 +57,22 @@ std::size_t StreamPlacement::Render(const std::vector<ScreenEvent>& events,
     }
   }
   return events.size();
+}
+
+void StreamPlacement::ClearToLineEnd(int column, ViewPainter& painter) {
+  std::string& out = painter.out();
+  if (painter.spelling().back_colour_erase) {
+    AppendCsi(kColumns + 1 - column, kEch, out);
+    return;
+  }
+  // An erase would show the terminal's default colours: spaces in the pen,
+  // to the last column the terminal shows, then back to the column (the
+  // return also ends a wrap pending in the terminal's last column).
+  const int last = painter.spelling().size.VisibleColumns();
+  if (column > last) return;
+  out.append(static_cast<std::size_t>(last + 1 - column), static_cast<char>(kSpace));
+  out.push_back(static_cast<char>(kCarriageReturn));
+  if (column > 1) AppendCsi(column - 1, kCuf, out);
 }
 
 void StreamPlacement::Move(int column, int row, std::string& out) {

@@ -25,6 +25,9 @@ class StreamPlacement {
 
  private:
   void Move(int column, int row, std::string& out);
+  // Blanks the cells from column to the line's end in the pen in force;
+  // the cursor stays.
+  void ClearToLineEnd(int column, ViewPainter& painter);
 
   // The model's cursor as the stream has followed it.
   int column_ = 1;

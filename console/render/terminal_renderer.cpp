@@ -25,7 +25,8 @@ TerminalRenderer::TerminalRenderer(const RenderOptions& options)
       spelling_{options_.depth,
                 options_.linux_console ? BrightForeground::kBold : BrightForeground::kAnsi,
                 GlyphEncoding(options_.utf8, options_.charset),
-                {}} {
+                {},
+                options_.back_colour_erase} {
   if (options_.linux_console) codes_.SetColourNumbers();
 }
 

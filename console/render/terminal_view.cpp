@@ -66,14 +66,23 @@ std::size_t ViewPainter::WriteCost(const ShownCell& cell, const Pen* in_force) c
 void ViewPainter::EraseCharacters(int column, int row, int count, const Pen& pen) {
   SetPen(BlankPen(pen));
   AppendCsi(count, kEch, out_);
-  const Pen erased = ErasedPen(view_.pen);
+  const Pen erased = ErasedCellPen();
   for (int c = column; c < column + count; ++c) view_.at(c, row) = ShownCell{kSpace, erased, true};
 }
 
 void ViewPainter::EraseDisplay(const Pen& pen) {
-  SetPen(BlankPen(pen));
+  if (spelling_.back_colour_erase) {
+    SetPen(BlankPen(pen));
+  } else if (!view_.pen_known || view_.pen != kTerminalDefaultPen) {
+    // The colours in force do not matter to such an erase; the default
+    // rendition makes the cells the same on a terminal that has bce after
+    // all, beyond the screen too. The next colour change sets both colours.
+    out_ += kRenditionDefault;
+    view_.pen = kTerminalDefaultPen;
+    view_.pen_known = true;
+  }
   out_ += kEraseDisplay;
-  const Pen erased = ErasedPen(view_.pen);
+  const Pen erased = ErasedCellPen();
   const int visible_columns = spelling_.size.VisibleColumns();
   const int visible_rows = spelling_.size.VisibleRows();
   for (int row = 1; row <= kRows; ++row) {

@@ -34,6 +34,9 @@ struct Spelling {
   BrightForeground bright = BrightForeground::kAnsi;
   GlyphEncoding glyphs{true};
   TerminalSize size;
+  // An erase fills cells with the pen's background (bce); false: with the
+  // terminal's default colours, so that no coloured blank is erased.
+  bool back_colour_erase = true;
 };
 
 // The pen a cell is written in with the pen *in_force (nullptr: unknown):
@@ -60,13 +63,19 @@ class ViewPainter {
   // unknown); its pen afterwards is WritePen(cell, in_force).
   std::size_t WriteCost(const ShownCell& cell, const Pen* in_force) const;
   // ECH: count cells from the cursor, which stands on column/row, become
-  // blanks of pen's background; the cursor stays.
+  // blanks of pen's background (without bce: of the default colours); the
+  // cursor stays.
   void EraseCharacters(int column, int row, int count, const Pen& pen);
   // ED 2: every cell a blank of pen's background; those beyond the
-  // terminal's size are not known.
+  // terminal's size are not known. Without bce the erase is made in the
+  // default rendition (SGR 0), and the cells take the default colours.
   void EraseDisplay(const Pen& pen);
 
  private:
+  // The pen the cells an erase blanks show.
+  Pen ErasedCellPen() const {
+    return spelling_.back_colour_erase ? ErasedPen(view_.pen) : kTerminalDefaultPen;
+  }
   // The pen a blank of wanted's background is written or erased in: the
   // one in force with that background.
   Pen BlankPen(const Pen& wanted) const;

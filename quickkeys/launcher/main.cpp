@@ -10,6 +10,7 @@
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
 #include "console/posix/standard_streams.h"
+#include "console/posix/terminal_description.h"
 #include "console/render/charset.h"
 #include "console/render/render_options.h"
 #include "quickkeys/coded_text/ansi_interpreter.h"
@@ -39,8 +40,9 @@ int main() {
                                         ? console::TerminalMode::kStandardStreams
                                         : console::TerminalMode::kRawKeys,
                                     console::HangUp::kEndsTheProgram);
-    console::Console console(terminal,
-                             console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+    console::Console console(
+        terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
+                                                        console::TerminalEntryOfEnvironment()));
     quickkeys::coded_text::AnsiInterpreter interpreter(console);
     quickkeys::coded_text::CodedWriter writer(console, interpreter);
     console::Keyboard keyboard(console, terminal);

@@ -23,6 +23,7 @@
 #include "console/posix/posix_terminal.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
+#include "console/posix/terminal_description.h"
 #include "console/render/render_options.h"
 
 namespace {
@@ -50,8 +51,9 @@ int main(int argc, char** argv) {
   {
     console::PosixTerminal terminal(console::TerminalMode::kRawKeys);
     console::SignalHandlers handlers;
-    console::Console console(terminal,
-                             console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+    console::Console console(
+        terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
+                                                        console::TerminalEntryOfEnvironment()));
     console::Keyboard keyboard(console, terminal);
     console::MonotonicClock clock;
     try {

@@ -187,6 +187,11 @@ std::string GoldenText(const console::Screen& screen) {
 }
 
 ::testing::AssertionResult TerminalShows(const VtermScreen& screen, const GoldenScreen& golden) {
+  return TerminalShows(screen, golden, ShownColour);
+}
+
+::testing::AssertionResult TerminalShows(const VtermScreen& screen, const GoldenScreen& golden,
+                                         const ShownColourOf& shown_colour) {
   Differences differences;
   for (int row = 1; row <= GoldenScreen::kRows; ++row) {
     for (int column = 1; column <= GoldenScreen::kColumns; ++column) {
@@ -196,15 +201,16 @@ std::string GoldenText(const console::Screen& screen) {
       if (glyph != want.glyph) {
         differences.Add(column, row, "\"" + glyph + "\", expected \"" + want.glyph + "\"");
       }
-      if (want.foreground >= 0 && glyph != " " && cell.foreground != ShownColour(want.foreground)) {
+      if (want.foreground >= 0 && glyph != " " &&
+          cell.foreground != shown_colour(want.foreground)) {
         differences.Add(column, row,
                         "foreground " + ToString(cell.foreground) + ", expected " +
-                            ToString(ShownColour(want.foreground)));
+                            ToString(shown_colour(want.foreground)));
       }
-      if (want.background >= 0 && cell.background != ShownColour(want.background)) {
+      if (want.background >= 0 && cell.background != shown_colour(want.background)) {
         differences.Add(column, row,
                         "background " + ToString(cell.background) + ", expected " +
-                            ToString(ShownColour(want.background)));
+                            ToString(shown_colour(want.background)));
       }
     }
   }

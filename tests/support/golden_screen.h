@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,5 +56,10 @@ std::string GoldenText(const console::Screen& screen);
 // colours: every glyph, every background given, and every foreground
 // given of a cell that is no blank (a blank's foreground is never sent).
 ::testing::AssertionResult TerminalShows(const VtermScreen& screen, const GoldenScreen& golden);
+// The same with the colours as shown(PC colour) gives them (those of a
+// 256-colour terminal, for instance).
+using ShownColourOf = std::function<Rgb(int pc_colour)>;
+::testing::AssertionResult TerminalShows(const VtermScreen& screen, const GoldenScreen& golden,
+                                         const ShownColourOf& shown);
 
 }  // namespace test_support

@@ -67,6 +67,15 @@ const std::array<Rgb, 16> kVgaColoursAnsiOrder = {{
 }};
 // clang-format on
 
+// clang-format off
+const std::array<Rgb, 16> kVgaIn256 = {{
+    {0, 0, 0}, {0, 0, 175}, {0, 175, 0}, {0, 175, 175},
+    {175, 0, 0}, {175, 0, 175}, {175, 95, 0}, {168, 168, 168},
+    {88, 88, 88}, {95, 95, 255}, {95, 255, 95}, {95, 255, 255},
+    {255, 95, 95}, {255, 95, 255}, {255, 255, 95}, {255, 255, 255},
+}};
+// clang-format on
+
 Rgb XtermColour(std::size_t index) {
   static constexpr std::array<std::uint8_t, 6> kLevels = {0, 95, 135, 175, 215, 255};
   if (index < 232) {

@@ -46,6 +46,10 @@ enum class CursorShape { kBlock, kUnderline, kBarLeft, kUnknown };
 // then the bright ones).
 extern const std::array<Rgb, 16> kVgaColoursAnsiOrder;
 
+// What a 256-colour terminal shows for the sixteen default VGA colours in
+// PC order (the nearest of the xterm cube and grey ramp), worked out by hand.
+extern const std::array<Rgb, 16> kVgaIn256;
+
 // Colour 16-255 of xterm's palette (the 6x6x6 cube, then the grey ramp).
 Rgb XtermColour(std::size_t index);
 

@@ -22,6 +22,7 @@
 #include "console/posix/posix_terminal.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
+#include "console/posix/terminal_description.h"
 #include "console/render/render_options.h"
 
 namespace {
@@ -36,7 +37,9 @@ int Overflow(int depth) {
 
 int Run(console::TerminalMode mode, std::string_view action) {
   console::PosixTerminal terminal(mode);
-  console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+  console::Console console(
+      terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
+                                                      console::TerminalEntryOfEnvironment()));
   console.StartConsole();
   if (action == "normal") {
     console.PutText("hello");

@@ -243,5 +243,46 @@ TEST(PosixTerminal, ProgramModesLeaveTheStartModesAlone) {
   EXPECT_EQ(raw.c_cc[VMIN], 1);
 }
 
+// Reading the terminal's terminfo entry at the start writes nothing to the
+// terminal (the probe's controlling terminal, its standard output and
+// error), with an entry or without one, and tells what it found.
+TEST(TerminalDescription, ReadingTheEntryWritesNothingToTheTerminal) {
+  const struct {
+    const char* term;
+    int found;  // the probe's exit code
+  } cases[] = {
+      {"xterm-kitty", 1 | 2 | 8},
+      {"screen-256color", 1 | 8},
+      {"linux", 1 | 4},
+      {"no-such-terminal", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    PtyProcess p(ProcessOptions({TERMINAL_ENTRY_PROBE_PATH}).Env(std::string("TERM=") + c.term));
+    EXPECT_EQ(p.Wait(), c.found);
+    p.Pump();
+    EXPECT_EQ(p.output(), "");
+  }
+}
+
+// Without a terminfo database at all (its directories hidden by empty
+// file systems in a mount namespace of the probe's own, which needs root):
+// no entry, and nothing written.
+TEST(TerminalDescription, NoDatabaseIsNoEntryAndNoError) {
+  if (geteuid() != 0) GTEST_SKIP() << "a mount namespace needs root";
+  const std::string hide =
+      "set -e; for d in /etc/terminfo /lib/terminfo /usr/lib/terminfo /usr/share/terminfo; do "
+      "if [ -d $d ]; then mount -t tmpfs none $d; fi; done; exec \"$0\"";
+  PtyProcess p(ProcessOptions({"/usr/bin/unshare", "--mount", "/bin/sh", "-c", hide,
+                               TERMINAL_ENTRY_PROBE_PATH})
+                   .Env("TERM=xterm-256color")
+                   .Env("HOME=/nonexistent")
+                   .Unset("TERMINFO")
+                   .Unset("TERMINFO_DIRS"));
+  EXPECT_EQ(p.Wait(), 0);
+  p.Pump();
+  EXPECT_EQ(p.output(), "");
+}
+
 }  // namespace
 }  // namespace console

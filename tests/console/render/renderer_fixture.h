@@ -1,6 +1,8 @@
 // A screen model, its colour table and a renderer whose bytes go into an
 // in-memory terminal, and the check that the terminal shows exactly what
-// the model holds (glyphs, RGB colours, blink, cursor).
+// the model holds (glyphs, RGB colours, blink, cursor). The terminal has
+// bce where the options say so, and erases in its default colours where
+// they say it has none.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,22 +27,57 @@ using test_support::Rgb;
 
 inline Rgb ToRgb(Rgb8 c) { return Rgb{c.red, c.green, c.blue}; }
 
-// What a 256-colour terminal shows for the sixteen default VGA colours
-// (the nearest of the xterm cube and grey ramp), worked out by hand.
-// clang-format off
-inline const std::array<Rgb, 16> kVgaIn256 = {{
-    {0, 0, 0}, {0, 0, 175}, {0, 175, 0}, {0, 175, 175},
-    {175, 0, 0}, {175, 0, 175}, {175, 95, 0}, {168, 168, 168},
-    {88, 88, 88}, {95, 95, 255}, {95, 255, 95}, {95, 255, 255},
-    {255, 95, 95}, {255, 95, 255}, {255, 255, 95}, {255, 255, 255},
-}};
-// clang-format on
+using test_support::kVgaIn256;
 
 inline RenderOptions Options(ColourDepth depth, bool utf8 = true) {
   RenderOptions o;
   o.depth = depth;
   o.utf8 = utf8;
   return o;
+}
+
+// Options for a terminal whose entry lacks bce.
+inline RenderOptions WithoutBce(RenderOptions o) {
+  o.back_colour_erase = false;
+  return o;
+}
+
+// The bytes as a terminal without bce takes them: every erase (ED, EL,
+// ECH) fills its cells with the default colours, whatever colours are in
+// force. libvterm erases in the background in force, so each erase is
+// made there in the default rendition, between DECSC and DECRC, which
+// save and restore the cursor and the colours around it.
+inline std::string AsWithoutBce(std::string_view bytes) {
+  constexpr std::string_view kCsiStart = "\x1b[";
+  constexpr std::string_view kErases = "JKX";
+  std::string out;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t csi = bytes.find(kCsiStart, at);
+    if (csi == std::string_view::npos) break;
+    std::size_t end = csi + kCsiStart.size();
+    // Parameter and intermediate bytes, then the final byte.
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
+    if (end >= bytes.size()) break;
+    const std::string_view sequence = bytes.substr(csi, end + 1 - csi);
+    out += bytes.substr(at, csi - at);
+    const bool erase = kErases.find(bytes[end]) != std::string_view::npos &&
+                       sequence.find('?') == std::string_view::npos;
+    if (erase) {
+      out +=
+          "\x1b"
+          "7\x1b[0m";
+      out += sequence;
+      out +=
+          "\x1b"
+          "8";
+    } else {
+      out += sequence;
+    }
+    at = end + 1;
+  }
+  out += bytes.substr(at);
+  return out;
 }
 
 struct RendererFixture {
@@ -62,7 +99,7 @@ struct RendererFixture {
     if (console_feed) {
       console_feed->Feed(out);
     } else {
-      terminal.Feed(out);
+      terminal.Feed(options.back_colour_erase ? out : AsWithoutBce(out));
     }
     return out;
   }

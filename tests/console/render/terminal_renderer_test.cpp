@@ -13,11 +13,13 @@
 #include "console/render/charset.h"
 #include "tests/console/render/renderer_fixture.h"
 #include "tests/support/fade_level.h"
+#include "tests/support/process_report.h"
 
 namespace console::testing {
 namespace {
 
 using test_support::CursorShape;
+using test_support::Escaped;
 
 constexpr std::string_view kScreenStart = "\x1b[r\x1b[?6l\x1b[?7h";
 
@@ -739,16 +741,26 @@ TEST(TerminalRenderer, RandomOperationsShowTheModel) {
     ColourDepth depth;
     TerminalSize size;
     bool linux_console = false;
-  } runs[] = {{ColourDepth::kTrueColour, {80, 25}}, {ColourDepth::k256, {80, 25}},
-              {ColourDepth::k16, {80, 25}},         {ColourDepth::kTrueColour, {57, 21}},
-              {ColourDepth::kTrueColour, {96, 30}}, {ColourDepth::k16, {80, 25}, true},
-              {ColourDepth::k16, {57, 21}, true}};
+    bool bce = true;
+  } runs[] = {{ColourDepth::kTrueColour, {80, 25}},
+              {ColourDepth::k256, {80, 25}},
+              {ColourDepth::k16, {80, 25}},
+              {ColourDepth::kTrueColour, {57, 21}},
+              {ColourDepth::kTrueColour, {96, 30}},
+              {ColourDepth::k16, {80, 25}, true},
+              {ColourDepth::k16, {57, 21}, true},
+              // A terminal without bce (GNU screen's default).
+              {ColourDepth::kTrueColour, {80, 25}, false, false},
+              {ColourDepth::k16, {80, 25}, false, false},
+              {ColourDepth::kTrueColour, {57, 21}, false, false},
+              {ColourDepth::kTrueColour, {96, 30}, false, false}};
   for (const auto& run : runs) {
     SCOPED_TRACE("depth " + std::to_string(static_cast<int>(run.depth)) + ", " +
                  std::to_string(run.size.columns) + "x" + std::to_string(run.size.rows) +
-                 (run.linux_console ? ", the Linux console" : ""));
+                 (run.linux_console ? ", the Linux console" : "") + (run.bce ? "" : ", no bce"));
     RenderOptions options = Options(run.depth);
     options.linux_console = run.linux_console;
+    options.back_colour_erase = run.bce;
     RendererFixture f(options, run.size);
     std::mt19937 random(20261222);
     auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -818,6 +830,120 @@ TEST(TerminalRenderer, RandomOperationsShowTheModel) {
     f.Render();
     f.ExpectShowsModel();
     if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// On a terminal without bce an erase shows the terminal's default colours:
+// the screen is cleared in the default rendition and every cell is then
+// written, blanks in colour as spaces; no erase colours a cell.
+TEST(TerminalRendererWithoutBce, ClearAndBlanksInColourAreWrittenAsSpaces) {
+  RendererFixture f(WithoutBce(Options(ColourDepth::kTrueColour)));
+  f.screen.set_attribute(MakeAttribute(kLightGrey, kBlue));
+  f.screen.ClearScreen();
+  const std::string start = f.Render();
+  f.ExpectShowsModel();
+  const std::string first_row = std::string(kScreenStart) +
+                                "\x1b[0m\x1b[2J\x1b[H\x1b[48;2;0;0;170m" +
+                                std::string(kColumns, ' ') + "\r\n";
+  EXPECT_EQ(start.substr(0, first_row.size()), first_row) << Escaped(start);
+  EXPECT_EQ(std::count(start.begin(), start.end(), ' '), kColumns * kRows);
+  EXPECT_EQ(start.find('X'), std::string::npos) << "an erase of characters";
+  EXPECT_EQ(start.find("\x1b[2J"), start.rfind("\x1b[2J"));
+
+  // A run of blanks on another background, and a line end cleared in it.
+  f.screen.set_attribute(MakeAttribute(kWhite, kRed));
+  f.screen.MoveCursor(1, 2);
+  f.Put(std::string(20, ' '));
+  f.screen.MoveCursor(1, 2);
+  EXPECT_EQ(f.Render(), "\r\n\x1b[48;2;170;0;0m" + std::string(20, ' ') + "\r");
+  f.ExpectShowsModel();
+  f.screen.MoveCursor(71, 3);
+  f.screen.ClearToLineEnd();
+  EXPECT_EQ(f.Render(), "\x1b[3;71H" + std::string(10, ' ') + "\x1b[3;71H");
+  f.ExpectShowsModel();
+}
+
+// The same screens on a terminal with bce take the erases, as before.
+TEST(TerminalRendererWithoutBce, WithBceTheErasesStay) {
+  RendererFixture f(Options(ColourDepth::kTrueColour));
+  f.screen.set_attribute(MakeAttribute(kLightGrey, kBlue));
+  f.screen.ClearScreen();
+  EXPECT_EQ(f.Render(),
+            std::string(kScreenStart) + "\x1b[0;38;2;170;170;170;48;2;0;0;170m\x1b[2J\x1b[H");
+  f.screen.set_attribute(MakeAttribute(kWhite, kRed));
+  f.screen.MoveCursor(71, 3);
+  f.screen.ClearToLineEnd();
+  EXPECT_EQ(f.Render(), "\x1b[3;71H\x1b[48;2;170;0;0m\x1b[10X");
+  f.ExpectShowsModel();
+}
+
+// Before the first clear the output is a stream: a line end cleared in
+// colour is written as spaces to the last column and the cursor goes back.
+TEST(TerminalRendererWithoutBce, StreamClearsTheLineEndWithSpaces) {
+  for (const TerminalSize size :
+       {TerminalSize{80, 25}, TerminalSize{100, 25}, TerminalSize{60, 25}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + " columns");
+    RendererFixture f(WithoutBce(Options(ColourDepth::kTrueColour)), size);
+    f.screen.set_attribute(MakeAttribute(kYellow, kBlue));
+    f.Put("AB");
+    f.screen.ClearToLineEnd();
+    const int shown = std::min(size.columns, kColumns);
+    EXPECT_EQ(f.Render(), "\x1b[0;38;2;255;255;85;48;2;0;0;170mAB" +
+                              std::string(static_cast<std::size_t>(shown - 2), ' ') + "\r\x1b[2C");
+    for (int column = 1; column <= shown; ++column) {
+      EXPECT_EQ(f.terminal.Cell(column, 1).background, f.Expected(kBlue)) << "column " << column;
+    }
+    EXPECT_EQ(f.terminal.CursorColumn(), 3);
+    EXPECT_EQ(f.terminal.CursorRow(), 1);
+  }
+}
+
+// A menu-like screen (blue and black blanks, a bar of red blanks behind
+// its text) through every step of a fade and a repaint from scratch (as
+// after a tool): each shows the model on a terminal without bce.
+TEST(TerminalRendererWithoutBce, FadeAndRepaintShowTheModel) {
+  for (const ColourDepth depth : {ColourDepth::kTrueColour, ColourDepth::k256, ColourDepth::k16}) {
+    SCOPED_TRACE("depth " + std::to_string(static_cast<int>(depth)));
+    RendererFixture f(WithoutBce(Options(depth)));
+    f.screen.ClearScreen();
+    for (std::uint8_t row = 3; row <= 4; ++row) {
+      f.screen.MoveCursor(1, row);
+      f.screen.set_attribute(MakeAttribute(kBlue, kRed));
+      f.Put(std::string(30, ' ') + "Title bar text" + std::string(34, ' '));
+      f.screen.set_attribute(MakeAttribute(kLightGrey, kBlack));
+      f.screen.ClearToLineEnd();
+    }
+    f.screen.MoveCursor(32, 6);
+    f.screen.set_attribute(MakeAttribute(kLightBlue, kBlue));
+    f.Put("(U)ser Editor");
+    f.screen.MoveCursor(1, 14);
+    f.Render();
+    f.ExpectShowsModel();
+    std::array<Rgb6, 64> saved;
+    for (std::size_t i = 0; i < saved.size(); ++i)
+      saved[i] = f.colours.Read(static_cast<std::uint8_t>(i));
+    for (int step = 0; step < 128; step += 5) {
+      const int level = step < 64 ? 63 - step : step - 64;
+      for (std::size_t i = 0; i < saved.size(); ++i) {
+        f.colours.Write(static_cast<std::uint8_t>(i), test_support::AtFadeLevel(saved[i], level));
+      }
+      const std::string bytes = f.Render();
+      EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
+      EXPECT_EQ(bytes.find('X'), std::string::npos);
+      // True colour is checked at every level (the fixture knows the 256
+      // and 16 colours of the default table only).
+      if (depth == ColourDepth::kTrueColour) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        f.ExpectShowsModel();
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+    for (std::size_t i = 0; i < saved.size(); ++i)
+      f.colours.Write(static_cast<std::uint8_t>(i), saved[i]);
+    f.renderer.Invalidate();
+    f.terminal.Feed("\x1b[H\x1b[2Jtool output\r\n");
+    f.Render();
+    f.ExpectShowsModel();
   }
 }
 

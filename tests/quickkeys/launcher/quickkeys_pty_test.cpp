@@ -309,6 +309,38 @@ TEST_F(QuickkeysTest, KeypadTransmitModeWhileTheMenuReadsKeysAndStsKeysChoose) {
       << Escaped(process.output());
 }
 
+// Without COLORTERM (as after ssh or sudo) the colour depth comes from the
+// terminal's terminfo entry: kitty's declares true colour (Tc),
+// xterm-direct's too (RGB), alacritty's 256 colours, xterm's 8 (drawn in
+// the 16 ANSI colours).
+TEST_F(QuickkeysTest, WithoutColortermTheTerminfoEntryGivesTheColourDepth) {
+  constexpr std::string_view kTrueColour = "8;2;";  // in 38;2;r;g;b and 48;2;r;g;b
+  constexpr std::string_view k256Colours = "8;5;";  // in 38;5;n and 48;5;n
+  const struct {
+    const char* term;
+    bool true_colour;
+    bool colours_256;
+  } cases[] = {
+      {"xterm-kitty", true, false},
+      {"xterm-direct", true, false},
+      {"alacritty", false, true},
+      {"xterm", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    ProcessOptions options = WithTerm(Options(), c.term);
+    std::erase_if(options.env, [](const std::string& e) { return e.starts_with("COLORTERM="); });
+    options.Unset("COLORTERM");
+    PtyProcess process(options);
+    ASSERT_TRUE(process.WaitForOutput("Any key!!", kFadeWait));
+    process.Send("q");
+    ASSERT_EQ(process.Wait(kFadeWait), 0);
+    const std::string& out = process.output();
+    EXPECT_EQ(out.find(kTrueColour) != std::string::npos, c.true_colour) << Escaped(out);
+    EXPECT_EQ(out.find(k256Colours) != std::string::npos, c.colours_256) << Escaped(out);
+  }
+}
+
 // The Linux console and the PC/BBS terminals have no keypad transmit mode
 // to switch (the Linux console's keypad would then send the same whatever
 // Num Lock says); their keys are read as they always come. Bracketed paste
