@@ -10,7 +10,7 @@
 
 #include "bbslist/board_text.h"
 #include "bbslist/list_files.h"
-#include "board_files/file_names.h"
+#include "board/file_names.h"
 
 namespace bbslist {
 
@@ -38,8 +38,7 @@ bool Exists(const std::string& path) {
 // ANSI.FLG counts when it can be opened for reading and is no directory,
 // as the compiler judges it.
 bool HasAnsiFlag(const std::string& directory) {
-  const Descriptor fd(
-      OpenForReading(board_files::FindEntry(directory, board_files::kAnsiFlagName)));
+  const Descriptor fd(OpenForReading(board::FindEntry(directory, board::kAnsiFlagName)));
   struct stat st {};
   return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
@@ -98,8 +97,8 @@ void CheckText(const std::string& path, bool ansi, std::vector<std::string>& lin
 
 std::vector<std::string> BoardTextPaths(const std::string& list_path) {
   const std::string directory = BoardDirectoryOf(list_path);
-  return {board_files::FindEntry(directory, board_files::kHeaderName),
-          board_files::FindEntry(directory, board_files::kFooterName)};
+  return {board::FindEntry(directory, board::kHeaderName),
+          board::FindEntry(directory, board::kFooterName)};
 }
 
 std::vector<std::string> CheckBoardFiles(const std::string& list_path) {

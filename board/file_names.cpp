@@ -1,4 +1,4 @@
-#include "board_files/file_names.h"
+#include "board/file_names.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 
 #include "console/model/ascii.h"
 
-namespace board_files {
+namespace board {
 
 namespace {
 
@@ -60,4 +60,4 @@ std::string FindEntry(const std::string& directory, std::string_view name) {
   return best ? Join(directory, *best) : exact;
 }
 
-}  // namespace board_files
+}  // namespace board
