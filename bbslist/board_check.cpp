@@ -16,7 +16,7 @@ namespace bbslist {
 
 namespace {
 
-constexpr std::size_t kReadBlock = 16 * 1024;
+constexpr std::size_t kReadBlock = std::size_t{16} * 1024;
 
 // The directory part of the list's path, its slash included ("" for a
 // list in the current directory).
@@ -82,9 +82,15 @@ void CheckText(const std::string& path, bool ansi, std::vector<std::string>& lin
   }
   const std::string listing = ansi ? "ANSI listing" : "plain listing";
   for (const LineMeasure& m : found.wide_lines) {
-    lines.push_back(path + ": line " + std::to_string(m.line) + ": " + std::to_string(m.amount) +
-                    " columns wide on the " + listing +
-                    ", more than 80; the display wraps it: shorten the line\n");
+    std::string line = path;
+    line += ": line ";
+    line += std::to_string(m.line);
+    line += ": ";
+    line += std::to_string(m.amount);
+    line += " columns wide on the ";
+    line += listing;
+    line += ", more than 80; the display wraps it: shorten the line\n";
+    lines.push_back(std::move(line));
   }
   if (found.has_escape && !ansi) {
     lines.push_back(path +

@@ -65,8 +65,10 @@ bool AskedForHelp(const std::vector<std::string>& args) {
 
 }  // namespace
 
+// For standard error: a message that cannot be written has nowhere else
+// to go (standard output is written through WriteAll, which reports).
 void Print(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
+  (void)std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 void Complain(const std::string& message) { Print(stderr, "bbslist: " + message + "\n"); }
@@ -154,10 +156,8 @@ int RunCommand(const std::vector<std::string>& args) {
   if (command == "import") return RunImport(rest);
   if (command == "check") return RunCheck(rest);
   if (command == "template") return RunTemplate(rest);
-  if (command == "--version") {
-    Print(stdout, kVersionLine);
-    return kExitOk;
-  }
+  // A version line that cannot be written is a failed write, as for help.
+  if (command == "--version") return PrintHelp(kVersionLine);
   return UsageError("unknown command " + command, "");
 }
 

@@ -68,7 +68,10 @@ std::string FollowLinks(const std::string& path) {
     if (link.starts_with('/') || current.find('/') == std::string::npos) {
       current = link;
     } else {
-      current = DirectoryOf(current) + "/" + link;
+      std::string next = DirectoryOf(current);
+      next += '/';
+      next += link;
+      current = std::move(next);
     }
   }
   Fail(path, ELOOP);

@@ -43,7 +43,7 @@ std::string UpperCased(std::string_view text) {
 }
 
 std::string FindEntry(const std::string& directory, std::string_view name) {
-  const std::string exact = Join(directory, name);
+  std::string exact = Join(directory, name);
   struct stat st {};
   // Any outcome but "no such entry" leaves the exact name to the open.
   if (::lstat(exact.c_str(), &st) == 0 || errno != ENOENT) return exact;
