@@ -10,13 +10,13 @@
 
 #include "bbslist/board_text.h"
 #include "bbslist/list_files.h"
-#include "board_files/file_names.h"
+#include "board/file_names.h"
 
 namespace bbslist {
 
 namespace {
 
-constexpr std::size_t kReadBlock = 16 * 1024;
+constexpr std::size_t kReadBlock = std::size_t{16} * 1024;
 
 // The directory part of the list's path, its slash included ("" for a
 // list in the current directory).
@@ -38,8 +38,7 @@ bool Exists(const std::string& path) {
 // ANSI.FLG counts when it can be opened for reading and is no directory,
 // as the compiler judges it.
 bool HasAnsiFlag(const std::string& directory) {
-  const Descriptor fd(
-      OpenForReading(board_files::FindEntry(directory, board_files::kAnsiFlagName)));
+  const Descriptor fd(OpenForReading(board::FindEntry(directory, board::kAnsiFlagName)));
   struct stat st {};
   return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
@@ -83,9 +82,15 @@ void CheckText(const std::string& path, bool ansi, std::vector<std::string>& lin
   }
   const std::string listing = ansi ? "ANSI listing" : "plain listing";
   for (const LineMeasure& m : found.wide_lines) {
-    lines.push_back(path + ": line " + std::to_string(m.line) + ": " + std::to_string(m.amount) +
-                    " columns wide on the " + listing +
-                    ", more than 80; the display wraps it: shorten the line\n");
+    std::string line = path;
+    line += ": line ";
+    line += std::to_string(m.line);
+    line += ": ";
+    line += std::to_string(m.amount);
+    line += " columns wide on the ";
+    line += listing;
+    line += ", more than 80; the display wraps it: shorten the line\n";
+    lines.push_back(std::move(line));
   }
   if (found.has_escape && !ansi) {
     lines.push_back(path +
@@ -98,8 +103,8 @@ void CheckText(const std::string& path, bool ansi, std::vector<std::string>& lin
 
 std::vector<std::string> BoardTextPaths(const std::string& list_path) {
   const std::string directory = BoardDirectoryOf(list_path);
-  return {board_files::FindEntry(directory, board_files::kHeaderName),
-          board_files::FindEntry(directory, board_files::kFooterName)};
+  return {board::FindEntry(directory, board::kHeaderName),
+          board::FindEntry(directory, board::kFooterName)};
 }
 
 std::vector<std::string> CheckBoardFiles(const std::string& list_path) {

@@ -1,7 +1,7 @@
 // The check of the board directory that holds a list: what the list
 // compiler will make of its HEADER.TXT and FOOTER.TXT (board_text.h) and
 // whether an ANSI.FLG is missing that the texts' escape sequences ask
-// for. The files are found as the compiler finds them (board_files/).
+// for. The files are found as the compiler finds them (board/).
 //
 // A missing header or footer is a finding when the other one is there,
 // since the compiler stops without it; when neither is, the list is not

@@ -97,7 +97,8 @@ int ControlPicturedBy(char32_t cp) {
 
 std::string CodePointName(char32_t cp) {
   char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+  // At most "U+10FFFF" and its end: it always fits.
+  (void)std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
   return name;
 }
 

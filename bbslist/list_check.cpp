@@ -2,9 +2,9 @@
 
 namespace bbslist {
 
-void FindDamage(std::span<const std::uint8_t, board_list::kRecordSize> record, std::size_t number,
+void FindDamage(std::span<const std::uint8_t, board::kRecordSize> record, std::size_t number,
                 std::vector<DamagedLength>& into) {
-  for (const board_list::FieldLayout& f : board_list::kFieldLayouts) {
+  for (const board::FieldLayout& f : board::kFieldLayouts) {
     const unsigned length = record[f.offset];
     if (length > f.capacity()) into.push_back({number, f.id, length});
   }
@@ -12,10 +12,10 @@ void FindDamage(std::span<const std::uint8_t, board_list::kRecordSize> record, s
 
 ListFindings CheckList(std::span<const std::uint8_t> bytes) {
   ListFindings findings;
-  findings.records = bytes.size() / board_list::kRecordSize;
-  findings.partial_bytes = bytes.size() % board_list::kRecordSize;
+  findings.records = bytes.size() / board::kRecordSize;
+  findings.partial_bytes = bytes.size() % board::kRecordSize;
   for (std::size_t r = 0; r < findings.records; ++r) {
-    FindDamage(bytes.subspan(r * board_list::kRecordSize).first<board_list::kRecordSize>(), r + 1,
+    FindDamage(bytes.subspan(r * board::kRecordSize).first<board::kRecordSize>(), r + 1,
                findings.damaged);
   }
   return findings;

@@ -7,13 +7,13 @@
 #include <span>
 #include <vector>
 
-#include "board_list/bbs_record.h"
+#include "board/bbs_record.h"
 
 namespace bbslist {
 
 struct DamagedLength {
   std::size_t record;  // counted from 1
-  board_list::FieldId field;
+  board::FieldId field;
   unsigned length;  // the length byte as stored
 };
 
@@ -26,7 +26,7 @@ struct ListFindings {
 
 // Appends the damaged length bytes of one record, the number'th (counted
 // from 1), to into.
-void FindDamage(std::span<const std::uint8_t, board_list::kRecordSize> record, std::size_t number,
+void FindDamage(std::span<const std::uint8_t, board::kRecordSize> record, std::size_t number,
                 std::vector<DamagedLength>& into);
 
 // The findings of a whole list in memory.

@@ -1,7 +1,7 @@
 // The file system side of the list tool: lists and texts opened with a
 // clear reason when they cannot be used, read and written in blocks so
-// that memory stays flat whatever their size, and the atomic replacement
-// of a list.
+// that memory stays flat whatever their size. The atomic replacement of
+// a list is list_replacement.h.
 #pragma once
 
 #include <sys/types.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "bbslist/removal_on_signal.h"
+#include "board/byte_source.h"
 
 namespace bbslist {
 
@@ -24,6 +24,9 @@ class FileProblem : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Throws FileProblem: what, then the reason the errno value err gives.
+[[noreturn]] void FailWith(const std::string& what, int err);
 
 // The list file a command works on when none is given: BBSLIST.DAT in the
 // current directory, found as the list compiler finds it (an entry of
@@ -67,13 +70,17 @@ class Descriptor {
 // link), since the count of records comes from the size. A file whose
 // bytes read do not come to its size (one that changed while it was
 // read, or a kernel's file of a nominal size) is refused at its end.
-class ListFile {
+// It is the source of the board's record blocks (board/record_blocks.h).
+class ListFile final : public board::ByteSource {
  public:
   explicit ListFile(const std::string& path);
   std::uint64_t size() const { return size_; }
   const FileId& id() const { return id_; }
   // Fills into as far as the list goes; fewer bytes only at its end.
-  std::size_t Read(std::span<std::uint8_t> into);
+  std::size_t Read(std::span<std::uint8_t> into) override;
+  // The size the open found. Asked once every byte of it is read, it reads
+  // a block more first, which must find the end (else the file grew).
+  std::uint64_t Size() override;
 
  private:
   [[noreturn]] void FailUnstable(std::uint64_t bytes) const;
@@ -82,6 +89,7 @@ class ListFile {
   Descriptor fd_;
   std::uint64_t size_ = 0;
   std::uint64_t read_ = 0;
+  bool ended_ = false;  // a read found the end
   FileId id_;
 };
 
@@ -96,7 +104,9 @@ std::size_t ReadSome(int fd, std::span<char> into, const std::string& name);
 // Writes all of bytes; throws FileProblem naming name.
 void WriteAll(int fd, std::string_view bytes, const std::string& name);
 
-// Bytes gathered into blocks before they are written to a descriptor.
+// Bytes gathered into blocks before they are written to a descriptor: the
+// one buffered writer of the list tool, for standard output and for a new
+// list alike. A failure throws FileProblem naming name.
 class BlockWriter {
  public:
   BlockWriter(int fd, std::string name);
@@ -107,53 +117,6 @@ class BlockWriter {
  private:
   int fd_;
   std::string name_;
-  std::string block_;
-};
-
-// The new content of a list, written into a hidden temporary file beside
-// the list (".NAME.XXXXXX") and renamed over it by Commit, so that a
-// failure or an interruption at any point leaves the old list whole and
-// no temporary file behind (removed by the destructor, or by the signal
-// handler when a signal ends the program).
-//
-// The list replaced is the file the user means: a symbolic link is
-// followed to its target, which is replaced in its own directory (the
-// link stays); a list with other hard links is refused (a new file would
-// part them); so is a read-only list (no write permission bit, for root
-// too, or no write access for the user), a directory and anything but a
-// regular file. The new file gets the old one's permission bits (a list
-// that did not exist yet: read and write for all, less the umask), and
-// its owner and group as far as the user may give them.
-class ListReplacement {
- public:
-  // Examines the list at path and creates the temporary file; throws
-  // FileProblem when the list may not be replaced or the file cannot be
-  // made.
-  explicit ListReplacement(const std::string& path);
-  ~ListReplacement();
-  ListReplacement(const ListReplacement&) = delete;
-  ListReplacement& operator=(const ListReplacement&) = delete;
-
-  // The list that is replaced, when it exists.
-  const std::optional<FileId>& target_id() const { return target_id_; }
-
-  void Write(std::string_view bytes);
-  // The new list takes the old one's place.
-  void Commit();
-
- private:
-  void Discard();
-
-  std::string target_;     // the regular file replaced (links followed)
-  std::string directory_;  // the target's
-  std::string temporary_;
-  bool target_exists_ = false;
-  std::optional<FileId> target_id_;
-  mode_t mode_ = 0;
-  uid_t owner_ = 0;
-  gid_t group_ = 0;
-  RemovalOnSignal removal_;
-  int fd_ = -1;
   std::string block_;
 };
 

@@ -25,13 +25,14 @@ struct SplitResult {
 // and a tab inside it is part of it. The first kFieldCount fields go to
 // fields, quotes taken off.
 SplitResult SplitFields(std::string_view line,
-                        std::array<std::string, board_list::kFieldCount>& fields) {
+                        std::array<std::string, board::kFieldCount>& fields) {
   SplitResult result;
   std::size_t i = 0;
   for (;;) {
     std::string* field = result.count < fields.size() ? &fields[result.count] : nullptr;
-    const std::string_view name =
-        result.count < kFieldNames.size() ? kFieldNames[result.count] : std::string_view();
+    const std::string_view name = result.count < board::kFieldNames.size()
+                                      ? board::kFieldNames[result.count]
+                                      : std::string_view();
     ++result.count;
     if (field != nullptr) field->clear();
     if (i < line.size() && line[i] == kQuote) {
@@ -87,21 +88,21 @@ void AppendQuotedWhereNeeded(std::string_view text, std::string& out) {
 
 std::string HeaderLine() {
   std::string line;
-  for (std::string_view name : kFieldNames) {
+  for (std::string_view name : board::kFieldNames) {
     if (!line.empty()) line += kFieldSeparator;
     line += name;
   }
   return line;
 }
 
-void AppendRecordLine(const board_list::BbsRecord& record, std::string& out) {
+void AppendRecordLine(const board::BbsRecord& record, std::string& out) {
   std::string text;
   std::string guarded;
-  for (std::size_t i = 0; i < board_list::kFieldCount; ++i) {
+  for (std::size_t i = 0; i < board::kFieldCount; ++i) {
     if (i > 0) out += kFieldSeparator;
     text.clear();
     guarded.clear();
-    AppendFieldText(record.field(board_list::kFieldLayouts[i].id), text);
+    AppendFieldText(record.field(board::kFieldLayouts[i].id), text);
     AppendGuarded(text, guarded);
     AppendQuotedWhereNeeded(guarded, out);
   }
@@ -111,12 +112,13 @@ void AppendRecordLine(const board_list::BbsRecord& record, std::string& out) {
 std::optional<TextError> CheckHeaderLine(std::string_view line) {
   if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
   if (line == HeaderLine()) return std::nullopt;
-  return TextError{1,
-                   {},
-                   "not the header line (the five field names separated by tabs: " +
-                       std::string(kFieldNames[0]) + ", " + std::string(kFieldNames[1]) + ", " +
-                       std::string(kFieldNames[2]) + ", " + std::string(kFieldNames[3]) + ", " +
-                       std::string(kFieldNames[4]) + ")"};
+  return TextError{
+      1,
+      {},
+      "not the header line (the five field names separated by tabs: " +
+          std::string(board::kFieldNames[0]) + ", " + std::string(board::kFieldNames[1]) + ", " +
+          std::string(board::kFieldNames[2]) + ", " + std::string(board::kFieldNames[3]) + ", " +
+          std::string(board::kFieldNames[4]) + ")"};
 }
 
 bool RecordLineReader::Read(std::string_view line, std::size_t number, std::string& record,
@@ -127,7 +129,7 @@ bool RecordLineReader::Read(std::string_view line, std::size_t number, std::stri
     errors.back().line = number;
     return false;
   }
-  if (split.count != board_list::kFieldCount) {
+  if (split.count != board::kFieldCount) {
     errors.push_back({number,
                       {},
                       std::to_string(split.count) + (split.count == 1 ? " field" : " fields") +
@@ -135,16 +137,16 @@ bool RecordLineReader::Read(std::string_view line, std::size_t number, std::stri
     return false;
   }
   const std::size_t errors_before = errors.size();
-  record.assign(board_list::kRecordSize, '\0');
-  for (std::size_t i = 0; i < board_list::kFieldCount; ++i) {
-    const board_list::FieldLayout& layout = board_list::kFieldLayouts[i];
+  record.assign(board::kRecordSize, '\0');
+  for (std::size_t i = 0; i < board::kFieldCount; ++i) {
+    const board::FieldLayout& layout = board::kFieldLayouts[i];
     DecodedField field = DecodeFieldText(Unguarded(fields_[i]));
     for (std::string& problem : field.problems) {
-      errors.push_back({number, kFieldNames[i], std::move(problem)});
+      errors.push_back({number, board::kFieldNames[i], std::move(problem)});
     }
     if (!field.problems.empty()) continue;
     if (field.bytes.size() > layout.capacity()) {
-      errors.push_back({number, kFieldNames[i],
+      errors.push_back({number, board::kFieldNames[i],
                         std::to_string(field.bytes.size()) + " bytes, room for " +
                             std::to_string(layout.capacity())});
       continue;

@@ -15,20 +15,17 @@
 #include <string_view>
 #include <vector>
 
-#include "board_list/bbs_record.h"
+#include "board/bbs_record.h"
+#include "board/field_names.h"
 
 namespace bbslist {
-
-// The names of the fields in the header line, in record order.
-inline constexpr std::array<std::string_view, board_list::kFieldCount> kFieldNames = {
-    "BoardName", "PlusO", "Number", "Info", "AddedBy"};
 
 // The first line of the text, without its line end.
 std::string HeaderLine();
 
 // Appends the record's line, LF included, to out. A damaged length byte
 // is cut at the end of its room, as the list compiler shows it.
-void AppendRecordLine(const board_list::BbsRecord& record, std::string& out);
+void AppendRecordLine(const board::BbsRecord& record, std::string& out);
 
 // One thing wrong with the text. field is empty when the problem is the
 // line's as a whole.
@@ -52,7 +49,7 @@ class RecordLineReader {
             std::vector<TextError>& errors);
 
  private:
-  std::array<std::string, board_list::kFieldCount> fields_;  // reused from line to line
+  std::array<std::string, board::kFieldCount> fields_;  // reused from line to line
 };
 
 struct ParsedList {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "bbslist/commands.h"
+#include "bbslist/cli.h"
 #include "console/posix/standard_streams.h"
 
 int main(int argc, char** argv) {

@@ -10,12 +10,12 @@
 #include <string_view>
 
 #include "bbslistc/listing_templates.h"
-#include "board_list/bbs_record.h"
+#include "board/bbs_record.h"
 
 namespace bbslistc {
 
-using board_list::FieldLayout;
-using board_list::kFieldLayouts;
+using board::FieldLayout;
+using board::kFieldLayouts;
 
 // The record block and the separator after it as runs of constant bytes
 // around the five values: run 0 is the first label; run i (1-4) ends line

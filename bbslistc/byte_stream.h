@@ -1,41 +1,24 @@
-// The byte streams the readers and the listing writer work on: a source of
-// bytes with a known size, and a sink. Files implement both (posix_file.h);
-// MemorySource lets the readers run on bytes held in memory.
+// The byte streams the readers and the listing writer work on: the board's
+// source of bytes with a known size (board/byte_source.h), and a sink.
+// Files implement both (posix_file.h); a failure throws FileError.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "board/byte_source.h"
+
 namespace bbslistc {
 
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  // Reads up to into.size() bytes at the current position and advances by
-  // the number returned; 0 only at the end. A failure throws FileError.
-  virtual std::size_t Read(std::span<std::uint8_t> into) = 0;
-  // The source's present size in bytes. A failure throws FileError.
-  virtual std::uint64_t Size() = 0;
-};
+using board::ByteSource;
+using board::MemorySource;
 
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
   // Stores all of bytes, or throws FileError.
   virtual void Write(std::span<const std::uint8_t> bytes) = 0;
-};
-
-// Bytes held by the caller, read from the start; they must outlive it.
-class MemorySource final : public ByteSource {
- public:
-  explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::size_t Read(std::span<std::uint8_t> into) override;
-  std::uint64_t Size() override { return bytes_.size(); }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-  std::size_t position_ = 0;
 };
 
 }  // namespace bbslistc

@@ -6,21 +6,22 @@
 #include <initializer_list>
 #include <utility>
 
-#include "bbslistc/bbs_list_reader.h"
 #include "bbslistc/file_error.h"
 #include "bbslistc/line_reader.h"
-#include "board_files/file_names.h"
+#include "board/file_names.h"
+#include "board/list_kind.h"
+#include "board/record_blocks.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
 
 namespace bbslistc {
 
-using board_files::FindEntry;
-using board_files::kAnsiFlagName;
-using board_files::kBbsListName;
-using board_files::kFooterName;
-using board_files::kHeaderName;
-using board_files::kListingName;
+using board::FindEntry;
+using board::kAnsiFlagName;
+using board::kBbsListName;
+using board::kFooterName;
+using board::kHeaderName;
+using board::kListingName;
 
 namespace {
 
@@ -100,11 +101,12 @@ std::uint8_t Compiler::OpenBbsList() {
   // opened (opening a device may act on it); the opened descriptor's own
   // kind has the last word.
   struct stat st {};
-  if (::stat(bbs_list_path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (::stat(bbs_list_path_.c_str(), &st) == 0 &&
+      board::KindOfList(st.st_mode) != board::ListKind::kList) {
     return console::kErrorAccessDenied;
   }
   if (const int err = bbs_list_.Open(bbs_list_path_, kBbsListAccess)) return OpenErrorNumber(err);
-  if (!bbs_list_.is_regular()) {
+  if (board::KindOfList(bbs_list_.mode()) != board::ListKind::kList) {
     bbs_list_.Close();
     return console::kErrorAccessDenied;
   }
@@ -128,12 +130,19 @@ void Compiler::WriteListing() {
   ListingWriter listing(listing_, mode_);
   try {
     CopyLines(header_, listing);
-    BbsListReader reader(bbs_list_);
+    board::RecordBlocks blocks(bbs_list_);
     // The records are taken a read block at a time, straight from the
     // reader's buffer; a termination request is looked at between blocks.
-    while (!reader.AtEnd()) {
+    // Fewer than a whole record at the end is a read error (100), the
+    // remainder never shown.
+    while (!blocks.AtEnd()) {
       if (console::TerminationPending()) throw console::ProgramExit{console::kExitBreak};
-      listing.WriteBoards(reader.TakeRecords());
+      const std::span<const std::uint8_t> records = blocks.Take();
+      if (records.empty()) {
+        throw FileError{console::kErrorDiskRead,
+                        ReportLocation(kLocBbsList, console::FileOperation::kRead)};
+      }
+      listing.WriteBoards(records);
     }
     CopyLines(footer_, listing);
     listing.WriteCredit();

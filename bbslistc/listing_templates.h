@@ -11,12 +11,12 @@
 #include <span>
 #include <string_view>
 
-#include "board_list/bbs_record.h"
+#include "board/bbs_record.h"
 
 namespace bbslistc {
 
-using board_list::FieldId;
-using board_list::kFieldCount;
+using board::FieldId;
+using board::kFieldCount;
 
 enum class ListingMode : std::uint8_t { kPlain, kAnsi };
 

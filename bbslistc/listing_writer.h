@@ -25,11 +25,11 @@
 #include "bbslistc/board_runs.h"
 #include "bbslistc/byte_stream.h"
 #include "bbslistc/listing_templates.h"
-#include "board_list/bbs_record.h"
+#include "board/bbs_record.h"
 
 namespace bbslistc {
 
-using board_list::kRecordSize;
+using board::kRecordSize;
 
 class ListingWriter {
  public:

@@ -7,7 +7,6 @@
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
 #include "console/posix/standard_streams.h"
-#include "console/posix/terminal_description.h"
 #include "console/posix/terminal_environment.h"
 #include "console/render/charset.h"
 #include "console/render/render_options.h"
@@ -33,9 +32,8 @@ int main() {
                                         ? console::TerminalMode::kStandardStreams
                                         : console::TerminalMode::kOutput,
                                     console::HangUp::kCarriesOn);
-    console::Console console(
-        terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
-                                                        console::TerminalEntryOfEnvironment()));
+    console::Console console(terminal,
+                             console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
     bbslistc::Compiler compiler(console);
     return compiler.Run();
   });

@@ -8,14 +8,14 @@
 #include <cerrno>
 
 #include "bbslistc/file_error.h"
-#include "board_files/permission_bits.h"
+#include "board/permission_bits.h"
 #include "console/posix/signal_hold.h"
 #include "console/posix/signal_table.h"
 #include "console/posix/signals.h"
 
 namespace bbslistc {
 
-using board_files::RefusedByPermissionBits;
+using board::RefusedByPermissionBits;
 
 PosixFile::~PosixFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -91,6 +91,7 @@ int PosixFile::Open(const std::string& path, int flags) {
   regular_ = S_ISREG(st.st_mode);
   device_ = st.st_dev;
   inode_ = st.st_ino;
+  mode_ = st.st_mode;
   return 0;
 }
 

@@ -35,11 +35,11 @@ class PosixFile final : public ByteSource, public ByteSink {
   // Opens path with open(2) flags (closing a file still open first); 0 or
   // the errno value. A directory never counts as opened (EISDIR); the
   // permission bits count for every user, root included
-  // (board_files/permission_bits.h).
+  // (board/permission_bits.h).
   int Open(const std::string& path, int flags);
   bool is_open() const { return fd_ >= 0; }
-  // A regular file, as the open found it (not a FIFO, terminal or device).
-  bool is_regular() const { return regular_; }
+  // The open file's stat(2) mode, as the open found it.
+  mode_t mode() const { return mode_; }
   // True when both are open on one file (its device and inode), whatever
   // names or links they were opened by.
   bool IsSameFileAs(const PosixFile& other) const;
@@ -72,6 +72,7 @@ class PosixFile final : public ByteSource, public ByteSink {
   bool regular_ = true;  // a regular file, which never makes a read or write wait
   dev_t device_ = 0;     // the open file's identity
   ino_t inode_ = 0;
+  mode_t mode_ = 0;
 };
 
 // Mode bits of a created file: read and write for all, less the umask.

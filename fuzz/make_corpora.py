@@ -17,7 +17,7 @@ input once, and it combines them.
 
 The inputs each target reads (see the comment at the top of each target):
   key_decoder        keyboard bytes; 0xFF is a timeout, 0xFF 0xFF a 0xFF byte
-  record_reader      a byte choosing the block size, then BBSLIST.DAT
+  record_blocks      a byte choosing the block size, then BBSLIST.DAT
   listing_writer     a byte choosing form and blocks, then BBSLIST.DAT
   line_reader        a byte choosing the block size, then HEADER.TXT
   text_lines         a text read line by line from a descriptor
@@ -148,7 +148,7 @@ def damaged_record():
     return b"\xff" * RECORD_SIZE
 
 
-def record_reader_seeds():
+def record_blocks_seeds():
     dat = (BOARD / "BBSLIST.DAT").read_bytes()
     assert len(dat) % RECORD_SIZE == 0
     return {
@@ -346,7 +346,7 @@ def coded_writer_seeds():
 
 def main():
     write_corpus("console/input/key_decoder", key_decoder_seeds())
-    write_corpus("bbslistc/record_reader", record_reader_seeds())
+    write_corpus("board/record_blocks", record_blocks_seeds())
     write_corpus("bbslistc/listing_writer", listing_writer_seeds())
     write_corpus("bbslistc/line_reader", line_reader_seeds())
     write_corpus("bbslist/text_lines", text_lines_seeds())

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bbslistc/bbs_list_reader.h"
 #include "bbslistc/block_writer.h"
-#include "board_list/bbs_record.h"
+#include "board/bbs_record.h"
+#include "board/record_blocks.h"
 
 namespace {
 
@@ -51,8 +51,7 @@ int main(int argc, char** argv) {
   }
   const std::uint64_t out_total = std::strtoull(argv[3], nullptr, 10);
   const std::size_t read_block =
-      argc == 6 ? std::strtoul(argv[4], nullptr, 10)
-                : bbslistc::kRecordSize * bbslistc::BbsListReader::kDefaultRecordsPerBlock;
+      argc == 6 ? std::strtoul(argv[4], nullptr, 10) : board::kRecordSize * board::kRecordsPerBlock;
   const std::size_t write_block =
       argc == 6 ? std::strtoul(argv[5], nullptr, 10) : bbslistc::BlockWriter::kDefaultBlockSize;
   const int in = ::open(argv[1], O_RDONLY);

@@ -12,8 +12,8 @@
 #include <span>
 #include <vector>
 
-#include "bbslistc/bbs_list_reader.h"
 #include "bbslistc/listing_writer.h"
+#include "board/record_blocks.h"
 #include "tests/doubles/dropping_sink.h"
 
 int main(int argc, char** argv) {
@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1], std::ios::binary);
   const std::vector<std::uint8_t> list((std::istreambuf_iterator<char>(in)), {});
   const std::size_t records = list.size() / bbslistc::kRecordSize;
-  const std::size_t block = std::min(
-      list.size(), bbslistc::kRecordSize * bbslistc::BbsListReader::kDefaultRecordsPerBlock);
+  const std::size_t block = std::min(list.size(), board::kRecordSize * board::kRecordsPerBlock);
   if (records == 0) {
     std::fprintf(stderr, "%s: no records\n", argv[1]);
     return 1;

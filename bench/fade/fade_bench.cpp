@@ -29,7 +29,6 @@
 #include "console/posix/posix_terminal.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
-#include "console/posix/terminal_description.h"
 #include "console/posix/terminal_environment.h"
 #include "console/render/render_options.h"
 #include "quickkeys/coded_text/ansi_interpreter.h"
@@ -141,9 +140,7 @@ int RunChild(ScreenKind kind, int report_fd) {
   console::PosixTerminal real(console::TerminalMode::kRawKeys);
   console::SignalHandlers handlers;
   CountingTerminal terminal(real);
-  console::Console console(terminal,
-                           console::RenderOptionsFromEnvironment(
-                               terminal.IsTerminal(), console::TerminalEntryOfEnvironment()),
+  console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()),
                            &real, &real);
   console.StartConsole();
   quickkeys::coded_text::AnsiInterpreter interpreter(console);

@@ -11,6 +11,7 @@
 
 #include "console/model/control_chars.h"
 #include "console/model/cp437.h"
+#include "console/posix/terminal_description.h"
 
 namespace console {
 
@@ -132,6 +133,11 @@ RenderOptions RenderOptionsFromEnvironment(bool is_terminal, const TerminalEntry
   const char* colorterm = std::getenv("COLORTERM");
   return ChooseRenderOptions(is_terminal, locale, colorterm != nullptr ? colorterm : "", entry,
                              ByteCharsetOf(ChooseCharset(locale)));
+}
+
+RenderOptions RenderOptionsFromEnvironment(bool is_terminal) {
+  return RenderOptionsFromEnvironment(is_terminal,
+                                      is_terminal ? TerminalEntryOfEnvironment() : TerminalEntry{});
 }
 
 bool PlainTerminalFromEnvironment() { return IsPlainTerminal(ReadLocaleEnvironment().term); }

@@ -27,6 +27,10 @@ ByteCharset ByteCharsetOf(const CharsetChoice& choice);
 // ChooseRenderOptions for the environment as read here, and TERM's
 // terminfo entry as read (terminal_description.h).
 RenderOptions RenderOptionsFromEnvironment(bool is_terminal, const TerminalEntry& entry);
+// The same with TERM's entry read here, on a terminal only: without one
+// no escape is sent, so nothing of the entry is needed (a run into a file
+// or a pipe, bbslistc's from cron, does not read the database).
+RenderOptions RenderOptionsFromEnvironment(bool is_terminal);
 
 // IsPlainTerminal for the TERM of the environment (read as the render
 // options read it, LC_CTYPE set from the environment on the way).

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "bbslist/list_text.h"
-#include "board_list/bbs_record.h"
+#include "board/bbs_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -23,20 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::string& records = parsed.records;
-  if (records.size() % board_list::kRecordSize != 0) std::abort();
+  if (records.size() % board::kRecordSize != 0) std::abort();
   std::string again = bbslist::HeaderLine() + "\n";
-  board_list::BbsRecord record;
-  for (std::size_t at = 0; at < records.size(); at += board_list::kRecordSize) {
+  board::BbsRecord record;
+  for (std::size_t at = 0; at < records.size(); at += board::kRecordSize) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(records.data() + at);
-    for (const board_list::FieldLayout& f : board_list::kFieldLayouts) {
+    for (const board::FieldLayout& f : board::kFieldLayouts) {
       const std::size_t length = bytes[f.offset];
       if (length > f.capacity()) std::abort();
       for (std::size_t i = 1 + length; i < f.room; ++i) {
         if (bytes[f.offset + i] != 0) std::abort();
       }
     }
-    record.Assign(
-        std::span<const std::uint8_t, board_list::kRecordSize>(bytes, board_list::kRecordSize));
+    record.Assign(std::span<const std::uint8_t, board::kRecordSize>(bytes, board::kRecordSize));
     bbslist::AppendRecordLine(record, again);
   }
   const bbslist::ParsedList reread = bbslist::ParseListText(again);

@@ -10,7 +10,6 @@
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
 #include "console/posix/standard_streams.h"
-#include "console/posix/terminal_description.h"
 #include "console/posix/terminal_environment.h"
 #include "console/render/charset.h"
 #include "console/render/render_options.h"
@@ -41,9 +40,8 @@ int main() {
                                         ? console::TerminalMode::kStandardStreams
                                         : console::TerminalMode::kRawKeys,
                                     console::HangUp::kEndsTheProgram);
-    console::Console console(
-        terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
-                                                        console::TerminalEntryOfEnvironment()));
+    console::Console console(terminal,
+                             console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
     quickkeys::coded_text::AnsiInterpreter interpreter(console);
     quickkeys::coded_text::CodedWriter writer(console, interpreter);
     console::Keyboard keyboard(console, terminal);

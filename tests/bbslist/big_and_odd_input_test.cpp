@@ -151,8 +151,8 @@ TEST(BbsListOddInput, ListThatIsNoRegularFile) {
 }
 
 TEST(BbsListOddInput, WriteFailureOfStandardOutputIsTrouble) {
-  const std::vector<std::string> commands = {"--help",       "check",         "export",
-                                             "check --help", "export --help", "import --help"};
+  const std::vector<std::string> commands = {
+      "--help", "check", "export", "check --help", "export --help", "import --help", "--version"};
   for (const std::string& command : commands) {
     BoardDir dir;
     dir.Write("BBSLIST.DAT", kOld);

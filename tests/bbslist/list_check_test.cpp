@@ -14,7 +14,7 @@ namespace {
 using bbslist::CheckList;
 using bbslistc_test::Record;
 using bbslistc_test::RecordWithLengths;
-using board_list::FieldId;
+using board::FieldId;
 
 TEST(ListCheck, Findings) {
   const std::string good = Record({"b", "p", "n", "i", "a"});

@@ -23,11 +23,10 @@ const std::string kHeader = "BoardName\tPlusO\tNumber\tInfo\tAddedBy\n";
 // The text export writes for the list's bytes.
 std::string Export(const std::string& list) {
   std::string text = bbslist::HeaderLine() + "\n";
-  board_list::BbsRecord record;
-  for (std::size_t at = 0; at + board_list::kRecordSize <= list.size();
-       at += board_list::kRecordSize) {
-    record.Assign(std::span<const std::uint8_t, board_list::kRecordSize>(
-        reinterpret_cast<const std::uint8_t*>(list.data() + at), board_list::kRecordSize));
+  board::BbsRecord record;
+  for (std::size_t at = 0; at + board::kRecordSize <= list.size(); at += board::kRecordSize) {
+    record.Assign(std::span<const std::uint8_t, board::kRecordSize>(
+        reinterpret_cast<const std::uint8_t*>(list.data() + at), board::kRecordSize));
     bbslist::AppendRecordLine(record, text);
   }
   return text;

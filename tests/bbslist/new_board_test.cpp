@@ -47,7 +47,7 @@ TEST(BbsListNewBoard, TheTemplateStartsAList) {
       RunShell(dir, "\"$BBSLIST\" template > bbslist.tsv && \"$BBSLIST\" import bbslist.tsv");
   ASSERT_EQ(made.exit_code, 0) << Describe(made);
   EXPECT_EQ(dir.Read("bbslist.tsv"), kTemplate);
-  EXPECT_EQ(dir.Read("BBSLIST.DAT").size(), board_list::kRecordSize);
+  EXPECT_EQ(dir.Read("BBSLIST.DAT").size(), board::kRecordSize);
   const RunResult exported = RunTool(dir, {"export"});
   EXPECT_EQ(exported.exit_code, 0) << Describe(exported);
   EXPECT_EQ(exported.out, kTemplate);

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "board_list/bbs_record.h"
+#include "board/bbs_record.h"
 #include "tests/support/board_dir.h"
 
 namespace {
@@ -29,7 +29,7 @@ using bbslistc_test::ReferenceListing;
 
 constexpr std::uint64_t kTwoGiB = std::uint64_t{1} << 31;
 // The first record count whose list passes 2 GiB, and a few more.
-constexpr std::uint64_t kRecords = kTwoGiB / board_list::kRecordSize + 8;
+constexpr std::uint64_t kRecords = kTwoGiB / board::kRecordSize + 8;
 // The run reads and writes a few GB; the limit only ends a run that hangs.
 constexpr auto kRunLimit = std::chrono::minutes(30);
 
@@ -74,12 +74,12 @@ void WriteSparseList(const BoardDir& dir, const std::vector<std::string>& head, 
   ASSERT_GE(fd, 0);
   const auto put = [fd](const std::vector<std::string>& records, std::uint64_t first) {
     for (std::size_t i = 0; i < records.size(); ++i) {
-      const auto at = static_cast<off_t>((first + i) * board_list::kRecordSize);
+      const auto at = static_cast<off_t>((first + i) * board::kRecordSize);
       ASSERT_EQ(pwrite(fd, records[i].data(), records[i].size(), at),
                 static_cast<ssize_t>(records[i].size()));
     }
   };
-  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(count * board_list::kRecordSize)), 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(count * board::kRecordSize)), 0);
   put(head, 0);
   put(tail, count - tail.size());
   ASSERT_EQ(close(fd), 0);
@@ -101,7 +101,7 @@ TEST(LargeList, PastTwoGiBTheLastRecordsAreListedAsInASmallList) {
       Record({"The Very Last Board", "", "+1 555 0200", "\xB0\xB1\xB2 box \xC4\xCD", "z"})};
   const std::vector<std::string> header = {"== Boards ==", ""};
   const std::vector<std::string> footer = {"-- end --"};
-  const std::vector<std::string> zero = {std::string(board_list::kRecordSize, '\0')};
+  const std::vector<std::string> zero = {std::string(board::kRecordSize, '\0')};
 
   // The same list with one zero record, and the parts it shares with the
   // large one: everything up to its zero record's block, everything from it.
@@ -120,7 +120,7 @@ TEST(LargeList, PastTwoGiBTheLastRecordsAreListedAsInASmallList) {
   dir.Write("HEADER.TXT", "== Boards ==\r\n\r\n");
   dir.Write("FOOTER.TXT", "-- end --\r\n");
   ASSERT_NO_FATAL_FAILURE(WriteSparseList(dir, head, kRecords, tail));
-  ASSERT_GT(kRecords * board_list::kRecordSize, kTwoGiB);
+  ASSERT_GT(kRecords * board::kRecordSize, kTwoGiB);
 
   dir.MakeFifo("HS-BBSL.ANS");
   const std::string listing = dir.PathOf("HS-BBSL.ANS");

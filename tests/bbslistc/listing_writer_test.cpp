@@ -13,7 +13,7 @@
 
 #include "bbslistc/listing_templates.h"
 #include "bbslistc/posix_file.h"
-#include "board_list/bbs_record.h"
+#include "board/bbs_record.h"
 #include "tests/doubles/file_sink.h"
 #include "tests/doubles/string_sink.h"
 #include "tests/support/board_dir.h"

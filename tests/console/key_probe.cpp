@@ -23,7 +23,6 @@
 #include "console/posix/posix_terminal.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
-#include "console/posix/terminal_description.h"
 #include "console/posix/terminal_environment.h"
 #include "console/render/render_options.h"
 
@@ -52,9 +51,8 @@ int main(int argc, char** argv) {
   {
     console::PosixTerminal terminal(console::TerminalMode::kRawKeys);
     console::SignalHandlers handlers;
-    console::Console console(
-        terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
-                                                        console::TerminalEntryOfEnvironment()));
+    console::Console console(terminal,
+                             console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
     console::Keyboard keyboard(console, terminal);
     console::MonotonicClock clock;
     try {

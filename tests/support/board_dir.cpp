@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "board_list/bbs_record.h"
+#include "board/bbs_record.h"
 
 namespace bbslistc_test {
 
@@ -32,9 +32,9 @@ void BoardDir::MakeFifo(std::string_view name) const {
 
 namespace {
 
-using board_list::kFieldCount;
-using board_list::kFieldLayouts;
-using board_list::kRecordSize;
+using board::kFieldCount;
+using board::kFieldLayouts;
+using board::kRecordSize;
 
 // The fields in record order (pointers to const for a const Fields).
 template <typename F>
@@ -48,7 +48,7 @@ std::string Record(const Fields& f, char stale) {
   std::string r(kRecordSize, stale);
   const auto values = ValuesOf(f);
   for (std::size_t i = 0; i < kFieldCount; ++i) {
-    const board_list::FieldLayout& layout = kFieldLayouts[i];
+    const board::FieldLayout& layout = kFieldLayouts[i];
     if (values[i]->size() > layout.capacity())
       throw std::logic_error("field too long for its room");
     r[layout.offset] = static_cast<char>(values[i]->size());

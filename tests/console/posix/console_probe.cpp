@@ -22,7 +22,6 @@
 #include "console/posix/posix_terminal.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
-#include "console/posix/terminal_description.h"
 #include "console/posix/terminal_environment.h"
 #include "console/render/render_options.h"
 
@@ -38,9 +37,7 @@ int Overflow(int depth) {
 
 int Run(console::TerminalMode mode, std::string_view action) {
   console::PosixTerminal terminal(mode);
-  console::Console console(
-      terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
-                                                      console::TerminalEntryOfEnvironment()));
+  console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
   console.StartConsole();
   if (action == "normal") {
     console.PutText("hello");

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bbslistc/listing_templates.h"
-#include "board_list/bbs_record.h"
+#include "board/bbs_record.h"
 
 namespace bbslistc_test {
 
@@ -30,13 +30,13 @@ inline std::string ReferenceListing(bool ansi, const std::vector<std::string>& r
   };
   std::string out;
   for (const std::string& line : header) out += line + "\r\n";
-  board_list::BbsRecord record;
+  board::BbsRecord record;
   for (const std::string& bytes : records) {
-    record.Assign(std::span<const std::uint8_t, board_list::kRecordSize>(
-        reinterpret_cast<const std::uint8_t*>(bytes.data()), board_list::kRecordSize));
-    for (std::size_t i = 0; i < board_list::kFieldCount; ++i) {
+    record.Assign(std::span<const std::uint8_t, board::kRecordSize>(
+        reinterpret_cast<const std::uint8_t*>(bytes.data()), board::kRecordSize));
+    for (std::size_t i = 0; i < board::kFieldCount; ++i) {
       out += bbslistc::Label(mode, i);
-      out += record.field(board_list::kFieldLayouts[i].id);
+      out += record.field(board::kFieldLayouts[i].id);
       out += bbslistc::ValueEnd(mode);
       out += "\r\n";
     }

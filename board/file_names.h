@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace board_files {
+namespace board {
 
 inline constexpr std::string_view kBbsListName = "BBSLIST.DAT";
 inline constexpr std::string_view kListingName = "HS-BBSL.ANS";
@@ -24,4 +24,4 @@ std::string UpperCased(std::string_view text);
 // case-insensitive match (the least in byte order when several match).
 std::string FindEntry(const std::string& directory, std::string_view name);
 
-}  // namespace board_files
+}  // namespace board

@@ -1,11 +1,11 @@
-#include "board_files/permission_bits.h"
+#include "board/permission_bits.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 
-namespace board_files {
+namespace board {
 
 namespace {
 
@@ -25,4 +25,4 @@ int RefusedByPermissionBits(const std::string& path, int flags) {
   return 0;
 }
 
-}  // namespace board_files
+}  // namespace board

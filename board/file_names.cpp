@@ -1,4 +1,4 @@
-#include "board_files/file_names.h"
+#include "board/file_names.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 
 #include "console/model/ascii.h"
 
-namespace board_files {
+namespace board {
 
 namespace {
 
@@ -43,7 +43,7 @@ std::string UpperCased(std::string_view text) {
 }
 
 std::string FindEntry(const std::string& directory, std::string_view name) {
-  const std::string exact = Join(directory, name);
+  std::string exact = Join(directory, name);
   struct stat st {};
   // Any outcome but "no such entry" leaves the exact name to the open.
   if (::lstat(exact.c_str(), &st) == 0 || errno != ENOENT) return exact;
@@ -60,4 +60,4 @@ std::string FindEntry(const std::string& directory, std::string_view name) {
   return best ? Join(directory, *best) : exact;
 }
 
-}  // namespace board_files
+}  // namespace board

@@ -16,7 +16,7 @@
 #include <span>
 #include <string_view>
 
-namespace board_list {
+namespace board {
 
 inline constexpr std::size_t kRecordSize = 243;
 
@@ -75,4 +75,4 @@ class BbsRecord {
   std::array<std::uint8_t, kRecordSize> bytes_{};
 };
 
-}  // namespace board_list
+}  // namespace board

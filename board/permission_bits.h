@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace board_files {
+namespace board {
 
 // EACCES when path names an existing file (a symbolic link is followed)
 // whose permission bits grant nobody the access the open(2) flags ask for:
@@ -15,4 +15,4 @@ namespace board_files {
 // open itself decides.
 int RefusedByPermissionBits(const std::string& path, int flags);
 
-}  // namespace board_files
+}  // namespace board

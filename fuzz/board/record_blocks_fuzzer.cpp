@@ -1,6 +1,6 @@
 // Arbitrary bytes as the content of BBSLIST.DAT: every record delivered has
 // fields within their room, the count of records is the whole records of
-// the input, and a remainder ends in error 100. The first byte picks the
+// the input, and a remainder is reported with its size. The first byte picks the
 // block size so that records also cross block boundaries; the records are
 // taken a buffer's worth at a time, as the program takes them.
 #include <cstddef>
@@ -9,23 +9,22 @@
 #include <span>
 #include <string_view>
 
-#include "bbslistc/bbs_list_reader.h"
-#include "bbslistc/byte_stream.h"
-#include "bbslistc/file_error.h"
+#include "board/byte_source.h"
+#include "board/record_blocks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::size_t records_per_block = 1 + data[0] % 4;
   ++data;
   --size;
-  bbslistc::MemorySource source({data, size});
-  bbslistc::BbsListReader reader(source, records_per_block);
-  board_list::BbsRecord record;
+  board::MemorySource source({data, size});
+  board::RecordBlocks reader(source, records_per_block);
+  board::BbsRecord record;
   std::size_t count = 0;
   bool short_record = false;
   const auto check = [&] {
-    const std::uint8_t* bytes = data + count * bbslistc::kRecordSize;
-    for (const board_list::FieldLayout& f : board_list::kFieldLayouts) {
+    const std::uint8_t* bytes = data + count * board::kRecordSize;
+    for (const board::FieldLayout& f : board::kFieldLayouts) {
       const std::string_view value = record.field(f.id);
       if (value.size() > f.capacity()) std::abort();
       // The value is the stored characters, cut at the room.
@@ -37,20 +36,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ++count;
   };
-  try {
-    while (!reader.AtEnd()) {
-      const std::span<const std::uint8_t> taken = reader.TakeRecords();
-      if (taken.empty() || taken.size() % bbslistc::kRecordSize != 0) std::abort();
-      for (std::size_t at = 0; at < taken.size(); at += bbslistc::kRecordSize) {
-        record.Assign(taken.subspan(at).first<bbslistc::kRecordSize>());
-        check();
-      }
+  while (!reader.AtEnd()) {
+    const std::span<const std::uint8_t> taken = reader.Take();
+    if (taken.empty()) {
+      short_record = true;
+      break;
     }
-  } catch (const bbslistc::FileError& e) {
-    if (e.number != 100) std::abort();
-    short_record = true;
+    if (taken.size() % board::kRecordSize != 0) std::abort();
+    for (std::size_t at = 0; at < taken.size(); at += board::kRecordSize) {
+      record.Assign(taken.subspan(at).first<board::kRecordSize>());
+      check();
+    }
   }
-  if (count != size / bbslistc::kRecordSize) std::abort();
-  if (short_record != (size % bbslistc::kRecordSize != 0)) std::abort();
+  if (short_record && reader.remainder() != size % board::kRecordSize) std::abort();
+  if (reader.records() != count) std::abort();
+  if (count != size / board::kRecordSize) std::abort();
+  if (short_record != (size % board::kRecordSize != 0)) std::abort();
   return 0;
 }

@@ -1,18 +1,16 @@
-#include "bbslistc/bbs_list_reader.h"
+#include "board/record_blocks.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "bbslistc/file_error.h"
+namespace board {
 
-namespace bbslistc {
-
-BbsListReader::BbsListReader(ByteSource& source, std::size_t records_per_block)
+RecordBlocks::RecordBlocks(ByteSource& source, std::size_t records_per_block)
     : source_(source), buffer_size_(kRecordSize * std::max<std::size_t>(records_per_block, 1)) {
   buffer_ = std::unique_ptr<std::uint8_t[]>(new std::uint8_t[buffer_size_]);
 }
 
-bool BbsListReader::AtEndOfBuffered() {
+bool RecordBlocks::AtEndOfBuffered() {
   if (position_ >= known_size_) {
     known_size_ = source_.Size();
     if (position_ >= known_size_) return true;
@@ -23,7 +21,7 @@ bool BbsListReader::AtEndOfBuffered() {
   return position_ >= known_size_;
 }
 
-void BbsListReader::Fill() {
+void RecordBlocks::Fill() {
   if (next_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + next_, end_ - next_);
     end_ -= next_;
@@ -36,23 +34,20 @@ void BbsListReader::Fill() {
   }
 }
 
-void BbsListReader::NeedRecord() {
+std::span<const std::uint8_t> RecordBlocks::Take() {
   if (end_ - next_ < kRecordSize) Fill();
   if (end_ - next_ < kRecordSize) {
-    position_ += end_ - next_;
+    remainder_ = end_ - next_;
+    position_ += remainder_;
     next_ = end_;
-    throw FileError{console::kErrorDiskRead,
-                    ReportLocation(kLocBbsList, console::FileOperation::kRead)};
+    return {};
   }
-}
-
-std::span<const std::uint8_t> BbsListReader::TakeRecords() {
-  NeedRecord();
   const std::size_t bytes = (end_ - next_) / kRecordSize * kRecordSize;
   const std::span<const std::uint8_t> records(buffer_.get() + next_, bytes);
   next_ += bytes;
   position_ += bytes;
+  records_ += bytes / kRecordSize;
   return records;
 }
 
-}  // namespace bbslistc
+}  // namespace board

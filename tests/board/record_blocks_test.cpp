@@ -1,7 +1,7 @@
-// The record file reader on bytes in memory: field offsets, damaged length
-// bytes, stale bytes, the end test by byte count and the short record; and
-// on a real file changed while it is read.
-#include "bbslistc/bbs_list_reader.h"
+// The record blocks on bytes in memory: field offsets, damaged length
+// bytes, stale bytes, the end test by byte count and the remainder; and on
+// a real file changed while it is read.
+#include "board/record_blocks.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,22 +13,20 @@
 #include <utility>
 #include <vector>
 
-#include "bbslistc/byte_stream.h"
-#include "bbslistc/file_error.h"
-#include "bbslistc/posix_file.h"
+#include "board/byte_source.h"
 #include "tests/doubles/changing_file.h"
 #include "tests/support/board_dir.h"
 
 namespace {
 
-using bbslistc::BbsListReader;
-using bbslistc::MemorySource;
 using bbslistc_test::BoardDir;
 using bbslistc_test::Fields;
 using bbslistc_test::Record;
 using bbslistc_test::RecordWithLengths;
-using board_list::BbsRecord;
-using board_list::FieldId;
+using board::BbsRecord;
+using board::FieldId;
+using board::MemorySource;
+using board::RecordBlocks;
 using test_doubles::ChangingFile;
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
@@ -37,39 +35,41 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
 
 std::vector<std::string> Values(const BbsRecord& r) {
   std::vector<std::string> v;
-  for (const auto& f : board_list::kFieldLayouts) v.emplace_back(r.field(f.id));
+  for (const auto& f : board::kFieldLayouts) v.emplace_back(r.field(f.id));
   return v;
 }
 
-// Reads every record the way the run does; error holds the failure, if any.
+// Reads every record the way the programs do: the records taken, and the
+// remainder found at the end, if any.
 struct ReadOutcome {
   std::vector<std::vector<std::string>> records;
-  int error = 0;
-  console::ErrorLocation where;
+  std::size_t remainder = 0;
 };
 
-// A buffer's worth at a time, as the program reads; blocks of one record
+// A buffer's worth at a time, as the programs read; blocks of one record
 // hand the records over one at a time.
-ReadOutcome ReadAll(bbslistc::ByteSource& source, std::size_t records_per_block) {
-  BbsListReader reader(source, records_per_block);
+ReadOutcome ReadAll(board::ByteSource& source, std::size_t records_per_block) {
+  RecordBlocks blocks(source, records_per_block);
   ReadOutcome out;
   BbsRecord record;
-  try {
-    while (!reader.AtEnd()) {
-      const std::span<const std::uint8_t> taken = reader.TakeRecords();
-      if (taken.empty() || taken.size() % bbslistc::kRecordSize != 0) {
-        ADD_FAILURE() << "taken " << taken.size() << " bytes";
-        break;
-      }
-      for (std::size_t at = 0; at < taken.size(); at += bbslistc::kRecordSize) {
-        record.Assign(taken.subspan(at).first<bbslistc::kRecordSize>());
-        out.records.push_back(Values(record));
-      }
+  while (!blocks.AtEnd()) {
+    const std::span<const std::uint8_t> taken = blocks.Take();
+    if (taken.empty()) {
+      out.remainder = blocks.remainder();
+      EXPECT_NE(out.remainder, 0u);
+      EXPECT_TRUE(blocks.AtEnd()) << "nothing is left after the remainder";
+      break;
     }
-  } catch (const bbslistc::FileError& e) {
-    out.error = e.number;
-    out.where = e.where;
+    if (taken.size() % board::kRecordSize != 0) {
+      ADD_FAILURE() << "taken " << taken.size() << " bytes";
+      break;
+    }
+    for (std::size_t at = 0; at < taken.size(); at += board::kRecordSize) {
+      record.Assign(taken.subspan(at).first<board::kRecordSize>());
+      out.records.push_back(Values(record));
+    }
   }
+  EXPECT_EQ(blocks.records(), out.records.size());
   return out;
 }
 
@@ -78,18 +78,18 @@ ReadOutcome ReadAll(const std::string& file, std::size_t records_per_block = 256
   return ReadAll(source, records_per_block);
 }
 
-TEST(BbsListReader, FieldsAtTheirOffsetsWithoutStaleBytes) {
+TEST(RecordBlocks, FieldsAtTheirOffsetsWithoutStaleBytes) {
   const std::string file = Record({"Amber Rose", "yes", "+1 555 0100", "2 nodes", "sysop"}, 'Q') +
                            Record({"", "", "", "", ""}, 'Q');
   const ReadOutcome out = ReadAll(file);
-  ASSERT_EQ(out.error, 0);
+  ASSERT_EQ(out.remainder, 0u);
   ASSERT_EQ(out.records.size(), 2u);
   EXPECT_EQ(out.records[0],
             (std::vector<std::string>{"Amber Rose", "yes", "+1 555 0100", "2 nodes", "sysop"}));
   EXPECT_EQ(out.records[1], (std::vector<std::string>(5, "")));
 }
 
-TEST(BbsListReader, BytesTakenExactlyAsStored) {
+TEST(RecordBlocks, BytesTakenExactlyAsStored) {
   const std::string raw("\x1B[5m\x00\t\x7F\xB0\r\n\x1A", 11);
   const ReadOutcome out = ReadAll(Record({raw, " lead", "trail ", "", "x"}));
   ASSERT_EQ(out.records.size(), 1u);
@@ -98,7 +98,7 @@ TEST(BbsListReader, BytesTakenExactlyAsStored) {
   EXPECT_EQ(out.records[0][2], "trail ");
 }
 
-TEST(BbsListReader, FullLengthFieldsShownWhole) {
+TEST(RecordBlocks, FullLengthFieldsShownWhole) {
   const Fields full{std::string(40, 'a'), std::string(36, 'b'), std::string(51, 'c'),
                     std::string(75, 'd'), std::string(36, 'e')};
   const ReadOutcome out = ReadAll(Record(full));
@@ -108,7 +108,7 @@ TEST(BbsListReader, FullLengthFieldsShownWhole) {
 }
 
 // A damaged length byte is cut at the end of its field's room.
-TEST(BbsListReader, DamagedLengthsCutAtTheRoom) {
+TEST(RecordBlocks, DamagedLengthsCutAtTheRoom) {
   struct Case {
     unsigned char lengths[5];
     std::size_t expected[5];
@@ -129,20 +129,20 @@ TEST(BbsListReader, DamagedLengthsCutAtTheRoom) {
   }
 }
 
-TEST(BbsListReader, EndFoundByByteCount) {
+TEST(RecordBlocks, EndFoundByByteCount) {
   const std::string rec = Record({"b", "p", "n", "i", "a"});
   struct Case {
     std::string file;
     std::size_t records;
-    int error;
+    std::size_t remainder;
   };
   const Case cases[] = {
       {"", 0, 0},
       {rec, 1, 0},
       {rec + rec + rec, 3, 0},
-      {rec.substr(0, 1), 0, 100},
-      {rec + rec + "x", 2, 100},
-      {rec + rec.substr(0, 242), 1, 100},
+      {rec.substr(0, 1), 0, 1},
+      {rec + rec + "x", 2, 1},
+      {rec + rec.substr(0, 242), 1, 242},
   };
   for (const Case& c : cases) {
     // Blocks of one record and of many: the same outcome.
@@ -150,16 +150,12 @@ TEST(BbsListReader, EndFoundByByteCount) {
       const ReadOutcome out = ReadAll(c.file, per_block);
       EXPECT_EQ(out.records.size(), c.records)
           << "size " << c.file.size() << " block " << per_block;
-      EXPECT_EQ(out.error, c.error) << "size " << c.file.size();
-      if (c.error != 0) {
-        EXPECT_EQ(out.where.file, bbslistc::kLocBbsList);
-        EXPECT_EQ(out.where.operation, 0x0003);  // read
-      }
+      EXPECT_EQ(out.remainder, c.remainder) << "size " << c.file.size();
     }
   }
 }
 
-TEST(BbsListReader, RecordsInFileOrderAcrossBlocks) {
+TEST(RecordBlocks, RecordsInFileOrderAcrossBlocks) {
   std::string file;
   for (int i = 0; i < 1000; ++i) file += Record({std::to_string(i), "", "", "", ""});
   for (std::size_t per_block : {std::size_t{1}, std::size_t{7}}) {
@@ -172,8 +168,9 @@ TEST(BbsListReader, RecordsInFileOrderAcrossBlocks) {
 // The list as a real file that is changed on disk after a given read: the
 // end test goes by the file's size when the position reaches the size known
 // so far, so records added while it is read are read too, and a file cut
-// short ends cleanly at a record boundary or in error 100 within a record.
-TEST(BbsListReader, FileChangedWhileRead) {
+// short ends cleanly at a record boundary or with a remainder within a
+// record.
+TEST(RecordBlocks, FileChangedWhileRead) {
   const auto list = [](int from, int count) {
     std::string bytes;
     for (int i = from; i < from + count; ++i) bytes += Record({std::to_string(i), "", "", "", ""});
@@ -185,7 +182,7 @@ TEST(BbsListReader, FileChangedWhileRead) {
     std::size_t change_after_read;
     std::function<void(const std::string& path)> change;
     std::size_t records;
-    int error;
+    std::size_t remainder;
   };
   const auto cut_to = [](off_t bytes) {
     return [bytes](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), bytes), 0); };
@@ -219,13 +216,13 @@ TEST(BbsListReader, FileChangedWhileRead) {
     for (std::size_t i = 0; i < out.records.size(); ++i) {
       EXPECT_EQ(out.records[i][0], std::to_string(i)) << c.name;
     }
-    EXPECT_EQ(out.error, c.error) << c.name;
+    EXPECT_EQ(out.remainder, c.remainder) << c.name;
   }
 }
 
 // The size is asked when the reading starts and when the position reaches
 // the size known, not for every block.
-TEST(BbsListReader, SizeAskedOnlyAtTheKnownEnd) {
+TEST(RecordBlocks, SizeAskedOnlyAtTheKnownEnd) {
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes += Record({std::to_string(i), "", "", "", ""});
   BoardDir dir;

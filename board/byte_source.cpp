@@ -1,9 +1,9 @@
-#include "bbslistc/byte_stream.h"
+#include "board/byte_source.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace bbslistc {
+namespace board {
 
 std::size_t MemorySource::Read(std::span<std::uint8_t> into) {
   const std::size_t count = std::min(into.size(), bytes_.size() - position_);
@@ -12,4 +12,4 @@ std::size_t MemorySource::Read(std::span<std::uint8_t> into) {
   return count;
 }
 
-}  // namespace bbslistc
+}  // namespace board
