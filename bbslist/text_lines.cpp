@@ -5,15 +5,17 @@
 #include <span>
 
 #include "bbslist/list_files.h"
+#include "console/model/control_chars.h"
 
 namespace bbslist {
 
 namespace {
 
 constexpr std::size_t kBufferBytes = 65536;
-constexpr char kLineEnd = '\n';
-constexpr char kCarriageReturn = '\r';
-constexpr char kNul = '\0';
+constexpr char kLineEnd = static_cast<char>(console::kLineFeed);
+// The shared control characters, as the chars a string_view holds.
+constexpr char kCarriageReturn = static_cast<char>(console::kCarriageReturn);
+constexpr char kNul = static_cast<char>(console::kNul);
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 // A text in which at least one byte in kNulShare is NUL is taken for

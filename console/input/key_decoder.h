@@ -9,7 +9,9 @@
 // bracketed pastes. On a UTF-8 terminal a character beyond ASCII arrives as
 // several bytes and becomes its code page 437 code (dropped when code page
 // 437 has no such character). The decoder does no I/O: its caller feeds it
-// bytes and tells it when no further byte came within TimeoutMs().
+// bytes and tells it when no further byte came within TimeoutMs(). The
+// sequence tables are key_sequences.h, the UTF-8 keys utf8_keys.h; this is
+// the state machine that finds where each key ends.
 //
 // Times:
 // - An ESC followed by nothing within kEscapeTimeoutMs is the Escape key.
