@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "bbslistc/fatal_report.h"
 #include "bbslistc/file_error.h"
 #include "bbslistc/line_reader.h"
 #include "board/file_names.h"
@@ -59,7 +60,7 @@ int Compiler::Run() {
     CloseFiles();
   } catch (const FileError& error) {
     // Any failure of a file operation but the checks' opens ends the run.
-    return console_.ReportFatalError(error.number, error.where);
+    return ReportFatalError(console_, error.number, error.where);
   }
   return console_.ExitProgram(console::kExitNormal);
 }

@@ -108,23 +108,14 @@ std::uint8_t Console::ExitProgram(std::uint8_t code) {
   return code;
 }
 
-std::string FatalErrorReport(std::uint8_t number, ErrorLocation where) {
-  char text[64];
-  std::snprintf(text, sizeof text, "Runtime error %03u at %04X:%04X.\r\n", unsigned{number},
-                unsigned{where.file}, unsigned{where.operation});
-  return text;
-}
-
-std::uint8_t Console::ReportFatalError(std::uint8_t number, ErrorLocation where) {
-  const std::string report = FatalErrorReport(number, where);
+void Console::WriteStandardOutput(std::string_view text) {
   if (display_.StandardOutputIsConsole()) {
-    for (char c : report) screen_.PutChar(static_cast<std::uint8_t>(c));
+    for (char c : text) screen_.PutChar(static_cast<std::uint8_t>(c));
     PlaceCursor();
   } else {
     PlaceCursor();
-    display_.WriteStandardOutput(report);
+    display_.WriteStandardOutput(text);
   }
-  return number;
 }
 
 void Console::Present() {

@@ -73,9 +73,10 @@ class Console final {
   // The end of a run: everything shown; returns code, which the run
   // returns to main as its exit code.
   [[nodiscard]] std::uint8_t ExitProgram(std::uint8_t code);
-  // "Runtime error NNN at FFFF:OOOO." CR LF on standard output; returns
-  // NNN, the exit code.
-  [[nodiscard]] std::uint8_t ReportFatalError(std::uint8_t number, ErrorLocation where);
+  // Text for standard output after everything shown so far: at the
+  // cursor, as console text, where standard output is the console; else
+  // written there, the screen left as it is (bbslistc's fatal report).
+  void WriteStandardOutput(std::string_view text);
 
   // For the screen effects: the registers of the colour table the cells
   // are drawn through. A change is shown by the next Present, in one write
@@ -164,8 +165,5 @@ class StartModes {
  private:
   Console& console_;
 };
-
-// The text of the fatal error report, CR LF included.
-std::string FatalErrorReport(std::uint8_t number, ErrorLocation where);
 
 }  // namespace console

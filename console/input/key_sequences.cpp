@@ -190,9 +190,9 @@ const KeypadEntry* FindKeypadCharacter(std::string_view canonical) {
 // The entry of a sorted table for canonical, if any.
 template <std::size_t N>
 const SequenceEntry* FindSequence(const SequenceEntry (&table)[N], std::string_view canonical) {
-  auto it = std::lower_bound(
-      std::begin(table), std::end(table), canonical,
-      [](const SequenceEntry& e, std::string_view s) { return e.sequence < s; });
+  auto it =
+      std::lower_bound(std::begin(table), std::end(table), canonical,
+                       [](const SequenceEntry& e, std::string_view s) { return e.sequence < s; });
   if (it == std::end(table) || it->sequence != canonical) return nullptr;
   return it;
 }
@@ -203,7 +203,6 @@ constexpr std::string_view kAltLetterRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVB
 constexpr std::uint8_t kAltLetterRowScan[] = {0x10, 0x1E, 0x2C};
 constexpr std::string_view kAltDigitRow = "1234567890-=";
 constexpr std::uint8_t kAltDigitRowScan = 0x78;
-
 
 // A parameter list of digits and semicolons, at most two numbers; empty
 // numbers count as absent. False for anything else (private markers,

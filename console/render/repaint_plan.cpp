@@ -17,9 +17,9 @@ constexpr int kBlanksOfTheirOwn = 8;
 // Below this many bytes the row-by-row plan is taken as it is.
 constexpr std::size_t kPenOrderMinBytes = 128;
 
-std::size_t PenChangeCost(const Pen* from, const Pen& to, const Spelling& spelling) {
+std::size_t PenChangeCost(const Pen* from, const Pen& to, const TerminalEncoding& encoding) {
   std::string sgr;
-  AppendPenChange(from, to, spelling.depth, spelling.bright, sgr);
+  AppendPenChange(from, to, encoding.depth, encoding.bright, sgr);
   return sgr.size();
 }
 
@@ -43,10 +43,10 @@ void Approach(ViewPainter& painter, int column, int row, const ShownCell* next,
   if (StandsAt(cursor, column, row)) return;
   const bool here = cursor.known && !cursor.pending_wrap && cursor.row == row;
   if (here && cursor.column < column) {
-    const Spelling& spelling = painter.spelling();
+    const TerminalEncoding& encoding = painter.encoding();
     const Pen* in_force = view.pen_known ? &view.pen : nullptr;
     std::size_t move = CheapestMove(cursor, column, row).size();
-    if (next != nullptr) move += PenChangeCost(in_force, WritePen(*next, in_force), spelling);
+    if (next != nullptr) move += PenChangeCost(in_force, WritePen(*next, in_force), encoding);
     // Any glyph will do for a cell painted later: a space in the pen in force.
     auto overdrawn = [later, row](int c, bool pen_known) {
       return later != nullptr && pen_known && later->Has(c, row);
@@ -69,7 +69,7 @@ void Approach(ViewPainter& painter, int column, int row, const ShownCell* next,
       pen_known = true;
     }
     if (next != nullptr && pen_known) {
-      rewrite += PenChangeCost(&pen, WritePen(*next, &pen), spelling);
+      rewrite += PenChangeCost(&pen, WritePen(*next, &pen), encoding);
     }
     if (rewrite <= move) {
       for (int c = cursor.column; c < column; ++c) {
@@ -89,7 +89,7 @@ namespace {
 
 void PaintRow(ViewPainter& painter, const ScreenCells& wanted, int row) {
   const TerminalView& view = painter.view();
-  const int visible_columns = painter.spelling().size.VisibleColumns();
+  const int visible_columns = painter.encoding().size.VisibleColumns();
   int column = 1;
   while (column <= visible_columns) {
     const ShownCell& want = CellAt(wanted, column, row);
@@ -100,7 +100,7 @@ void PaintRow(ViewPainter& painter, const ScreenCells& wanted, int row) {
     Approach(painter, column, row, &want);
     // A run of blanks of one background is erased where that is shorter
     // than writing it, on a terminal whose erase takes that background.
-    if (LooksBlank(want) && painter.spelling().back_colour_erase) {
+    if (LooksBlank(want) && painter.encoding().back_colour_erase) {
       auto same_blank = [&want](const ShownCell& cell) {
         return LooksBlank(cell) && cell.pen.background == want.pen.background;
       };
@@ -273,7 +273,7 @@ void PaintGroups(const std::vector<PenGroup>& groups, const ScreenCells& wanted,
       for (int c = run.column; c < run.column + run.length; ++c) later.Add(c, run.row);
     }
   }
-  const int visible_columns = painter.spelling().size.VisibleColumns();
+  const int visible_columns = painter.encoding().size.VisibleColumns();
   for (const PenGroup& group : groups) {
     for (const Run& run : group.runs) {
       // A blank run an earlier erase took in is done.
@@ -281,7 +281,7 @@ void PaintGroups(const std::vector<PenGroup>& groups, const ScreenCells& wanted,
       for (int c = run.column; c < run.column + run.length; ++c) later.Remove(c, run.row);
       const ShownCell& first = CellAt(wanted, run.column, run.row);
       Approach(painter, run.column, run.row, &first, &later);
-      const bool erase = group.blank && painter.spelling().back_colour_erase;
+      const bool erase = group.blank && painter.encoding().back_colour_erase;
       const int erased = erase ? ErasedLength(run, group, wanted, later, visible_columns) : 0;
       if (erased > 0) {
         painter.EraseCharacters(run.column, run.row, erased, first.pen);
@@ -302,31 +302,31 @@ void PaintGroups(const std::vector<PenGroup>& groups, const ScreenCells& wanted,
 
 }  // namespace
 
-void PlanByRows(const ScreenCells& wanted, const Spelling& spelling, const RowSet& rows,
+void PlanByRows(const ScreenCells& wanted, const TerminalEncoding& encoding, const RowSet& rows,
                 RepaintPlan& plan) {
-  ViewPainter painter(plan.view, plan.bytes, spelling);
-  for (int row = 1; row <= spelling.size.VisibleRows(); ++row) {
+  ViewPainter painter(plan.view, plan.bytes, encoding);
+  for (int row = 1; row <= encoding.size.VisibleRows(); ++row) {
     if (rows.Has(row)) PaintRow(painter, wanted, row);
   }
 }
 
-void PlanByPens(const ScreenCells& wanted, const Spelling& spelling, const RowSet& rows,
+void PlanByPens(const ScreenCells& wanted, const TerminalEncoding& encoding, const RowSet& rows,
                 RepaintPlan& plan) {
-  std::vector<PenGroup> groups = GroupRuns(plan.view, wanted, spelling.size, rows);
+  std::vector<PenGroup> groups = GroupRuns(plan.view, wanted, encoding.size, rows);
   OrderGroups(plan.view, groups);
-  ViewPainter painter(plan.view, plan.bytes, spelling);
+  ViewPainter painter(plan.view, plan.bytes, encoding);
   PaintGroups(groups, wanted, painter);
 }
 
 const RepaintPlan& RepaintPlanner::Plan(const TerminalView& from, const ScreenCells& wanted,
-                                        const Spelling& spelling, const RowSet& rows) {
+                                        const TerminalEncoding& encoding, const RowSet& rows) {
   StartPlan(from, rows, by_rows_);
-  PlanByRows(wanted, spelling, rows, by_rows_);
+  PlanByRows(wanted, encoding, rows, by_rows_);
   if (by_rows_.bytes.size() < kPenOrderMinBytes) return by_rows_;
   // A palette change recolours cells of a few colours all over the
   // screen: painting colour by colour may be shorter.
   StartPlan(from, rows, by_pens_);
-  PlanByPens(wanted, spelling, rows, by_pens_);
+  PlanByPens(wanted, encoding, rows, by_pens_);
   return by_pens_.bytes.size() < by_rows_.bytes.size() ? by_pens_ : by_rows_;
 }
 

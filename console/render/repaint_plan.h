@@ -24,7 +24,7 @@ void StartPlan(const TerminalView& from, const RowSet& rows, RepaintPlan& plan);
 // Row by row, left to right: each changed cell written where it is, runs
 // of blanks erased, short gaps of unchanged cells rewritten where that is
 // shorter than a cursor move. plan has been started (StartPlan).
-void PlanByRows(const ScreenCells& wanted, const Spelling& spelling, const RowSet& rows,
+void PlanByRows(const ScreenCells& wanted, const TerminalEncoding& encoding, const RowSet& rows,
                 RepaintPlan& plan);
 
 // Colour by colour: the changed cells grouped by their pens (runs of
@@ -34,7 +34,7 @@ void PlanByRows(const ScreenCells& wanted, const Spelling& spelling, const RowSe
 // later group paints may be written over on the way (a short gap is
 // crossed by spaces, an erase runs on across them). plan has been started
 // (StartPlan).
-void PlanByPens(const ScreenCells& wanted, const Spelling& spelling, const RowSet& rows,
+void PlanByPens(const ScreenCells& wanted, const TerminalEncoding& encoding, const RowSet& rows,
                 RepaintPlan& plan);
 
 // Puts the cursor on column/row: where it stands left of it in that row,
@@ -54,7 +54,7 @@ class RepaintPlanner {
   // colour-by-colour plan is not worked out for the smallest repaints).
   // Valid until the next call.
   const RepaintPlan& Plan(const TerminalView& from, const ScreenCells& wanted,
-                          const Spelling& spelling, const RowSet& rows);
+                          const TerminalEncoding& encoding, const RowSet& rows);
 
  private:
   RepaintPlan by_rows_;

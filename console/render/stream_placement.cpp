@@ -21,7 +21,7 @@ std::size_t StreamPlacement::Render(const std::vector<ScreenEvent>& events,
     switch (e.kind) {
       case ScreenEvent::Kind::kGlyph:
         painter.SetPen(codes.PenOf(e.attr));
-        painter.spelling().glyphs.Append(e.ch, out);
+        painter.encoding().glyphs.Append(e.ch, out);
         column_ = e.column + 1;  // from column 80 a wrap event follows
         row_ = e.row;
         break;
@@ -61,14 +61,14 @@ std::size_t StreamPlacement::Render(const std::vector<ScreenEvent>& events,
 
 void StreamPlacement::ClearToLineEnd(int column, ViewPainter& painter) {
   std::string& out = painter.out();
-  if (painter.spelling().back_colour_erase) {
+  if (painter.encoding().back_colour_erase) {
     AppendCsi(kColumns + 1 - column, kEch, out);
     return;
   }
   // An erase would show the terminal's default colours: spaces in the pen,
   // to the last column the terminal shows, then back to the column (the
   // return also ends a wrap pending in the terminal's last column).
-  const int last = painter.spelling().size.VisibleColumns();
+  const int last = painter.encoding().size.VisibleColumns();
   if (column > last) return;
   out.append(static_cast<std::size_t>(last + 1 - column), static_cast<char>(kSpace));
   out.push_back(static_cast<char>(kCarriageReturn));

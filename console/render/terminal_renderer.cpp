@@ -22,7 +22,7 @@ RenderOptions Normalised(RenderOptions options) {
 
 TerminalRenderer::TerminalRenderer(const RenderOptions& options)
     : options_(Normalised(options)),
-      spelling_{options_.depth,
+      encoding_{options_.depth,
                 options_.linux_console ? BrightForeground::kBold : BrightForeground::kAnsi,
                 GlyphEncoding(options_.utf8, options_.charset),
                 {},
@@ -47,17 +47,17 @@ void TerminalRenderer::SetCursorVisible(bool visible) {
 void TerminalRenderer::Render(const Screen& screen, const std::vector<ScreenEvent>& events,
                               const ColourTable& colours, TerminalSize size, std::string& out) {
   if (!options_.escapes) {
-    RenderPlainText(events, spelling_.glyphs, out);
+    RenderPlainText(events, encoding_.glyphs, out);
     return;
   }
-  spelling_.size = size;
+  encoding_.size = size;
   if (options_.linux_console) {
     // The cells keep their colour numbers; the palette shows the table.
     palette_.Send(colours, out);
   } else {
     codes_.Update(colours, options_.depth);
   }
-  ViewPainter painter(view_, out, spelling_);
+  ViewPainter painter(view_, out, encoding_);
   if (keypad_wanted_ && !keypad_sent_) {
     out += kKeypadTransmitOn;
     keypad_sent_ = true;
@@ -102,7 +102,7 @@ void TerminalRenderer::RenderScreen(const Screen& screen, const std::vector<Scre
     if (events[i].kind == ScreenEvent::Kind::kClearScreen) clear = &events[i];
     if (events[i].kind == ScreenEvent::Kind::kBell) ++bells;
   }
-  const TerminalSize size = spelling_.size;
+  const TerminalSize size = encoding_.size;
   const bool resized = size.columns != screen_size_.columns || size.rows != screen_size_.rows;
   const bool start = invalid_ || resized;
   if (start) {
@@ -121,10 +121,10 @@ void TerminalRenderer::RenderScreen(const Screen& screen, const std::vector<Scre
 
 void TerminalRenderer::Repaint(const Screen& screen, const ScreenEvent* clear, const RowSet& rows,
                                ViewPainter& painter) {
-  const TerminalSize size = spelling_.size;
+  const TerminalSize size = encoding_.size;
   if (!rows.Empty()) {
     WantedCells(screen, codes_, rows, wanted_);
-    const RepaintPlan* plan = &planner_.Plan(view_, wanted_, spelling_, rows);
+    const RepaintPlan* plan = &planner_.Plan(view_, wanted_, encoding_, rows);
     if (clear != nullptr) {
       // The model was cleared: erasing the terminal first and drawing the
       // rest may be shorter than the difference, and where the clear
@@ -132,9 +132,9 @@ void TerminalRenderer::Repaint(const Screen& screen, const ScreenEvent* clear, c
       kept_ = *plan;
       plan = &kept_;
       StartPlan(view_, rows, erased_);
-      ViewPainter eraser(erased_.view, erased_.bytes, spelling_);
+      ViewPainter eraser(erased_.view, erased_.bytes, encoding_);
       eraser.EraseDisplay(codes_.PenOf(clear->attr));
-      const RepaintPlan& rest = planner_.Plan(erased_.view, wanted_, spelling_, rows);
+      const RepaintPlan& rest = planner_.Plan(erased_.view, wanted_, encoding_, rows);
       if (erased_.bytes.size() + rest.bytes.size() < kept_.bytes.size()) {
         erased_.bytes += rest.bytes;
         CopyRows(rest.view, rows, erased_.view);

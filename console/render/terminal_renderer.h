@@ -100,7 +100,7 @@ class TerminalRenderer {
   void SendVisibility(bool before_drawing, std::string& out);
 
   RenderOptions options_;
-  Spelling spelling_;
+  TerminalEncoding encoding_;
   Placement placement_ = Placement::kStream;
   bool invalid_ = false;        // Invalidate was called: repaint all in screen mode
   TerminalSize screen_size_{};  // the terminal's size at the last screen render

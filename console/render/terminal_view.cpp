@@ -20,7 +20,7 @@ void CopyRows(const TerminalView& from, const RowSet& rows, TerminalView& to) {
 
 void ViewPainter::SetPen(const Pen& pen) {
   if (view_.pen_known && pen == view_.pen) return;
-  AppendPenChange(view_.pen_known ? &view_.pen : nullptr, pen, spelling_.depth, spelling_.bright,
+  AppendPenChange(view_.pen_known ? &view_.pen : nullptr, pen, encoding_.depth, encoding_.bright,
                   out_);
   view_.pen = pen;
   view_.pen_known = true;
@@ -47,10 +47,10 @@ void ViewPainter::Write(const ShownCell& cell, int column, int row) {
     out_.push_back(static_cast<char>(kSpace));
     view_.at(column, row) = ShownCell{kSpace, view_.pen, true};
   } else {
-    spelling_.glyphs.Append(cell.glyph, out_);
+    encoding_.glyphs.Append(cell.glyph, out_);
     view_.at(column, row) = cell;
   }
-  if (column >= spelling_.size.columns) {
+  if (column >= encoding_.size.columns) {
     // The terminal holds the cursor in its last column until the next glyph.
     view_.cursor = TerminalCursor{true, column, row, true};
   } else {
@@ -60,8 +60,8 @@ void ViewPainter::Write(const ShownCell& cell, int column, int row) {
 
 std::size_t ViewPainter::WriteCost(const ShownCell& cell, const Pen* in_force) const {
   std::string sgr;
-  AppendPenChange(in_force, WritePen(cell, in_force), spelling_.depth, spelling_.bright, sgr);
-  return sgr.size() + (LooksBlank(cell) ? 1 : spelling_.glyphs.Size(cell.glyph));
+  AppendPenChange(in_force, WritePen(cell, in_force), encoding_.depth, encoding_.bright, sgr);
+  return sgr.size() + (LooksBlank(cell) ? 1 : encoding_.glyphs.Size(cell.glyph));
 }
 
 void ViewPainter::EraseCharacters(int column, int row, int count, const Pen& pen) {
@@ -72,7 +72,7 @@ void ViewPainter::EraseCharacters(int column, int row, int count, const Pen& pen
 }
 
 void ViewPainter::EraseDisplay(const Pen& pen) {
-  if (spelling_.back_colour_erase) {
+  if (encoding_.back_colour_erase) {
     SetPen(BlankPen(pen));
   } else if (!view_.pen_known || view_.pen != kTerminalDefaultPen) {
     // The colours in force do not matter to such an erase; the default
@@ -84,8 +84,8 @@ void ViewPainter::EraseDisplay(const Pen& pen) {
   }
   out_ += kEraseDisplay;
   const Pen erased = ErasedCellPen();
-  const int visible_columns = spelling_.size.VisibleColumns();
-  const int visible_rows = spelling_.size.VisibleRows();
+  const int visible_columns = encoding_.size.VisibleColumns();
+  const int visible_rows = encoding_.size.VisibleRows();
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const bool visible = column <= visible_columns && row <= visible_rows;

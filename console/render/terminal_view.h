@@ -28,8 +28,10 @@ struct TerminalView {
 // Copies the cells of rows, the cursor and the pen from one view to another.
 void CopyRows(const TerminalView& from, const RowSet& rows, TerminalView& to);
 
-// How the bytes are spelt for this terminal, and its present size.
-struct Spelling {
+// The terminal's encoding of the picture: the colour depth, the bright
+// foregrounds, the glyphs' bytes, whether an erase colours cells, and the
+// present size.
+struct TerminalEncoding {
   ColourDepth depth = ColourDepth::kTrueColour;
   BrightForeground bright = BrightForeground::kAnsi;
   GlyphEncoding glyphs{true};
@@ -46,11 +48,11 @@ Pen WritePen(const ShownCell& cell, const Pen* in_force);
 
 class ViewPainter {
  public:
-  ViewPainter(TerminalView& view, std::string& out, const Spelling& spelling)
-      : view_(view), out_(out), spelling_(spelling) {}
+  ViewPainter(TerminalView& view, std::string& out, const TerminalEncoding& encoding)
+      : view_(view), out_(out), encoding_(encoding) {}
 
   TerminalView& view() { return view_; }
-  const Spelling& spelling() const { return spelling_; }
+  const TerminalEncoding& encoding() const { return encoding_; }
   std::string& out() { return out_; }
 
   void SetPen(const Pen& pen);
@@ -74,7 +76,7 @@ class ViewPainter {
  private:
   // The pen the cells an erase blanks show.
   Pen ErasedCellPen() const {
-    return spelling_.back_colour_erase ? ErasedPen(view_.pen) : kTerminalDefaultPen;
+    return encoding_.back_colour_erase ? ErasedPen(view_.pen) : kTerminalDefaultPen;
   }
   // The pen a blank of wanted's background is written or erased in: the
   // one in force with that background.
@@ -82,7 +84,7 @@ class ViewPainter {
 
   TerminalView& view_;
   std::string& out_;
-  const Spelling& spelling_;
+  const TerminalEncoding& encoding_;
 };
 
 }  // namespace console

@@ -112,22 +112,6 @@ TEST_F(ConsoleTest, StartConsoleClearsAPendingBreak) {
   EXPECT_NO_THROW(console.PutText("ok"));
 }
 
-TEST_F(ConsoleTest, FatalErrorReportFormat) {
-  EXPECT_EQ(FatalErrorReport(2, {1, 3}), "Runtime error 002 at 0001:0003.\r\n");
-  EXPECT_EQ(FatalErrorReport(162, {0xABCD, 0x00EF}), "Runtime error 162 at ABCD:00EF.\r\n");
-  terminal.standard_output_is_console = false;
-  EXPECT_EQ(console.ReportFatalError(101, {0x0002, 0x0004}), 101);
-  EXPECT_EQ(terminal.standard_output, "Runtime error 101 at 0002:0004.\r\n");
-}
-
-TEST_F(ConsoleTest, FatalErrorReportAtTheCursorWhenStandardOutputIsTheScreen) {
-  console.PutText("x");
-  EXPECT_EQ(console.ReportFatalError(2, {1, 3}), 2);
-  EXPECT_EQ(console.screen().cell(2, 1).ch, 'R');
-  EXPECT_EQ(console.CursorRow(), 2);
-  EXPECT_TRUE(terminal.standard_output.empty());
-}
-
 // The scoped hand-over of the terminal: for its lifetime the start modes
 // and what the renderer changed put back; afterwards the program's modes,
 // and the next Present repaints the whole screen.

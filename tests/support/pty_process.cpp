@@ -324,6 +324,20 @@ bool PtyProcess::WaitForOutput(std::string_view text, std::chrono::milliseconds 
                  timeout);
 }
 
+bool PtyProcess::WaitForOutputTimes(std::string_view text, std::size_t times,
+                                    std::chrono::milliseconds timeout) {
+  return WaitFor(
+      [text, times](const VtermScreen&, const std::string& raw) {
+        std::size_t count = 0;
+        for (std::size_t at = raw.find(text); at != std::string::npos && count < times;
+             at = raw.find(text, at + 1)) {
+          ++count;
+        }
+        return count >= times;
+      },
+      timeout);
+}
+
 bool PtyProcess::Reap(bool block) {
   if (exit_code_ != kStillRunning) return true;
   // Killed and reaped after a timeout: gone (waitpid(-1) would take any child).

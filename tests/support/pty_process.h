@@ -110,6 +110,10 @@ class PtyProcess {
                std::chrono::milliseconds timeout = 5s);
   // Pumps until the raw output contains text; false on timeout.
   bool WaitForOutput(std::string_view text, std::chrono::milliseconds timeout = 5s);
+  // Pumps until the raw output contains text at least times times (a line
+  // mode prompt written anew for each pass, say); false on timeout.
+  bool WaitForOutputTimes(std::string_view text, std::size_t times,
+                          std::chrono::milliseconds timeout = 5s);
 
   // Waits for the end and returns the exit code (128 + signal when killed
   // by one). On timeout the child is killed and kStillRunning returned.

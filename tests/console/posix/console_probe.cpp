@@ -55,7 +55,9 @@ int Run(console::TerminalMode mode, std::string_view action) {
   if (action == "fatal") {
     console.PutText("x");
     console.SetForeground(console::kLightRed);
-    return console.ReportFatalError(2, {0x0001, 0x0003});
+    // As bbslistc's fatal report: its text after the screen's.
+    console.WriteStandardOutput("Runtime error 002 at 0001:0003.\r\n");
+    return 2;
   }
   if (action == "keys") {
     console.PutText("keys:");

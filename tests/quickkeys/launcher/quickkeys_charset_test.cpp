@@ -229,16 +229,7 @@ TEST_F(QuickkeysCharsetTest, ADumbTerminalGetsALineModeMenuWithoutEscapes) {
     const std::size_t starts_before = RecordCount();
     PtyProcess process(Options(c.env));
     const auto prompts = [&](std::size_t n) {
-      return process.WaitFor(
-          [&](const VtermScreen&, const std::string& out) {
-            std::size_t count = 0;
-            for (std::size_t at = out.find("Any key!! [U] :"); at != std::string::npos;
-                 at = out.find("Any key!! [U] :", at + 1)) {
-              ++count;
-            }
-            return count >= n;
-          },
-          kFadeWait);
+      return process.WaitForOutputTimes("Any key!! [U] :", n, kFadeWait);
     };
     ASSERT_TRUE(prompts(1)) << "running " << process.Running() << "\n" << process.output();
     // Lines, not a staircase: the tty ends each line.

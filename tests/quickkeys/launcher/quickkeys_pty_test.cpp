@@ -568,16 +568,7 @@ TEST_F(QuickkeysTest, InLineModeAToolThatReadsTheKeyboardGetsTheTerminal) {
   options.argv = {"/bin/bash", "-m", "-c", std::string(QUICKKEYS) + "; echo ENDED $?"};
   PtyProcess process(options);
   const auto prompts = [&](std::size_t n) {
-    return process.WaitFor(
-        [&](const VtermScreen&, const std::string& out) {
-          std::size_t count = 0;
-          for (std::size_t at = out.find("Any key!! [U] :"); at != std::string::npos;
-               at = out.find("Any key!! [U] :", at + 1)) {
-            ++count;
-          }
-          return count >= n;
-        },
-        kFadeWait);
+    return process.WaitForOutputTimes("Any key!! [U] :", n, kFadeWait);
   };
   ASSERT_TRUE(prompts(1)) << Escaped(process.output());
   process.Send("u\r");
