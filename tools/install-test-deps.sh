@@ -4,16 +4,16 @@
 # (the terminal emulator the tests read screens with), GNU screen and the
 # terminfo entries of ncurses-term and kitty-terminfo (terminals the tests
 # run the programs in, or read the entries of),
-# clang with its runtime (the fuzz targets) and clang-format (the layout
-# check), mandoc (the man pages' check), gnumeric and LibreOffice Calc (the
-# spreadsheet round trips), the real terminals the key tests type at on
+# clang with its runtime (the fuzz targets), clang-format (the layout
+# check) and clang-tidy (the code check), mandoc (the man pages' check),
+# gnumeric and LibreOffice Calc (the spreadsheet round trips), the real terminals the key tests type at on
 # an X server of their own (Xvfb, xdotool, PuTTY's pterm, xterm, st, and a
 # font), and for the Linux console's test (tools/linux-console-test.sh)
 # qemu, a kernel, busybox and python3. Runs apt-get as root, or through
 # sudo.
 set -euo pipefail
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev clang
-  libclang-rt-14-dev clang-format gnumeric libreoffice-calc-nogui mandoc screen ncurses-term
+  libclang-rt-14-dev clang-format clang-tidy gnumeric libreoffice-calc-nogui mandoc screen ncurses-term
   kitty-terminfo xvfb xdotool pterm xterm stterm fonts-dejavu-core
   qemu-system-x86 linux-image-amd64 busybox-static python3)
 missing=()
