@@ -79,7 +79,7 @@ std::optional<std::uint8_t> Compiler::CheckInputs() {
   }
   listing_.Close();
 
-  PosixFile ansi_flag(kLocAnsiFlag, &console_.wait_points());
+  PosixFile ansi_flag(kLocAnsiFlag, &console_.cancellation_checks());
   if (ansi_flag.Open(FindEntry(directory_, kAnsiFlagName), kReadAccess) == 0) {
     mode_ = ListingMode::kAnsi;
   }

@@ -56,10 +56,10 @@ class Compiler {
   std::string header_path_;
   std::string footer_path_;
   // A signal that comes while one of them waits is examined by the console.
-  PosixFile bbs_list_{kLocBbsList, &console_.wait_points()};
-  PosixFile listing_{kLocListing, &console_.wait_points()};
-  PosixFile header_{kLocHeader, &console_.wait_points()};
-  PosixFile footer_{kLocFooter, &console_.wait_points()};
+  PosixFile bbs_list_{kLocBbsList, &console_.cancellation_checks()};
+  PosixFile listing_{kLocListing, &console_.cancellation_checks()};
+  PosixFile header_{kLocHeader, &console_.cancellation_checks()};
+  PosixFile footer_{kLocFooter, &console_.cancellation_checks()};
 };
 
 }  // namespace bbslistc

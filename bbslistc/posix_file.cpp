@@ -22,11 +22,11 @@ PosixFile::~PosixFile() {
 }
 
 void PosixFile::Examine() const {
-  if (wait_points_ == nullptr) return;
+  if (cancellation_checks_ == nullptr) return;
   if (regular_) {
-    wait_points_->ExamineTermination();
+    cancellation_checks_->ExamineTermination();
   } else {
-    wait_points_->ExamineBreakAndTermination();
+    cancellation_checks_->ExamineBreakAndTermination();
   }
 }
 

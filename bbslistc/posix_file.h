@@ -18,16 +18,17 @@
 
 #include "bbslistc/byte_stream.h"
 #include "bbslistc/report_location.h"
+#include "console/posix/cancellation_checks.h"
 #include "console/posix/error_number.h"
-#include "console/posix/wait_points.h"
 
 namespace bbslistc {
 
 class PosixFile final : public ByteSource, public ByteSink {
  public:
   // file_group: the file's group in the fatal error report (kLocBbsList...).
-  explicit PosixFile(std::uint16_t file_group, console::WaitPoints* wait_points = nullptr)
-      : file_group_(file_group), wait_points_(wait_points) {}
+  explicit PosixFile(std::uint16_t file_group,
+                     console::CancellationChecks* cancellation_checks = nullptr)
+      : file_group_(file_group), cancellation_checks_(cancellation_checks) {}
   ~PosixFile() override;
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -67,7 +68,7 @@ class PosixFile final : public ByteSource, public ByteSink {
   int OpenWaiting(const std::string& path, int flags) const;
 
   std::uint16_t file_group_;
-  console::WaitPoints* wait_points_;
+  console::CancellationChecks* cancellation_checks_;
   int fd_ = -1;
   bool regular_ = true;  // a regular file, which never makes a read or write wait
   dev_t device_ = 0;     // the open file's identity

@@ -23,7 +23,7 @@ Console::~Console() {
   display_.PrepareRestore({});
 }
 
-StartModes::~StartModes() {
+TerminalHandOver::~TerminalHandOver() {
   if (!TerminationPending()) console_.TakeBackTerminal();
 }
 
@@ -72,7 +72,7 @@ void Console::NewLine() {
 void Console::ExamineJobControl() {
   if (TerminationPending()) return;
   if (TakeStop()) {
-    const StartModes stopped(*this);
+    const TerminalHandOver stopped(*this);
     StopProgram();
   } else if (TakeContinue()) {
     TakeBackTerminal();

@@ -11,14 +11,14 @@
 #include "console/model/screen.h"
 #include "console/model/short_string.h"
 #include "console/platform/terminal.h"
+#include "console/posix/cancellation_checks.h"
 #include "console/posix/error_number.h"
-#include "console/posix/wait_points.h"
 #include "console/render/terminal_renderer.h"
 
 namespace console {
 
 // The console lends its examinations to waits elsewhere through
-// wait_points() rather than being a WaitPoints itself: a class without
+// cancellation_checks() rather than being a CancellationChecks itself: a class without
 // virtual functions, whose member accesses UndefinedBehaviorSanitizer has
 // no dynamic type to check for, on a path taken for every character.
 class Console final {
@@ -69,7 +69,7 @@ class Console final {
   void ExamineTermination();
   // The console's examinations for a wait outside it (a file, a clock):
   // ExamineTermination, and ExamineBreak as at the end of a write.
-  WaitPoints& wait_points() { return wait_points_; }
+  CancellationChecks& cancellation_checks() { return cancellation_checks_; }
   // The end of a run: everything shown; returns code, which the run
   // returns to main as its exit code.
   [[nodiscard]] std::uint8_t ExitProgram(std::uint8_t code);
@@ -112,8 +112,8 @@ class Console final {
   Attribute attribute() const { return screen_.attribute(); }
 
  private:
-  friend class StartModes;
-  class Waits final : public WaitPoints {
+  friend class TerminalHandOver;
+  class Waits final : public CancellationChecks {
    public:
     explicit Waits(Console& console) : console_(console) {}
     void ExamineTermination() override { console_.ExamineTermination(); }
@@ -142,7 +142,7 @@ class Console final {
   std::string out_;
   std::string prepared_restore_;  // the restore sequence the display was last given
   std::uint32_t hand_overs_ = 0;
-  Waits wait_points_{*this};
+  Waits cancellation_checks_{*this};
 };
 
 // While it lives the terminal is as at the program's start, for a child
@@ -151,12 +151,12 @@ class Console final {
 // modes come back and the next Present repaints from scratch, unless a
 // termination request came meanwhile: the program then ends in the start
 // modes, writing nothing more.
-class StartModes {
+class TerminalHandOver {
  public:
-  explicit StartModes(Console& console) : console_(console) { console_.HandOverTerminal(); }
-  ~StartModes();
-  StartModes(const StartModes&) = delete;
-  StartModes& operator=(const StartModes&) = delete;
+  explicit TerminalHandOver(Console& console) : console_(console) { console_.HandOverTerminal(); }
+  ~TerminalHandOver();
+  TerminalHandOver(const TerminalHandOver&) = delete;
+  TerminalHandOver& operator=(const TerminalHandOver&) = delete;
 
   // The controlling terminal's descriptor, for a child to be made its
   // foreground process group meanwhile; -1 when there is none.

@@ -26,7 +26,8 @@ constexpr unsigned long kLeastTimerSlackNs = 1;
 
 }  // namespace
 
-MonotonicClock::MonotonicClock(WaitPoints* wait_points) : wait_points_(wait_points) {
+MonotonicClock::MonotonicClock(CancellationChecks* cancellation_checks)
+    : cancellation_checks_(cancellation_checks) {
 #ifdef __linux__
   prctl(PR_SET_TIMERSLACK, kLeastTimerSlackNs, 0, 0, 0);
 #endif
@@ -44,7 +45,7 @@ void MonotonicClock::DelayMs(std::uint16_t ms) {
   }
   const SignalHold hold(HeldSignalSet());
   for (;;) {
-    if (wait_points_ != nullptr) wait_points_->ExamineTermination();
+    if (cancellation_checks_ != nullptr) cancellation_checks_->ExamineTermination();
     if (TerminationPending()) throw ProgramExit{kExitBreak};
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "console/posix/wait_points.h"
+#include "console/posix/cancellation_checks.h"
 
 namespace console {
 
@@ -32,16 +32,16 @@ class MonotonicClock final : public Clock {
   // Where the platform lets a process choose it (Linux), the slack the
   // kernel may add to a timed sleep is set to its least, so that a wait
   // ends as soon after its deadline as the platform allows.
-  // wait_points: what acts on a stop request and a termination request
+  // cancellation_checks: what acts on a stop request and a termination request
   // that comes while the wait waits (the console); without one, a
   // termination request ends the program and a stop waits for the next
   // examination.
-  explicit MonotonicClock(WaitPoints* wait_points = nullptr);
+  explicit MonotonicClock(CancellationChecks* cancellation_checks = nullptr);
   void DelayMs(std::uint16_t ms) override;
   std::chrono::microseconds Now() const override;
 
  private:
-  WaitPoints* wait_points_;
+  CancellationChecks* cancellation_checks_;
 };
 
 }  // namespace console

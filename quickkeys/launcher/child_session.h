@@ -2,7 +2,7 @@
 // lives the program steps aside as system(3) does: the terminal is in the
 // modes it had when the program started, with the cursor shown, its
 // default shape and the default colours, as a program started from the
-// shell expects it (console::StartModes); the break signals are ignored by
+// shell expects it (console::TerminalHandOver); the break signals are ignored by
 // the program so that a break reaches the child alone, and an ending
 // signal sent from outside is a termination request, which the program
 // passes on to the child (console::SignalHandlers::ChildRun). The child is
@@ -38,7 +38,7 @@ class ChildSession {
 
  private:
   const console::SignalHandlers& handlers_;
-  std::optional<console::StartModes> start_modes_;
+  std::optional<console::TerminalHandOver> start_modes_;
   std::optional<console::SignalHandlers::ChildRun> child_run_;
 };
 

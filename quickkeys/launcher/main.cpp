@@ -45,7 +45,7 @@ int main() {
     quickkeys::coded_text::AnsiInterpreter interpreter(console);
     quickkeys::coded_text::CodedWriter writer(console, interpreter);
     console::Keyboard keyboard(console, terminal);
-    console::MonotonicClock clock(&console.wait_points());
+    console::MonotonicClock clock(&console.cancellation_checks());
     quickkeys::effects::Palette palette(console, clock);
     quickkeys::launcher::ToolLauncher tools(console, writer, handlers, environ);
     quickkeys::launcher::MainMenu menu(console, writer, keyboard, palette, tools);

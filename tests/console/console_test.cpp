@@ -115,7 +115,7 @@ TEST_F(ConsoleTest, StartConsoleClearsAPendingBreak) {
 // The scoped hand-over of the terminal: for its lifetime the start modes
 // and what the renderer changed put back; afterwards the program's modes,
 // and the next Present repaints the whole screen.
-TEST(StartModes, HandsTheTerminalOverForItsScopeAndRepaintsAfter) {
+TEST(TerminalHandOver, HandsTheTerminalOverForItsScopeAndRepaintsAfter) {
   FakeTerminal terminal;
   Console console(terminal, RenderOptions{}, nullptr, &terminal);
   console.StartConsole();
@@ -124,7 +124,7 @@ TEST(StartModes, HandsTheTerminalOverForItsScopeAndRepaintsAfter) {
   console.PutText("x");
   terminal.written.clear();
   {
-    const StartModes handed_over(console);
+    const TerminalHandOver handed_over(console);
     EXPECT_EQ(terminal.switches, std::vector<std::string>{"suspend"});
     EXPECT_EQ(terminal.written, "\x1b[0m\x1b[?25h");
   }
@@ -137,7 +137,7 @@ TEST(StartModes, HandsTheTerminalOverForItsScopeAndRepaintsAfter) {
 
 // A program that reads keys: keypad transmit mode off for the time of the
 // hand-over, on again with the first Present after it.
-TEST(StartModes, TheKeypadModeIsOffWhileTheTerminalIsHandedOver) {
+TEST(TerminalHandOver, TheKeypadModeIsOffWhileTheTerminalIsHandedOver) {
   FakeTerminal terminal;
   RenderOptions options;
   options.keypad_transmit = true;
@@ -148,7 +148,7 @@ TEST(StartModes, TheKeypadModeIsOffWhileTheTerminalIsHandedOver) {
   EXPECT_TRUE(terminal.written.starts_with("\x1b[?1h\x1b=")) << terminal.written;
   terminal.written.clear();
   {
-    const StartModes handed_over(console);
+    const TerminalHandOver handed_over(console);
     EXPECT_EQ(terminal.written, "\x1b[0m\x1b[?1l\x1b>");
   }
   terminal.written.clear();
@@ -159,7 +159,7 @@ TEST(StartModes, TheKeypadModeIsOffWhileTheTerminalIsHandedOver) {
 // On the Linux console the palette carries the fade: once an entry was
 // set, the restore for an ending signal, the hand-over and the end reset
 // it, and after the hand-over every entry is sent again.
-TEST(StartModes, TheLinuxConsolesPaletteIsResetWhileTheTerminalIsHandedOver) {
+TEST(TerminalHandOver, TheLinuxConsolesPaletteIsResetWhileTheTerminalIsHandedOver) {
   FakeTerminal terminal;
   RenderOptions options;
   options.linux_console = true;
@@ -181,7 +181,7 @@ TEST(StartModes, TheLinuxConsolesPaletteIsResetWhileTheTerminalIsHandedOver) {
     EXPECT_EQ(terminal.prepared_restore, "\x1b[0m\x1b]R");
     terminal.written.clear();
     {
-      const StartModes handed_over(console);
+      const TerminalHandOver handed_over(console);
       EXPECT_EQ(terminal.written, "\x1b[0m\x1b]R");
       EXPECT_EQ(terminal.prepared_restore, "");
     }

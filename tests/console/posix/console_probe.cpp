@@ -95,7 +95,7 @@ int Run(console::TerminalMode mode, std::string_view action) {
     return Overflow(static_cast<int>(action.size()));
   }
   if (action == "delay") {
-    console::MonotonicClock clock(&console.wait_points());
+    console::MonotonicClock clock(&console.cancellation_checks());
     console.PutText("waiting");
     console.NewLine();
     clock.DelayMs(65535);

@@ -1,15 +1,16 @@
-// What a program does with the signals that came while it waited for
-// something other than the terminal's keys: a file that may never be
-// ready (a FIFO without a writer, a device), a read that may never end.
+// The cancellation checks: what a program does with the signals that came
+// while it waited for something other than the terminal's keys: a file
+// that may never be ready (a FIFO without a writer, a device), a read that
+// may never end.
 // The console implements it; the file layer calls it whenever such a wait
 // is cut short by a signal, and before each block it reads.
 #pragma once
 
 namespace console {
 
-class WaitPoints {
+class CancellationChecks {
  public:
-  virtual ~WaitPoints() = default;
+  virtual ~CancellationChecks() = default;
   // A termination request ends the program (ProgramExit 255, nothing
   // written). A pending break stays pending for the next examination.
   virtual void ExamineTermination() = 0;
