@@ -7,5 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 CXX=clang++ cmake -S . -B build-tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=OFF \
   -DBUILD_BENCHMARKS=OFF >/dev/null
+# clang-tidy counts on standard error the warnings it suppresses in the
+# system headers ("N warnings generated."): only its findings are shown.
 git ls-files -- '*.cpp' ':!tests/**' ':!fuzz/**' ':!bench/**' ':!tools/**' |
-  xargs -P "$(nproc)" -n 4 clang-tidy -p build-tidy --quiet
+  xargs -P "$(nproc)" -n 4 clang-tidy -p build-tidy --quiet 2>&1 |
+  { grep -v -E '^[0-9]+ warnings? generated\.$' || true; }
