@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -106,6 +107,14 @@ class QuickkeysInScreen : public ::testing::TestWithParam<ScreenCase> {
                           std::string(GetParam().term) + "\n");
     screen_dir_.MakeDirectory("sockets");
     screen_dir_.Chmod("sockets", 0700);
+  }
+  // screen runs the session in a server process of its own, which outlives
+  // the client the test started; it is ended here (before its socket's
+  // directory goes), so that no test leaves a process behind.
+  ~QuickkeysInScreen() override {
+    const std::string quit = "SCREENDIR='" + screen_dir_.PathOf("sockets") + "' " + kScreen +
+                             " -S quickkeys-test -X quit >/dev/null 2>&1";
+    (void)std::system(quit.c_str());
   }
 
   // screen with one window: quickkeys, its exit code noted in a file, then
