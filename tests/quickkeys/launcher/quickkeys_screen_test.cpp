@@ -114,7 +114,8 @@ class QuickkeysInScreen : public ::testing::TestWithParam<ScreenCase> {
   ~QuickkeysInScreen() override {
     const std::string quit = "SCREENDIR='" + screen_dir_.PathOf("sockets") + "' " + kScreen +
                              " -S quickkeys-test -X quit >/dev/null 2>&1";
-    (void)std::system(quit.c_str());
+    // A session that has ended already is no failure.
+    [[maybe_unused]] const int status = std::system(quit.c_str());
   }
 
   // screen with one window: quickkeys, its exit code noted in a file, then
