@@ -99,6 +99,10 @@ class RemovalOnCrashSignal : public ::testing::Test {
 
 TEST_F(RemovalOnCrashSignal, SentFromOutsideRemovesTheFile) {
   for (int signo : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
+    // A user-mode emulator (qemu for the foreign builds) takes the host's
+    // SIGSEGV and SIGBUS for its own memory faults first, and may pass one
+    // that was sent on to the program as a fault of the program's.
+    if (kUnderEmulator && (signo == SIGSEGV || signo == SIGBUS)) continue;
     const test_support::ScratchDir dir("removal");
     const int status = RunChild(dir, Ending::kSentByParent, signo);
     if (test_support::SanitizerReports(signo)) {
