@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "tests/support/sanitizer.h"
@@ -88,6 +89,25 @@ int RunChild(const test_support::ScratchDir& dir, Ending ending, int signo) {
   return status;
 }
 
+// A user-mode emulator (qemu-s390x) itself now and then dies of SIGSEGV
+// while it delivers a signal to the program, before the program's handler
+// runs. Such an end says nothing of the program, so under an emulator the
+// case runs again; a program that is wrong fails every time.
+constexpr int kEmulatorAttempts = 5;
+
+// The child's status, and the file's content if it is left.
+int RunChildRetried(Ending ending, int signo, std::optional<std::string>* file_after) {
+  for (int attempt = 1;; ++attempt) {
+    const test_support::ScratchDir dir("removal");
+    const int status = RunChild(dir, ending, signo);
+    const bool emulator_died =
+        kUnderEmulator && signo != SIGSEGV && WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
+    if (emulator_died && attempt < kEmulatorAttempts) continue;
+    *file_after = dir.Exists(kTemporary) ? std::optional(dir.Read(kTemporary)) : std::nullopt;
+    return status;
+  }
+}
+
 class RemovalOnCrashSignal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,14 +123,15 @@ TEST_F(RemovalOnCrashSignal, SentFromOutsideRemovesTheFile) {
     // SIGSEGV and SIGBUS for its own memory faults first, and may pass one
     // that was sent on to the program as a fault of the program's.
     if (kUnderEmulator && (signo == SIGSEGV || signo == SIGBUS)) continue;
-    const test_support::ScratchDir dir("removal");
-    const int status = RunChild(dir, Ending::kSentByParent, signo);
+    std::optional<std::string> file_after;
+    const int status = RunChildRetried(Ending::kSentByParent, signo, &file_after);
     if (test_support::SanitizerReports(signo)) {
-      EXPECT_TRUE(WIFEXITED(status)) << strsignal(signo);
+      EXPECT_TRUE(WIFEXITED(status)) << strsignal(signo) << ", status " << status;
     } else {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo) << strsignal(signo);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo)
+          << strsignal(signo) << ", status " << status;
     }
-    EXPECT_FALSE(dir.Exists(kTemporary)) << strsignal(signo);
+    EXPECT_EQ(file_after, std::nullopt) << strsignal(signo);
   }
 }
 
@@ -125,8 +146,8 @@ TEST_F(RemovalOnCrashSignal, RealFaultKeepsTheFile) {
     // SIGFPE whose code reads as sent), so a processor's fault cannot be
     // made there; the abort still can.
     if (kUnderEmulator && c.ending == Ending::kTrap) continue;
-    const test_support::ScratchDir dir("removal");
-    const int status = RunChild(dir, c.ending, 0);
+    std::optional<std::string> file_after;
+    const int status = RunChildRetried(c.ending, 0, &file_after);
     ASSERT_TRUE(WIFSIGNALED(status)) << c.name << " status " << status;
     const int signo = WTERMSIG(status);
     if (c.ending == Ending::kAbort) {
@@ -135,7 +156,7 @@ TEST_F(RemovalOnCrashSignal, RealFaultKeepsTheFile) {
       // An illegal instruction on most processors, a breakpoint on some.
       EXPECT_TRUE(signo == SIGILL || signo == SIGTRAP) << c.name << ": " << strsignal(signo);
     }
-    EXPECT_EQ(dir.Read(kTemporary), "records") << c.name;
+    EXPECT_EQ(file_after, std::optional<std::string>("records")) << c.name;
   }
 }
 
