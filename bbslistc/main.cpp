@@ -28,12 +28,13 @@ int main() {
     // A dumb terminal, or none named, is used as plain streams. A terminal
     // that hangs up without a SIGHUP for the run (a background job) costs
     // the banner, not the listing.
-    console::PosixTerminal terminal(console::PlainTerminalFromEnvironment()
+    const console::LocaleEnvironment locale = console::ReadLocaleEnvironment();
+    console::PosixTerminal terminal(console::IsPlainTerminal(locale.term)
                                         ? console::TerminalMode::kStandardStreams
                                         : console::TerminalMode::kOutput,
                                     console::HangUp::kCarriesOn);
     console::Console console(terminal,
-                             console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+                             console::RenderOptionsFromEnvironment(terminal.IsTerminal(), locale));
     bbslistc::Compiler compiler(console);
     return compiler.Run();
   });

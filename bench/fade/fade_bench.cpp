@@ -140,7 +140,9 @@ int RunChild(ScreenKind kind, int report_fd) {
   console::PosixTerminal real(console::TerminalMode::kRawKeys);
   console::SignalHandlers handlers;
   CountingTerminal terminal(real);
-  console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()),
+  console::Console console(terminal,
+                           console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
+                                                                 console::ReadLocaleEnvironment()),
                            &real, &real);
   console.StartConsole();
   quickkeys::coded_text::AnsiInterpreter interpreter(console);

@@ -128,18 +128,16 @@ ByteCharset ByteCharsetOf(const CharsetChoice& choice) {
   return RawCp437Charset();
 }
 
-RenderOptions RenderOptionsFromEnvironment(bool is_terminal, const TerminalEntry& entry) {
-  const LocaleEnvironment locale = ReadLocaleEnvironment();
+RenderOptions RenderOptionsFromEnvironment(bool is_terminal, const LocaleEnvironment& locale,
+                                           const TerminalEntry& entry) {
   const char* colorterm = std::getenv("COLORTERM");
   return ChooseRenderOptions(is_terminal, locale, colorterm != nullptr ? colorterm : "", entry,
                              ByteCharsetOf(ChooseCharset(locale)));
 }
 
-RenderOptions RenderOptionsFromEnvironment(bool is_terminal) {
-  return RenderOptionsFromEnvironment(is_terminal,
+RenderOptions RenderOptionsFromEnvironment(bool is_terminal, const LocaleEnvironment& locale) {
+  return RenderOptionsFromEnvironment(is_terminal, locale,
                                       is_terminal ? TerminalEntryOfEnvironment() : TerminalEntry{});
 }
-
-bool PlainTerminalFromEnvironment() { return IsPlainTerminal(ReadLocaleEnvironment().term); }
 
 }  // namespace console

@@ -24,16 +24,14 @@ ByteCharset ConvertedCharset(const std::string& codeset);
 // bytes for UTF-8, which uses none of them).
 ByteCharset ByteCharsetOf(const CharsetChoice& choice);
 
-// ChooseRenderOptions for the environment as read here, and TERM's
-// terminfo entry as read (terminal_description.h).
-RenderOptions RenderOptionsFromEnvironment(bool is_terminal, const TerminalEntry& entry);
+// ChooseRenderOptions for the locale as read (ReadLocaleEnvironment, once
+// per program), COLORTERM as read here, and TERM's terminfo entry as read
+// (terminal_description.h).
+RenderOptions RenderOptionsFromEnvironment(bool is_terminal, const LocaleEnvironment& locale,
+                                           const TerminalEntry& entry);
 // The same with TERM's entry read here, on a terminal only: without one
 // no escape is sent, so nothing of the entry is needed (a run into a file
 // or a pipe, bbslistc's from cron, does not read the database).
-RenderOptions RenderOptionsFromEnvironment(bool is_terminal);
-
-// IsPlainTerminal for the TERM of the environment (read as the render
-// options read it, LC_CTYPE set from the environment on the way).
-bool PlainTerminalFromEnvironment();
+RenderOptions RenderOptionsFromEnvironment(bool is_terminal, const LocaleEnvironment& locale);
 
 }  // namespace console

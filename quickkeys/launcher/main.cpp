@@ -36,12 +36,13 @@ int main() {
   return console::ProgramMain([&handlers] {
     // A dumb terminal, or none named, is used as plain streams.
     // Once the terminal has hung up there is nothing left to do.
-    console::PosixTerminal terminal(console::PlainTerminalFromEnvironment()
+    const console::LocaleEnvironment locale = console::ReadLocaleEnvironment();
+    console::PosixTerminal terminal(console::IsPlainTerminal(locale.term)
                                         ? console::TerminalMode::kStandardStreams
                                         : console::TerminalMode::kRawKeys,
                                     console::HangUp::kEndsTheProgram);
     console::Console console(terminal,
-                             console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+                             console::RenderOptionsFromEnvironment(terminal.IsTerminal(), locale));
     quickkeys::coded_text::AnsiInterpreter interpreter(console);
     quickkeys::coded_text::CodedWriter writer(console, interpreter);
     console::Keyboard keyboard(console, terminal);

@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
   {
     console::PosixTerminal terminal(console::TerminalMode::kRawKeys);
     console::SignalHandlers handlers;
-    console::Console console(terminal,
-                             console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+    console::Console console(
+        terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
+                                                        console::ReadLocaleEnvironment()));
     console::Keyboard keyboard(console, terminal);
     console::MonotonicClock clock;
     try {

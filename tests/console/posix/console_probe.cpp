@@ -37,7 +37,8 @@ int Overflow(int depth) {
 
 int Run(console::TerminalMode mode, std::string_view action) {
   console::PosixTerminal terminal(mode);
-  console::Console console(terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal()));
+  console::Console console(terminal, console::RenderOptionsFromEnvironment(
+                                         terminal.IsTerminal(), console::ReadLocaleEnvironment()));
   console.StartConsole();
   if (action == "normal") {
     console.PutText("hello");

@@ -142,7 +142,8 @@ TEST(RenderOptionsFromEnvironment, TheLinuxConsoleDrawsThroughItsPalette) {
   for (const auto& c : cases) {
     setenv("TERM", c.term, 1);
     setenv("COLORTERM", "truecolor", 1);
-    const RenderOptions options = RenderOptionsFromEnvironment(true, kXterm);
+    const RenderOptions options =
+        RenderOptionsFromEnvironment(true, ReadLocaleEnvironment(), kXterm);
     EXPECT_EQ(options.linux_console, c.linux_console) << c.term;
     EXPECT_EQ(options.depth, c.depth) << c.term;
   }
