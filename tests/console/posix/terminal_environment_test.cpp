@@ -11,12 +11,13 @@
 #include <string>
 
 #include "console/model/cp437.h"
+#include "tests/support/terminal_entries.h"
 
 namespace console {
 namespace {
 
-constexpr const char* kAsciiCodeset = "ANSI_X3.4-1968";  // the C locale's
-constexpr TerminalEntry kXterm{true, false, 8, true};    // xterm, putty, linux
+using test_support::kAsciiCodeset;
+using test_support::kXterm;
 
 bool PrintableByte(std::uint8_t b) { return b >= 0x20 && b != 0x7F && !(b >= 0x80 && b <= 0x9F); }
 

@@ -8,11 +8,12 @@
 #include <string>
 
 #include "console/model/cp437.h"
+#include "tests/support/terminal_entries.h"
 
 namespace console {
 namespace {
 
-constexpr const char* kAsciiCodeset = "ANSI_X3.4-1968";  // the C locale's
+using test_support::kAsciiCodeset;
 
 TEST(Charset, ChoiceFromTheEnvironment) {
   struct Case {

@@ -8,22 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/terminal_entries.h"
+
 namespace console {
 namespace {
 
-// Entries as the terminfo database has them (tests/console/posix reads
-// the real ones): the flags and colors that the decision looks at.
-constexpr TerminalEntry kNoEntry{};
-constexpr TerminalEntry kKitty{true, true, 256, false};        // xterm-kitty: Tc
-constexpr TerminalEntry kAlacritty{true, false, 256, true};    // alacritty
-constexpr TerminalEntry kDirect{true, true, 0x1000000, true};  // xterm-direct: RGB
-constexpr TerminalEntry kXterm256{true, false, 256, true};     // xterm-256color
-constexpr TerminalEntry kXterm{true, false, 8, true};          // xterm, putty, linux
-constexpr TerminalEntry kScreen{true, false, 8, false};        // screen
-constexpr TerminalEntry kScreen256{true, false, 256, false};   // screen-256color, tmux-256color
-constexpr TerminalEntry kNoColour{true, false, kNoColours, false};  // vt100
-constexpr TerminalEntry k88{true, false, 88, true};                 // xterm-88color
-constexpr TerminalEntry kAnsi{true, false, 8, false};               // ansi, pcansi
+using namespace test_support;  // the terminfo entries
 
 TEST(ChooseColourDepth, ColortermThenPcNamesThenTheEntryThenTheName) {
   const struct {
