@@ -38,26 +38,18 @@ inline void PutRun(std::uint8_t*& p, const std::uint8_t* run_bytes) {
   p += kRuns.size[kRun];
 }
 
-// The value of field kField, straight from the record; p moves past the
-// characters the field shows (its length byte, cut at the room). A value of up to 16
-// or 32 characters is copied in one or two moves, a longer one with its
-// whole room: most values are short, and the fewer stores outweigh the
-// branch even when the lengths vary at random.
+// The value of field kField, straight from the record: its whole room is
+// copied, and p moves past the characters the field shows (its length
+// byte, cut at the room); the bytes copied past them land where the next
+// piece is written. No branch on the length: values of random lengths
+// make such a branch a coin toss, and its mispredictions cost more than
+// the stores it saves (a list of random values: 17 ns a record against 30
+// with one or two moves for short values, bench/bbslistc/writer_bench.cpp).
 template <std::size_t kField>
 inline void PutValue(std::uint8_t*& p, const std::uint8_t* record) {
   constexpr FieldLayout kLayout = kFieldLayouts[kField];
-  constexpr std::size_t kShort = 16;
-  static_assert(2 * kShort <= kLayout.capacity(), "the short copies stay inside the room");
-  const std::uint8_t* const value = record + kLayout.offset + 1;
-  const std::size_t length = kLayout.Length(record[kLayout.offset]);
-  if (length <= kShort) {
-    CopyFixed<kShort>(p, value);
-  } else if (length <= 2 * kShort) {
-    CopyFixed<2 * kShort>(p, value);
-  } else {
-    CopyFixed<kLayout.capacity()>(p, value);
-  }
-  p += length;
+  CopyFixed<kLayout.capacity()>(p, record + kLayout.offset + 1);
+  p += kLayout.Length(record[kLayout.offset]);
 }
 
 // One record block and its separator at p; returns the position after them.

@@ -6,13 +6,13 @@
 // tests/support/listing/reference_listing.h: each record read through
 // BbsRecord, each field's label, value, value end and CR LF appended from
 // the literals of listing_templates.h, then the separator's lines. The
-// tests hold this writer to it byte for byte. The fast version here exists because the
-// records are nearly all of the run's own work: they are written straight
-// from the reader's buffer, the constant text as the packed runs of
-// board_runs.h and each value in one to three fixed-size copies, with one
-// room check per record (BlockWriter::PutSteps). That keeps bbslistc
-// within about a tenth of a bare read and write of the same bytes
-// (bench/bbslistc/run.sh).
+// tests hold this writer to it byte for byte. The fast version here
+// exists because the records are nearly all of the run's own work: they
+// are written straight from the reader's buffer, the constant text as the
+// packed runs of board_runs.h and each value with its whole room in
+// fixed-size copies, without a branch on its length, with one room check
+// per record (BlockWriter::PutSteps). That keeps bbslistc within about a
+// tenth of a bare read and write of the same bytes (bench/bbslistc/run.sh).
 #pragma once
 
 #include <cstddef>

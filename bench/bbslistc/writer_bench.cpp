@@ -1,7 +1,9 @@
 // bbslistc's own work alone: the record blocks and separators of a list,
 // written from memory into a sink that drops them, a read block at a time
-// from the same in-cache block, in both forms. Reports the best of 30
-// passes per record.
+// through the whole list, in both forms. Reports the best of 30 passes per
+// record. The blocks are taken in turn, not one block again and again: a
+// branch predictor learns the lengths of one block's values, and would
+// show a writer that branches on them faster than it runs on a real list.
 //   writer_bench LIST
 #include <algorithm>
 #include <chrono>
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
       bbslistc::ListingWriter writer(sink, mode);
       const auto start = std::chrono::steady_clock::now();
       for (std::size_t done = 0; done < list.size(); done += block) {
-        writer.WriteBoards(std::span(list).first(std::min(block, list.size() - done)));
+        writer.WriteBoards(std::span(list).subspan(done, std::min(block, list.size() - done)));
       }
       writer.Flush();
       best = std::min(
