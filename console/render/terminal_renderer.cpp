@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "console/render/control_sequences.h"
 #include "console/render/plain_text.h"
@@ -28,12 +29,15 @@ TerminalRenderer::TerminalRenderer(const RenderOptions& options)
                 {},
                 options_.back_colour_erase} {
   if (options_.linux_console) codes_.SetColourNumbers();
+  if (options_.escapes) copies_ = std::make_unique<ScreenCopies>();
 }
 
 void TerminalRenderer::Invalidate() {
   invalid_ = true;
-  view_.pen_known = false;
-  view_.cursor.known = false;
+  if (copies_) {
+    copies_->view.pen_known = false;
+    copies_->view.cursor.known = false;
+  }
   sent_visibility_ = Visibility::kUnset;
   keypad_sent_ = false;
   paste_sent_ = false;
@@ -57,7 +61,8 @@ void TerminalRenderer::Render(const Screen& screen, const std::vector<ScreenEven
   } else {
     codes_.Update(colours, options_.depth);
   }
-  ViewPainter painter(view_, out, encoding_);
+  TerminalView& view = copies_->view;
+  ViewPainter painter(view, out, encoding_);
   if (keypad_wanted_ && !keypad_sent_) {
     out += kKeypadTransmitOn;
     keypad_sent_ = true;
@@ -80,7 +85,7 @@ void TerminalRenderer::Render(const Screen& screen, const std::vector<ScreenEven
   if (placement_ == Placement::kScreen) RenderScreen(screen, events, screen_events, painter);
   SendVisibility(false, out);
   // A pen in force was set by an SGR sequence of this render or an earlier one.
-  if (view_.pen_known) sent_rendition_ = true;
+  if (view.pen_known) sent_rendition_ = true;
 }
 
 std::string TerminalRenderer::RestoreSequence() const {
@@ -122,27 +127,28 @@ void TerminalRenderer::RenderScreen(const Screen& screen, const std::vector<Scre
 void TerminalRenderer::Repaint(const Screen& screen, const ScreenEvent* clear, const RowSet& rows,
                                ViewPainter& painter) {
   const TerminalSize size = encoding_.size;
+  ScreenCopies& c = *copies_;
   if (!rows.Empty()) {
-    WantedCells(screen, codes_, rows, wanted_);
-    const RepaintPlan* plan = &planner_.Plan(view_, wanted_, encoding_, rows);
+    WantedCells(screen, codes_, rows, c.wanted);
+    const RepaintPlan* plan = &c.planner.Plan(c.view, c.wanted, encoding_, rows);
     if (clear != nullptr) {
       // The model was cleared: erasing the terminal first and drawing the
       // rest may be shorter than the difference, and where the clear
       // changes nothing that can be seen nothing is sent.
-      kept_ = *plan;
-      plan = &kept_;
-      StartPlan(view_, rows, erased_);
-      ViewPainter eraser(erased_.view, erased_.bytes, encoding_);
+      c.kept = *plan;
+      plan = &c.kept;
+      StartPlan(c.view, rows, c.erased);
+      ViewPainter eraser(c.erased.view, c.erased.bytes, encoding_);
       eraser.EraseDisplay(codes_.PenOf(clear->attr));
-      const RepaintPlan& rest = planner_.Plan(erased_.view, wanted_, encoding_, rows);
-      if (erased_.bytes.size() + rest.bytes.size() < kept_.bytes.size()) {
-        erased_.bytes += rest.bytes;
-        CopyRows(rest.view, rows, erased_.view);
-        plan = &erased_;
+      const RepaintPlan& rest = c.planner.Plan(c.erased.view, c.wanted, encoding_, rows);
+      if (c.erased.bytes.size() + rest.bytes.size() < c.kept.bytes.size()) {
+        c.erased.bytes += rest.bytes;
+        CopyRows(rest.view, rows, c.erased.view);
+        plan = &c.erased;
       }
     }
     painter.out() += plan->bytes;
-    CopyRows(plan->view, rows, view_);
+    CopyRows(plan->view, rows, c.view);
   }
   const bool place = wanted_visibility_ != Visibility::kHidden || place_cursor_;
   place_cursor_ = false;
@@ -156,7 +162,7 @@ void TerminalRenderer::StartScreen(const Screen& screen, ViewPainter& painter) {
   out += kResetScrollRegion;
   out += kOriginModeOff;
   out += kAutowrapOn;
-  view_.cursor.known = false;
+  copies_->view.cursor.known = false;
   // Blank everything in the commonest background of the model's blank
   // cells, so that only the rest needs drawing; the commonest foreground
   // among them goes with it.

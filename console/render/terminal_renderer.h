@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,9 @@ class TerminalRenderer {
   std::string RestoreSequence() const;
 
   const RenderOptions& options() const { return options_; }
-  // What the renderer takes the terminal to show after the last render.
-  const TerminalView& view() const { return view_; }
+  // What the renderer takes the terminal to show after the last render
+  // (with escapes only).
+  const TerminalView& view() const { return copies_->view; }
 
  private:
   enum class Placement { kStream, kScreen };
@@ -104,15 +106,22 @@ class TerminalRenderer {
   Placement placement_ = Placement::kStream;
   bool invalid_ = false;        // Invalidate was called: repaint all in screen mode
   TerminalSize screen_size_{};  // the terminal's size at the last screen render
-  TerminalView view_;
-  ScreenCells wanted_{};  // of the render under way, in the rows it repaints
+  // What the renderer takes the terminal to show, and the copies a
+  // repaint works in: about 240 KB, made only where escapes are sent.
+  // Plain text needs none of it, so that a run into a file neither
+  // clears nor touches those pages at its start.
+  struct ScreenCopies {
+    TerminalView view;
+    ScreenCells wanted{};  // of the render under way, in the rows it repaints
+    RepaintPlanner planner;
+    // The repaint after a clear, tried as an erase of the terminal and the rest.
+    RepaintPlan kept;
+    RepaintPlan erased;
+  };
+  std::unique_ptr<ScreenCopies> copies_;
   TextColourCodes codes_;
   TextColourCodes shown_codes_;  // the codes the terminal's cells were last drawn in
   ConsolePalette palette_;       // the Linux console's, where options_.linux_console
-  RepaintPlanner planner_;
-  // The repaint after a clear, tried as an erase of the terminal and the rest.
-  RepaintPlan kept_;
-  RepaintPlan erased_;
   StreamPlacement stream_;
 
   Visibility wanted_visibility_ = Visibility::kUnset;
