@@ -962,6 +962,13 @@ TEST(TerminalRenderer, PlainModeWritesCharactersAndLineBreaksOnly) {
             "ab\ncd\ne" + std::string(76, 'x') + "\n" + std::string(4, 'x') + "\xe2\x96\x91");
   f.renderer.SetCursorVisible(false);
   EXPECT_EQ(f.Render(), "");
+  // A tool ran: plain text keeps no view of the terminal, so there is
+  // nothing to repaint and nothing to put back.
+  f.renderer.Invalidate();
+  f.renderer.PlaceCursor();
+  f.Put("z");
+  EXPECT_EQ(f.Render(), "z");
+  EXPECT_EQ(f.renderer.RestoreSequence(), "");
 }
 
 TEST(TerminalRenderer, RawGlyphsNeverBecomeTerminalControls) {
