@@ -13,7 +13,6 @@
 #include "board/list_kind.h"
 #include "board/record_blocks.h"
 #include "console/posix/program_exit.h"
-#include "console/posix/signals.h"
 
 namespace bbslistc {
 
