@@ -32,8 +32,9 @@ void MarkChildRuns(bool runs);
 // a signal that was sent is raised anew.
 void EndBySignal(int signo, bool fault);
 
-// The bits of the signal flag word.
-enum SignalFlag : unsigned {
+// The signal flag word, set by the handlers and read and taken by
+// PosixSignalFlags alone: its bits, its loads and its atomic clears.
+enum SignalFlagBit : unsigned {
   kBreakFlag = 1u << 0,        // SIGINT, SIGQUIT
   kTerminationFlag = 1u << 1,  // a termination request
   kResizeFlag = 1u << 2,       // SIGWINCH
