@@ -13,7 +13,6 @@
 #include "board/list_kind.h"
 #include "board/record_blocks.h"
 #include "console/posix/program_exit.h"
-#include "console/posix/signals.h"
 
 namespace bbslistc {
 
@@ -47,8 +46,9 @@ std::uint8_t OpenErrorNumber(int err) {
 
 }  // namespace
 
-Compiler::Compiler(console::Console& console, std::string directory)
-    : console_(console), directory_(std::move(directory)) {}
+Compiler::Compiler(console::Console& console, const console::SignalFlags& signal_flags,
+                   std::string directory)
+    : console_(console), signal_flags_(signal_flags), directory_(std::move(directory)) {}
 
 int Compiler::Run() {
   console_.StartConsole();
@@ -137,7 +137,7 @@ void Compiler::WriteListing() {
     // Fewer than a whole record at the end is a read error (100), the
     // remainder never shown.
     while (!blocks.AtEnd()) {
-      if (console::TerminationPending()) throw console::ProgramExit{console::kExitBreak};
+      if (signal_flags_.TerminationPending()) throw console::ProgramExit{console::kExitBreak};
       const std::span<const std::uint8_t> records = blocks.Take();
       if (records.empty()) {
         throw FileError{console::kErrorDiskRead,

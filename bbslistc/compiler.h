@@ -13,14 +13,17 @@
 #include "bbslistc/listing_writer.h"
 #include "bbslistc/posix_file.h"
 #include "console/console.h"
+#include "console/platform/signal_flags.h"
 
 namespace bbslistc {
 
 class Compiler {
  public:
   // directory: where the five files are looked for (the working directory
-  // in the program; a test's own directory in tests).
-  explicit Compiler(console::Console& console, std::string directory = ".");
+  // in the program; a test's own directory in tests). signal_flags: the
+  // program's, looked at between the record blocks.
+  Compiler(console::Console& console, const console::SignalFlags& signal_flags,
+           std::string directory = ".");
 
   // The exit code: 0, a failed check's error number, or the number of
   // the fatal error report.
@@ -48,6 +51,7 @@ class Compiler {
   std::uint8_t ReportMissing(char first, char second, std::string_view rest, std::uint8_t number);
 
   console::Console& console_;
+  const console::SignalFlags& signal_flags_;
   std::string directory_;
   ListingMode mode_ = ListingMode::kPlain;
 

@@ -3,6 +3,7 @@
 #include "bbslistc/compiler.h"
 #include "console/console.h"
 #include "console/posix/error_number.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/posix/posix_terminal.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
@@ -22,9 +23,11 @@ int main() {
   }
   // The handlers first and for the whole of main, so that a signal from
   // the moment the terminal's modes change until the exit code is decided
-  // is caught, and the modes are put back on the way out.
+  // is caught, and the modes are put back on the way out. The flags they
+  // set reach every part that examines them from here.
   console::SignalHandlers handlers;
-  return console::ProgramMain([] {
+  console::PosixSignalFlags signal_flags;
+  return console::ProgramMain(signal_flags, [&signal_flags] {
     // A dumb terminal, or none named, is used as plain streams. A terminal
     // that hangs up without a SIGHUP for the run (a background job) costs
     // the banner, not the listing.
@@ -32,10 +35,11 @@ int main() {
     console::PosixTerminal terminal(console::IsPlainTerminal(locale.term)
                                         ? console::TerminalMode::kStandardStreams
                                         : console::TerminalMode::kOutput,
-                                    console::HangUp::kCarriesOn);
+                                    signal_flags, console::HangUp::kCarriesOn);
     console::Console console(terminal,
-                             console::RenderOptionsFromEnvironment(terminal.IsTerminal(), locale));
-    bbslistc::Compiler compiler(console);
+                             console::RenderOptionsFromEnvironment(terminal.IsTerminal(), locale),
+                             signal_flags);
+    bbslistc::Compiler compiler(console, signal_flags);
     return compiler.Run();
   });
 }

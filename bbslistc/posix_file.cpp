@@ -11,7 +11,6 @@
 #include "board/permission_bits.h"
 #include "console/posix/signal_hold.h"
 #include "console/posix/signal_table.h"
-#include "console/posix/signals.h"
 
 namespace bbslistc {
 

@@ -4,16 +4,19 @@
 #include <utility>
 
 #include "console/posix/program_exit.h"
-#include "console/posix/signals.h"
 
 namespace console {
 
-Console::Console(Terminal& terminal, const RenderOptions& options)
-    : Console(terminal, options, &terminal, &terminal) {}
+Console::Console(Terminal& terminal, const RenderOptions& options, SignalFlags& signal_flags)
+    : Console(terminal, options, signal_flags, &terminal, &terminal) {}
 
-Console::Console(Display& display, const RenderOptions& options, KeySource* keys,
-                 TerminalModes* modes)
-    : display_(display), keys_(keys), modes_(modes), renderer_(options) {
+Console::Console(Display& display, const RenderOptions& options, SignalFlags& signal_flags,
+                 KeySource* keys, TerminalModes* modes)
+    : display_(display),
+      signal_flags_(signal_flags),
+      keys_(keys),
+      modes_(modes),
+      renderer_(options) {
   out_.reserve(8192);
   events_.reserve(256);
 }
@@ -24,12 +27,12 @@ Console::~Console() {
 }
 
 TerminalHandOver::~TerminalHandOver() {
-  if (!TerminationPending()) console_.TakeBackTerminal();
+  if (!console_.signal_flags_.TerminationPending()) console_.TakeBackTerminal();
 }
 
 void Console::StartConsole() {
   screen_.set_attribute(kLightGreyOnBlack);
-  ClearBreak();
+  signal_flags_.ClearBreak();
 }
 
 void Console::SetForeground(std::uint8_t colour) { screen_.SetForeground(colour); }
@@ -70,11 +73,11 @@ void Console::NewLine() {
 }
 
 void Console::ExamineJobControl() {
-  if (TerminationPending()) return;
-  if (TakeStop()) {
+  if (signal_flags_.TerminationPending()) return;
+  if (signal_flags_.TakeStop()) {
     const TerminalHandOver stopped(*this);
-    StopProgram();
-  } else if (TakeContinue()) {
+    signal_flags_.StopProgram();
+  } else if (signal_flags_.TakeContinue()) {
     TakeBackTerminal();
   } else {
     return;
@@ -85,11 +88,11 @@ void Console::ExamineJobControl() {
 void Console::ExamineBreak() {
   // Nearly always nothing is pending: one look at the flags then, in place
   // of taking the stop and the continue one after the other.
-  if (!SignalFlagsSet()) return;
+  if (!signal_flags_.AnySet()) return;
   ExamineJobControl();
-  if (TerminationPending()) throw ProgramExit{kExitBreak};
-  if (!BreakPending()) return;
-  ClearBreak();
+  if (signal_flags_.TerminationPending()) throw ProgramExit{kExitBreak};
+  if (!signal_flags_.BreakPending()) return;
+  signal_flags_.ClearBreak();
   if (keys_ != nullptr) keys_->DiscardInput();
   for (std::uint8_t c : {std::uint8_t{'^'}, std::uint8_t{'C'}, kCarriageReturn, kLineFeed}) {
     screen_.PutChar(c);
@@ -100,7 +103,7 @@ void Console::ExamineBreak() {
 
 void Console::ExamineTermination() {
   ExamineJobControl();
-  if (TerminationPending()) throw ProgramExit{kExitBreak};
+  if (signal_flags_.TerminationPending()) throw ProgramExit{kExitBreak};
 }
 
 std::uint8_t Console::ExitProgram(std::uint8_t code) {
@@ -120,7 +123,7 @@ void Console::WriteStandardOutput(std::string_view text) {
 
 void Console::Present() {
   // Nothing is drawn after a termination request.
-  if (TerminationPending()) throw ProgramExit{kExitBreak};
+  if (signal_flags_.TerminationPending()) throw ProgramExit{kExitBreak};
   out_.clear();
   screen_.TakeEvents(events_);
   // Plain text goes wherever the terminal's cursor is: only escapes need
@@ -131,7 +134,7 @@ void Console::Present() {
   display_.Write(out_);
   // A termination request that came while the write waited, or a terminal
   // that has hung up: nothing more is drawn.
-  if (TerminationPending()) throw ProgramExit{kExitBreak};
+  if (signal_flags_.TerminationPending()) throw ProgramExit{kExitBreak};
   // Only what was sent can change what the restore puts back.
   PrepareRestore();
 }

@@ -10,6 +10,7 @@
 #include "console/model/colour_table.h"
 #include "console/model/screen.h"
 #include "console/model/short_string.h"
+#include "console/platform/signal_flags.h"
 #include "console/platform/terminal.h"
 #include "console/posix/cancellation_checks.h"
 #include "console/posix/error_number.h"
@@ -23,13 +24,14 @@ namespace console {
 // no dynamic type to check for, on a path taken for every character.
 class Console final {
  public:
-  // The real terminal: display, keys and modes.
-  Console(Terminal& terminal, const RenderOptions& options);
+  // The real terminal: display, keys and modes. signal_flags: the
+  // program's, which the examinations take.
+  Console(Terminal& terminal, const RenderOptions& options, SignalFlags& signal_flags);
   // A display alone, or with the keys (typed ahead keys are dropped on a
   // break) and the modes (the hand-over of the terminal, a stop) where
   // there are any.
-  Console(Display& display, const RenderOptions& options, KeySource* keys = nullptr,
-          TerminalModes* modes = nullptr);
+  Console(Display& display, const RenderOptions& options, SignalFlags& signal_flags,
+          KeySource* keys = nullptr, TerminalModes* modes = nullptr);
   // The program's last output: what the renderer changed on the terminal
   // is put back (RestoreSequence), whichever way the program ends.
   ~Console();
@@ -133,6 +135,7 @@ class Console final {
   void PrepareRestore();
 
   Display& display_;
+  SignalFlags& signal_flags_;
   KeySource* keys_;
   TerminalModes* modes_;
   Screen screen_;

@@ -1,7 +1,6 @@
 #include "console/keyboard.h"
 
 #include "console/posix/program_exit.h"
-#include "console/posix/signals.h"
 
 namespace console {
 
@@ -27,9 +26,10 @@ static_assert(kNoKey == kNoCharacter);
 
 }  // namespace
 
-Keyboard::Keyboard(Console& console, KeySource& keys)
+Keyboard::Keyboard(Console& console, KeySource& keys, SignalFlags& signal_flags)
     : console_(console),
       keys_(keys),
+      signal_flags_(signal_flags),
       decoder_(DecoderOptionsOf(console)),
       line_mode_(!console.IsTerminal()) {
   // What keypad and cursor keys send then is what the decoder reads, and
@@ -60,7 +60,7 @@ Key Keyboard::NextKey() {
     // A break or a resize that came while the program drew or waited is
     // acted on now, not after the next key.
     console_.ExamineBreak();
-    if (TakeResize()) console_.Repaint();
+    if (signal_flags_.TakeResize()) console_.Repaint();
     // A hidden cursor is put in its place before the program waits.
     console_.PlaceCursor();
     if (console_.hand_overs() != hand_overs_seen_) {

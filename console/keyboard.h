@@ -13,14 +13,16 @@
 #include "console/console.h"
 #include "console/input/key_decoder.h"
 #include "console/input/line_ends.h"
+#include "console/platform/signal_flags.h"
 
 namespace console {
 
 class Keyboard {
  public:
   // keys: where the bytes come from; console: the break rules, the repaint
-  // after a resize, and the character set of the input.
-  Keyboard(Console& console, KeySource& keys);
+  // after a resize, and the character set of the input; signal_flags: the
+  // program's, whose resize the key read takes.
+  Keyboard(Console& console, KeySource& keys, SignalFlags& signal_flags);
 
   // Waits for a key, without echo and without moving the cursor. An
   // extended key returns 0 and leaves its scan code for the next call.
@@ -41,6 +43,7 @@ class Keyboard {
 
   Console& console_;
   KeySource& keys_;
+  SignalFlags& signal_flags_;
   KeyDecoder decoder_;
   std::deque<Key> queue_;          // decoded keys not yet read, in order typed
   std::vector<Key> decoded_;       // scratch for the decoder's output

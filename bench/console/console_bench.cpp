@@ -17,6 +17,7 @@
 
 #include "bench/common/cpu_seconds.h"
 #include "console/console.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/render/render_options.h"
 #include "tests/doubles/counting_display.h"
 
@@ -106,7 +107,8 @@ int main() {
   options.depth = console::ColourDepth::kTrueColour;
   options.utf8 = true;
   CountingDisplay display;
-  console::Console console(display, options);
+  console::PosixSignalFlags signal_flags;
+  console::Console console(display, options, signal_flags);
   console.StartConsole();
   Figures screen, scrolling, fade;
   std::size_t screen_bytes = 0, scrolling_bytes = 0, fade_bytes = 0;

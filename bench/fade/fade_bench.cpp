@@ -26,6 +26,7 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/posix/clocks.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/posix/posix_terminal.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
@@ -57,7 +58,10 @@ struct StepFigures {
 // previous wait) wrote and how much CPU time it took.
 class MeasuringClock final : public console::Clock {
  public:
-  explicit MeasuringClock(const CountingTerminal& terminal) : terminal_(terminal) { Restart(); }
+  MeasuringClock(const CountingTerminal& terminal, const console::SignalFlags& signal_flags)
+      : terminal_(terminal), clock_(signal_flags) {
+    Restart();
+  }
 
   void Restart() {
     steps_.clear();
@@ -137,20 +141,21 @@ void DrawFullColour(console::Console& console) {
 // Runs in the child on the pseudo-terminal; writes one line of figures per
 // fade to report_fd.
 int RunChild(ScreenKind kind, int report_fd) {
-  console::PosixTerminal real(console::TerminalMode::kRawKeys);
+  console::PosixSignalFlags signal_flags;
+  console::PosixTerminal real(console::TerminalMode::kRawKeys, signal_flags);
   console::SignalHandlers handlers;
   CountingTerminal terminal(real);
   console::Console console(terminal,
                            console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
                                                                  console::ReadLocaleEnvironment()),
-                           &real, &real);
+                           signal_flags, &real, &real);
   console.StartConsole();
   quickkeys::coded_text::AnsiInterpreter interpreter(console);
   quickkeys::coded_text::CodedWriter writer(console, interpreter);
-  console::Keyboard keyboard(console, real);
-  MeasuringClock clock(terminal);
+  console::Keyboard keyboard(console, real, signal_flags);
+  MeasuringClock clock(terminal, signal_flags);
   quickkeys::effects::Palette palette(console, clock);
-  quickkeys::launcher::ToolLauncher tools(console, writer, handlers, environ);
+  quickkeys::launcher::ToolLauncher tools(console, writer, handlers, signal_flags, environ);
   quickkeys::launcher::MainMenu menu(console, writer, keyboard, palette, tools);
 
   std::string report;

@@ -150,14 +150,15 @@ bool ReapGroup(pid_t child, bool reaped) {
 // child is reaped. Where the platform allows it the program adopts the
 // processes the child leaves behind, so that their ends are reaped here
 // and not counted as living.
-void EndChild(pid_t child) {
+void EndChild(pid_t child, const SignalFlags& signal_flags) {
 #ifdef PR_SET_CHILD_SUBREAPER
   prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
 #endif
-  const int signo = TerminationSignal() != 0 ? TerminationSignal() : SIGTERM;
+  const int signo =
+      signal_flags.TerminationSignal() != 0 ? signal_flags.TerminationSignal() : SIGTERM;
   kill(-child, signo);
   kill(-child, SIGCONT);
-  const MonotonicClock clock;
+  const MonotonicClock clock(signal_flags);
   const auto give_up = clock.Now() + std::chrono::milliseconds(kChildGraceMs);
   bool reaped = false;
   for (;;) {
@@ -179,9 +180,9 @@ void EndChild(pid_t child) {
 // taken back (the start modes are in force while a child runs), as the
 // shell expects of a job. Once continued it hands the terminal to the
 // child's group again, if it is in the foreground itself, and continues it.
-void StopWithChild(pid_t child, int terminal, bool foreground) {
+void StopWithChild(pid_t child, int terminal, bool foreground, SignalFlags& signal_flags) {
   if (foreground) SetForeground(terminal, getpgrp());
-  StopProgram();
+  signal_flags.StopProgram();
   if (InForeground(terminal)) SetForeground(terminal, child);
   kill(-child, SIGCONT);
 }
@@ -189,19 +190,20 @@ void StopWithChild(pid_t child, int terminal, bool foreground) {
 // Waits for the child's end: its end or stop and the program's signals let
 // in only while it waits (wait_mask, for sigsuspend), so that none slips
 // past the test. A termination request ends the child's group.
-void AwaitChild(pid_t child, const ChildStart& start, bool foreground, const sigset_t& wait_mask) {
+void AwaitChild(pid_t child, const ChildStart& start, bool foreground, const sigset_t& wait_mask,
+                SignalFlags& signal_flags) {
   for (;;) {
-    if (TerminationPending()) {
-      EndChild(child);
+    if (signal_flags.TerminationPending()) {
+      EndChild(child, signal_flags);
       return;
     }
     // A stop request for the program goes to the child's group; its stop
     // then stops the program too.
-    if (TakeStop()) kill(-child, SIGTSTP);
+    if (signal_flags.TakeStop()) kill(-child, SIGTSTP);
     int wait_status = 0;
     const pid_t r = waitpid(child, &wait_status, WNOHANG | WUNTRACED);
     if (r == child && WIFSTOPPED(wait_status)) {
-      StopWithChild(child, start.terminal, foreground);
+      StopWithChild(child, start.terminal, foreground, signal_flags);
     } else if (r == child || (r < 0 && errno == ECHILD)) {
       return;  // the child's exit code or signal is never looked at: it ran
     } else {
@@ -213,7 +215,8 @@ void AwaitChild(pid_t child, const ChildStart& start, bool foreground, const sig
 }  // namespace
 
 std::uint8_t StartChildAndWait(const std::string& path, const std::vector<std::string>& arguments,
-                               const char* const* environment, const ChildStart& start) {
+                               const char* const* environment, const ChildStart& start,
+                               SignalFlags& signal_flags) {
   // No path at all (COMSPEC unset or empty) is a file that cannot be found.
   if (path.empty()) return ErrorNumberFor(ENOENT, FileOperation::kOpen);
   // The held signals and SIGCHLD are held from before the fork until the
@@ -223,7 +226,7 @@ std::uint8_t StartChildAndWait(const std::string& path, const std::vector<std::s
   const bool foreground = InForeground(start.terminal);
   const StartedChild child = StartChild(path, arguments, environment, start, foreground);
   if (child.pid < 0) return child.status;
-  AwaitChild(child.pid, start, foreground, hold.wait_mask());
+  AwaitChild(child.pid, start, foreground, hold.wait_mask(), signal_flags);
   if (foreground) SetForeground(start.terminal, getpgrp());
   return child.status;
 }

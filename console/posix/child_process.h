@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "console/platform/signal_flags.h"
+
 namespace console {
 
 class SignalHandlers;
@@ -38,15 +40,16 @@ inline constexpr int kChildGraceMs = 500;
 // child has ended, whatever its exit status, or the console's error number
 // for a start that failed (no path at all is a file that cannot be found).
 //
-// While it waits: a termination request of the program (SIGTERM, SIGHUP,
-// or a signal that ends the program sent meanwhile) is passed on to the
-// child's whole process group (the child and whatever it started), the
-// group is given kChildGraceMs to end and then killed; the call then
-// returns at once and the program ends. A child stopped (Ctrl+Z in it)
-// stops the program too, with the terminal taken back; once the program is
-// continued the child's group gets the terminal again and is continued as
-// well.
+// While it waits, as the program's signal_flags say: a termination request
+// of the program (SIGTERM, SIGHUP, or a signal that ends the program sent
+// meanwhile) is passed on to the child's whole process group (the child
+// and whatever it started), the group is given kChildGraceMs to end and
+// then killed; the call then returns at once and the program ends. A child
+// stopped (Ctrl+Z in it) stops the program too, with the terminal taken
+// back; once the program is continued the child's group gets the terminal
+// again and is continued as well.
 std::uint8_t StartChildAndWait(const std::string& path, const std::vector<std::string>& arguments,
-                               const char* const* environment, const ChildStart& start);
+                               const char* const* environment, const ChildStart& start,
+                               SignalFlags& signal_flags);
 
 }  // namespace console

@@ -8,7 +8,6 @@
 #include "console/posix/program_exit.h"
 #include "console/posix/signal_hold.h"
 #include "console/posix/signal_table.h"
-#include "console/posix/signals.h"
 
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -26,8 +25,9 @@ constexpr unsigned long kLeastTimerSlackNs = 1;
 
 }  // namespace
 
-MonotonicClock::MonotonicClock(CancellationChecks* cancellation_checks)
-    : cancellation_checks_(cancellation_checks) {
+MonotonicClock::MonotonicClock(const SignalFlags& signal_flags,
+                               CancellationChecks* cancellation_checks)
+    : signal_flags_(signal_flags), cancellation_checks_(cancellation_checks) {
 #ifdef __linux__
   prctl(PR_SET_TIMERSLACK, kLeastTimerSlackNs, 0, 0, 0);
 #endif
@@ -46,7 +46,7 @@ void MonotonicClock::DelayMs(std::uint16_t ms) {
   const SignalHold hold(HeldSignalSet());
   for (;;) {
     if (cancellation_checks_ != nullptr) cancellation_checks_->ExamineTermination();
-    if (TerminationPending()) throw ProgramExit{kExitBreak};
+    if (signal_flags_.TerminationPending()) throw ProgramExit{kExitBreak};
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     timespec left{deadline.tv_sec - now.tv_sec, deadline.tv_nsec - now.tv_nsec};

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "console/platform/signal_flags.h"
 #include "console/posix/cancellation_checks.h"
 
 namespace console {
@@ -32,15 +33,18 @@ class MonotonicClock final : public Clock {
   // Where the platform lets a process choose it (Linux), the slack the
   // kernel may add to a timed sleep is set to its least, so that a wait
   // ends as soon after its deadline as the platform allows.
-  // cancellation_checks: what acts on a stop request and a termination request
-  // that comes while the wait waits (the console); without one, a
+  // signal_flags: the program's, looked at while the wait waits.
+  // cancellation_checks: what acts on a stop request and a termination
+  // request that comes meanwhile (the console); without one, a
   // termination request ends the program and a stop waits for the next
   // examination.
-  explicit MonotonicClock(CancellationChecks* cancellation_checks = nullptr);
+  explicit MonotonicClock(const SignalFlags& signal_flags,
+                          CancellationChecks* cancellation_checks = nullptr);
   void DelayMs(std::uint16_t ms) override;
   std::chrono::microseconds Now() const override;
 
  private:
+  const SignalFlags& signal_flags_;
   CancellationChecks* cancellation_checks_;
 };
 

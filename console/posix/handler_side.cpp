@@ -6,8 +6,8 @@
 // tcsetattr, sigaction, sigprocmask, raise and getpid, loads and stores of
 // lock-free atomics, and the signal table's lookups (plain loops over
 // constant data). Nothing here allocates, locks or throws. The program's
-// side fills the slots and takes the flags through the functions below,
-// which only load and store.
+// side fills the slots and takes the flags (PosixSignalFlags) through the
+// functions below, which only load and store.
 #include "console/posix/handler_side.h"
 
 #include <termios.h>
@@ -24,14 +24,6 @@
 namespace console {
 
 namespace {
-
-enum : unsigned {
-  kBreakBit = 1u << 0,
-  kTerminateBit = 1u << 1,
-  kResizeBit = 1u << 2,
-  kStopBit = 1u << 3,
-  kContinueBit = 1u << 4,
-};
 
 // Longer than any restore sequence; a longer one would be cut.
 constexpr std::size_t kRestoreCapacity = 120;
@@ -66,13 +58,6 @@ static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
 TerminalRescue g_rescue;
 
-// The first request names the signal: the program is ending by it.
-void RequestTermination(int signo) {
-  int none = 0;
-  g_termination_signal.compare_exchange_strong(none, signo);
-  g_signal_flags.fetch_or(kTerminateBit);
-}
-
 // The restore sequence written once without waiting (the terminal's
 // descriptor does not block), then the start modes.
 void RescueTerminal() {
@@ -96,20 +81,27 @@ bool OwnFault(int signo, const siginfo_t* info) {
 
 }  // namespace
 
+// The first request names the signal: the program is ending by it.
+void RequestTermination(int signo) {
+  int none = 0;
+  g_termination_signal.compare_exchange_strong(none, signo);
+  g_signal_flags.fetch_or(kTerminationFlag);
+}
+
 extern "C" void OnHandledSignal(int signo) {
   switch (signo) {
     case SIGINT:
     case SIGQUIT:
-      g_signal_flags.fetch_or(kBreakBit);
+      g_signal_flags.fetch_or(kBreakFlag);
       break;
     case SIGWINCH:
-      g_signal_flags.fetch_or(kResizeBit);
+      g_signal_flags.fetch_or(kResizeFlag);
       break;
     case SIGTSTP:
-      g_signal_flags.fetch_or(kStopBit);
+      g_signal_flags.fetch_or(kStopFlag);
       break;
     case SIGCONT:
-      g_signal_flags.fetch_or(kContinueBit);
+      g_signal_flags.fetch_or(kContinueFlag);
       break;
     default:
       RequestTermination(signo);
@@ -160,14 +152,8 @@ void ArmModeRestore(int fd, const termios& start_modes) {
 
 void DisarmModeRestore() { g_rescue.modes_fd.store(-1); }
 
-bool BreakPending() { return (g_signal_flags.load() & kBreakBit) != 0; }
-void ClearBreak() { g_signal_flags.fetch_and(~kBreakBit); }
-bool TerminationPending() { return (g_signal_flags.load() & kTerminateBit) != 0; }
-void RequestTerminationForHangUp() { RequestTermination(SIGHUP); }
-int TerminationSignal() { return g_termination_signal.load(); }
-bool SignalFlagsSet() { return g_signal_flags.load() != 0; }
-bool TakeResize() { return (g_signal_flags.fetch_and(~kResizeBit) & kResizeBit) != 0; }
-bool TakeStop() { return (g_signal_flags.fetch_and(~kStopBit) & kStopBit) != 0; }
-bool TakeContinue() { return (g_signal_flags.fetch_and(~kContinueBit) & kContinueBit) != 0; }
+unsigned SignalFlagWord() { return g_signal_flags.load(); }
+unsigned TakeSignalFlags(unsigned flags) { return g_signal_flags.fetch_and(~flags); }
+int FirstTerminationSignal() { return g_termination_signal.load(); }
 
 }  // namespace console

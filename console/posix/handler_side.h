@@ -1,7 +1,8 @@
 // What the program's side needs of the handlers' side (handler_side.cpp):
-// the handlers SignalHandlers installs, and the state they reach that the
-// installation fills in. For console/posix alone; the programs use
-// signals.h.
+// the handlers SignalHandlers installs, the state they reach that the
+// installation fills in, and the flag word they set, which
+// PosixSignalFlags takes. For console/posix alone; the programs use
+// signals.h and posix_signal_flags.h.
 #pragma once
 
 #include <signal.h>
@@ -30,5 +31,24 @@ void MarkChildRuns(bool runs);
 // raised (fault), returning to the faulting instruction raises it again;
 // a signal that was sent is raised anew.
 void EndBySignal(int signo, bool fault);
+
+// The signal flag word, set by the handlers and read and taken by
+// PosixSignalFlags alone: its bits, its loads and its atomic clears.
+enum SignalFlagBit : unsigned {
+  kBreakFlag = 1u << 0,        // SIGINT, SIGQUIT
+  kTerminationFlag = 1u << 1,  // a termination request
+  kResizeFlag = 1u << 2,       // SIGWINCH
+  kStopFlag = 1u << 3,         // SIGTSTP
+  kContinueFlag = 1u << 4,     // SIGCONT
+};
+// The flag word as it stands.
+unsigned SignalFlagWord();
+// Clears flags in the word at once; returns the word as it was.
+unsigned TakeSignalFlags(unsigned flags);
+// The signal of the first termination request, 0 if none.
+int FirstTerminationSignal();
+// A termination request by signo (the first names the signal): made by the
+// handlers, and by the program for a terminal that has hung up.
+void RequestTermination(int signo);
 
 }  // namespace console

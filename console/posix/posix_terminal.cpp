@@ -23,9 +23,9 @@ constexpr TerminalSize kFallbackSize{kColumns, kRows};
 
 // Waits until fd takes output, with the handled signals let in (mask);
 // false when a termination request came meanwhile.
-bool AwaitWritable(int fd, const sigset_t& mask) {
+bool AwaitWritable(int fd, const sigset_t& mask, const SignalFlags& signal_flags) {
   for (;;) {
-    if (TerminationPending()) return false;
+    if (signal_flags.TerminationPending()) return false;
     pollfd p{fd, POLLOUT, 0};
     if (ppoll(&p, 1, nullptr, &mask) > 0) return true;
     if (errno != EINTR) return true;  // the write that follows reports it
@@ -40,7 +40,7 @@ bool AwaitWritable(int fd, const sigset_t& mask) {
 // rest. A terminal that has gone (EIO) or any other lasting failure drops
 // the rest too (console output never fails for the program); its errno is
 // returned, 0 otherwise.
-int WriteAllNonBlocking(int fd, std::string_view bytes) {
+int WriteAllNonBlocking(int fd, std::string_view bytes, const SignalFlags& signal_flags) {
   const SignalHold hold(HeldSignalSet());
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -49,7 +49,7 @@ int WriteAllNonBlocking(int fd, std::string_view bytes) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if ((n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) || n == 0) {
-      if (!AwaitWritable(fd, hold.wait_mask())) return 0;
+      if (!AwaitWritable(fd, hold.wait_mask(), signal_flags)) return 0;
     } else {
       return errno;
     }
@@ -63,11 +63,11 @@ int WriteAllNonBlocking(int fd, std::string_view bytes) {
 // takes output and runs with the signals let in, so a termination request
 // ends a wait inside it as well (the write returns early). A lasting
 // failure drops the rest; its errno is returned, 0 otherwise.
-int WriteAllBlocking(int fd, std::string_view bytes) {
+int WriteAllBlocking(int fd, std::string_view bytes, const SignalFlags& signal_flags) {
   while (!bytes.empty()) {
     {
       const SignalHold hold(HeldSignalSet());
-      if (!AwaitWritable(fd, hold.wait_mask())) return 0;
+      if (!AwaitWritable(fd, hold.wait_mask(), signal_flags)) return 0;
     }
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
@@ -148,10 +148,11 @@ termios PosixTerminal::ProgramModes(const termios& start, TerminalMode mode) {
   return t;
 }
 
-PosixTerminal::PosixTerminal(TerminalMode mode, HangUp hang_up)
+PosixTerminal::PosixTerminal(TerminalMode mode, SignalFlags& signal_flags, HangUp hang_up)
     : input_fd_(STDIN_FILENO),
       output_fd_(STDOUT_FILENO),
       mode_(mode),
+      signal_flags_(signal_flags),
       hang_up_(hang_up),
       input_is_terminal_(isatty(STDIN_FILENO) == 1),
       output_is_terminal_(isatty(STDOUT_FILENO) == 1) {
@@ -190,8 +191,8 @@ PosixTerminal::~PosixTerminal() {
 
 void PosixTerminal::Write(std::string_view bytes) {
   if (gone_) return;
-  const int failure = output_fd_ == tty_fd_ ? WriteAllNonBlocking(output_fd_, bytes)
-                                            : WriteAllBlocking(output_fd_, bytes);
+  const int failure = output_fd_ == tty_fd_ ? WriteAllNonBlocking(output_fd_, bytes, signal_flags_)
+                                            : WriteAllBlocking(output_fd_, bytes, signal_flags_);
   if (failure == EIO && output_is_terminal_ && HungUp(output_fd_)) NoteHangUp();
 }
 
@@ -224,7 +225,7 @@ int PosixTerminal::ReadByte(int timeout_ms) {
   // The handled signals are held off from the flag test until ppoll waits,
   // so a break that comes just before the wait still ends it at once.
   SignalHold hold(HeldSignalSet());
-  if (SignalFlagsSet()) return kReadInterrupted;
+  if (signal_flags_.AnySet()) return kReadInterrupted;
   pollfd p{input_fd_, POLLIN, 0};
   timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
   const int ready = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &hold.wait_mask());
@@ -254,12 +255,12 @@ bool PosixTerminal::StandardOutputIsConsole() const {
 }
 
 void PosixTerminal::WriteStandardOutput(std::string_view bytes) {
-  WriteAllBlocking(STDOUT_FILENO, bytes);
+  WriteAllBlocking(STDOUT_FILENO, bytes, signal_flags_);
 }
 
 void PosixTerminal::NoteHangUp() {
   gone_ = true;
-  if (hang_up_ == HangUp::kEndsTheProgram) RequestTerminationForHangUp();
+  if (hang_up_ == HangUp::kEndsTheProgram) signal_flags_.RequestTerminationForHangUp();
 }
 
 void PosixTerminal::TakeModes() {

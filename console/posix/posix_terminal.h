@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/platform/signal_flags.h"
 #include "console/platform/terminal.h"
 
 namespace console {
@@ -46,7 +47,9 @@ enum class HangUp {
 
 class PosixTerminal final : public Terminal {
  public:
-  explicit PosixTerminal(TerminalMode mode, HangUp hang_up = HangUp::kCarriesOn);
+  // signal_flags: the program's; a wait for the terminal ends when a flag
+  // is set, and a hang-up may be a termination request (hang_up).
+  PosixTerminal(TerminalMode mode, SignalFlags& signal_flags, HangUp hang_up = HangUp::kCarriesOn);
   ~PosixTerminal() override;
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
@@ -77,6 +80,7 @@ class PosixTerminal final : public Terminal {
   int output_fd_;           // where the console's bytes go
   int foreground_fd_ = -1;  // for job control, or -1
   TerminalMode mode_;
+  SignalFlags& signal_flags_;
   HangUp hang_up_;
   bool input_is_terminal_;  // at start: a hung-up terminal no longer says so
   bool output_is_terminal_;

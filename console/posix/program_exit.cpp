@@ -4,19 +4,18 @@
 
 #include "console/posix/handler_side.h"
 #include "console/posix/signal_table.h"
-#include "console/posix/signals.h"
 
 namespace console {
 
-int FinalExitCode(int code) {
+int FinalExitCode(const SignalFlags& signal_flags, int code) {
   // Only the handled signals are held from here: an ending signal still
   // ends the program by itself, the terminal being back already.
   const sigset_t held = HandledSignalSet();
   sigprocmask(SIG_BLOCK, &held, nullptr);
-  if (!TerminationPending()) return code;
+  if (!signal_flags.TerminationPending()) return code;
   // An ending signal that came while a child ran ends the program by
   // that signal now that the terminal is back.
-  const int signo = TerminationSignal();
+  const int signo = signal_flags.TerminationSignal();
   if (EndsTheProgram(signo)) EndBySignal(signo, false);
   return kExitBreak;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "console/platform/signal_flags.h"
+
 namespace console {
 
 inline constexpr std::uint8_t kExitNormal = 0;
@@ -17,18 +19,19 @@ struct ProgramExit {
 };
 
 // The exit code main returns once the run's objects are gone: code, or
-// 255 when a termination request came before this moment. From here on
-// the handled signals are held off, so that none lands between this
-// decision and the end of the process (one that comes now is too late to
-// change anything).
-int FinalExitCode(int code);
+// 255 when a termination request came before this moment (signal_flags).
+// From here on the handled signals are held off, so that none lands
+// between this decision and the end of the process (one that comes now is
+// too late to change anything).
+int FinalExitCode(const SignalFlags& signal_flags, int code);
 
 // Runs run() (which builds the program's objects, runs it and returns its
 // exit code) and returns what main returns: run's code, a ProgramExit's
 // code, or 255 for anything else thrown, silently. Whichever way run
-// leaves, its objects are destroyed before the code is decided.
+// leaves, its objects are destroyed before the code is decided, from the
+// program's signal_flags (made in main, before the run).
 template <typename Run>
-int ProgramMain(Run&& run) noexcept {
+int ProgramMain(const SignalFlags& signal_flags, Run&& run) noexcept {
   int code = kExitBreak;
   try {
     code = run();
@@ -37,7 +40,7 @@ int ProgramMain(Run&& run) noexcept {
   } catch (...) {
     code = kExitBreak;
   }
-  return FinalExitCode(code);
+  return FinalExitCode(signal_flags, code);
 }
 
 }  // namespace console

@@ -123,19 +123,4 @@ SignalHandlers::ChildRun::~ChildRun() {
   sigaction(SIGQUIT, &saved_quit_, nullptr);
 }
 
-void StopProgram() {
-  const struct sigaction stop_default = Action(SIG_DFL);
-  struct sigaction own {};
-  sigaction(SIGTSTP, &stop_default, &own);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigset_t saved;
-  sigprocmask(SIG_UNBLOCK, &stop, &saved);
-  (void)raise(SIGTSTP);  // the program stands still here until it is continued
-  sigprocmask(SIG_SETMASK, &saved, nullptr);
-  sigaction(SIGTSTP, &own, nullptr);
-  TakeContinue();  // the continue that ended this stop
-}
-
 }  // namespace console

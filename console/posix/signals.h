@@ -1,8 +1,9 @@
 // The program's signals. Its one piece of mutable global state is what
 // the handlers reach: the flag word they set (the program examines it at
-// its own points: the console's break examination, key reads, waits),
-// and, for the signals that end the program at once, what their handler
-// puts back on the terminal first.
+// its own points through the SignalFlags it is handed, PosixSignalFlags
+// in posix_signal_flags.h: the console's break examination, key reads,
+// waits), and, for the signals that end the program at once, what their
+// handler puts back on the terminal first.
 #pragma once
 
 #include <signal.h>
@@ -74,8 +75,8 @@ class SignalHandlers {
   stack_t previous_stack_{};
 };
 
-// The restore slots and the flags below live with the handlers, in
-// handler_side.cpp, where only async-signal-safe calls are made.
+// The restore slots live with the handlers, in handler_side.cpp, where
+// only async-signal-safe calls are made, beside the flag word.
 // For the handler of the signals that end the program at once, set by the
 // real terminal (one per program). Writes nothing itself.
 // The bytes the handler writes to fd (once, never waiting) before the
@@ -86,29 +87,5 @@ void PrepareRestore(int fd, std::string_view bytes);
 // start modes are back).
 void ArmModeRestore(int fd, const termios& start_modes);
 void DisarmModeRestore();
-
-bool BreakPending();
-void ClearBreak();
-bool TerminationPending();
-// The terminal has hung up (the link dropped): a termination request as
-// SIGHUP makes, whatever SIGHUP's disposition, since nothing can be drawn
-// or read any more. Called by the program's side of the terminal, not by
-// a handler.
-void RequestTerminationForHangUp();
-// The signal of the first termination request (SIGTERM or SIGHUP, or an
-// ending signal sent while a child ran), 0 if none.
-int TerminationSignal();
-// True once per resize.
-bool TakeResize();
-// True once per stop request (SIGTSTP), and once per continue (SIGCONT).
-bool TakeStop();
-bool TakeContinue();
-// Stops the program as SIGTSTP's default action does (a process group
-// without a parent in the session to continue it is not stopped) and
-// returns once it has been continued.
-void StopProgram();
-// True while any flag is set (break, termination, resize, stop, continue),
-// without taking it.
-bool SignalFlagsSet();
 
 }  // namespace console

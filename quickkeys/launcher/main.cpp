@@ -6,6 +6,7 @@
 #include "console/keyboard.h"
 #include "console/posix/clocks.h"
 #include "console/posix/error_number.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/posix/posix_terminal.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
@@ -31,24 +32,27 @@ int main() {
   }
   // The handlers first and for the whole of main, so that a signal from
   // the moment the terminal's modes change until the exit code is decided
-  // is caught, and the modes are put back on the way out.
+  // is caught, and the modes are put back on the way out. The flags they
+  // set reach every part that examines them from here.
   console::SignalHandlers handlers;
-  return console::ProgramMain([&handlers] {
+  console::PosixSignalFlags signal_flags;
+  return console::ProgramMain(signal_flags, [&handlers, &signal_flags] {
     // A dumb terminal, or none named, is used as plain streams.
     // Once the terminal has hung up there is nothing left to do.
     const console::LocaleEnvironment locale = console::ReadLocaleEnvironment();
     console::PosixTerminal terminal(console::IsPlainTerminal(locale.term)
                                         ? console::TerminalMode::kStandardStreams
                                         : console::TerminalMode::kRawKeys,
-                                    console::HangUp::kEndsTheProgram);
+                                    signal_flags, console::HangUp::kEndsTheProgram);
     console::Console console(terminal,
-                             console::RenderOptionsFromEnvironment(terminal.IsTerminal(), locale));
+                             console::RenderOptionsFromEnvironment(terminal.IsTerminal(), locale),
+                             signal_flags);
     quickkeys::coded_text::AnsiInterpreter interpreter(console);
     quickkeys::coded_text::CodedWriter writer(console, interpreter);
-    console::Keyboard keyboard(console, terminal);
-    console::MonotonicClock clock(&console.cancellation_checks());
+    console::Keyboard keyboard(console, terminal, signal_flags);
+    console::MonotonicClock clock(signal_flags, &console.cancellation_checks());
     quickkeys::effects::Palette palette(console, clock);
-    quickkeys::launcher::ToolLauncher tools(console, writer, handlers, environ);
+    quickkeys::launcher::ToolLauncher tools(console, writer, handlers, signal_flags, environ);
     quickkeys::launcher::MainMenu menu(console, writer, keyboard, palette, tools);
     return quickkeys::launcher::RunQuickkeys(console, palette, menu, writer);
   });

@@ -8,8 +8,13 @@
 namespace quickkeys::launcher {
 
 ToolLauncher::ToolLauncher(console::Console& console, coded_text::CodedWriter& writer,
-                           const console::SignalHandlers& handlers, char** const& environment)
-    : console_(console), writer_(writer), handlers_(handlers), environment_(environment) {}
+                           const console::SignalHandlers& handlers,
+                           console::SignalFlags& signal_flags, char** const& environment)
+    : console_(console),
+      writer_(writer),
+      handlers_(handlers),
+      signal_flags_(signal_flags),
+      environment_(environment) {}
 
 void ToolLauncher::RunLocalTool(const console::ShortString& command) {
   tool_command_ = console::ShortString(command.view(), kToolCommandCapacity);
@@ -19,12 +24,12 @@ void ToolLauncher::RunLocalTool(const console::ShortString& command) {
     const ChildSession session(console_, handlers_);
     const InterpreterCall call =
         BuildInterpreterCall(LookupComspec(environment_), BuildCommandTail(tool_command_));
-    last_start_status_ =
-        console::StartChildAndWait(call.path, call.arguments, environment_, session.child_start());
+    last_start_status_ = console::StartChildAndWait(call.path, call.arguments, environment_,
+                                                    session.child_start(), signal_flags_);
   }
   // A termination request that came while the child ran ends the program
   // now, with the terminal in its start modes and nothing written.
-  if (console::TerminationPending()) throw console::ProgramExit{console::kExitBreak};
+  if (signal_flags_.TerminationPending()) throw console::ProgramExit{console::kExitBreak};
   if (last_start_status_ != console::kStartSucceeded)
     writer_.WriteCodedLn(console::ShortString(kStartFailureMessage));
   console_.NewLine();

@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/model/short_string.h"
+#include "console/platform/signal_flags.h"
 #include "console/posix/signals.h"
 #include "quickkeys/coded_text/coded_writer.h"
 
@@ -27,8 +28,10 @@ class ToolLauncher {
  public:
   // environment is the variable that holds the program's environment (a
   // null-terminated array, environ in the program); it is read at each start.
+  // signal_flags: the program's, looked at while the child runs and after.
   ToolLauncher(console::Console& console, coded_text::CodedWriter& writer,
-               const console::SignalHandlers& handlers, char** const& environment);
+               const console::SignalHandlers& handlers, console::SignalFlags& signal_flags,
+               char** const& environment);
 
   // Runs the command through the interpreter and waits for its end; writes
   // the failure message when the start failed, then a new line in any case.
@@ -43,6 +46,7 @@ class ToolLauncher {
   console::Console& console_;
   coded_text::CodedWriter& writer_;
   const console::SignalHandlers& handlers_;
+  console::SignalFlags& signal_flags_;
   char** const& environment_;
   console::ShortString tool_command_;
   std::uint8_t last_start_status_ = 0;

@@ -8,6 +8,7 @@
 #include "bbslistc/compiler.h"
 #include "console/console.h"
 #include "console/platform/terminal.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/posix/program_exit.h"
 #include "tests/doubles/null_terminal.h"
 #include "tests/support/board_dir.h"
@@ -25,7 +26,7 @@ struct Outcome {
 class InProcessRun {
  public:
   Outcome Run(const BoardDir& dir) {
-    bbslistc::Compiler compiler(console_, dir.path());
+    bbslistc::Compiler compiler(console_, signal_flags_, dir.path());
     Outcome outcome;
     outcome.exit_code = compiler.Run();
     outcome.mode = compiler.mode();
@@ -47,7 +48,8 @@ class InProcessRun {
 
  private:
   test_doubles::NullTerminal terminal_;
-  console::Console console_{terminal_, console::RenderOptions{}};
+  console::PosixSignalFlags signal_flags_;
+  console::Console console_{terminal_, console::RenderOptions{}, signal_flags_};
 };
 
 constexpr console::Attribute kBanner = console::MakeAttribute(console::kLightGrey, console::kBlack);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/posix/posix_signal_flags.h"
 #include "tests/doubles/fake_terminal.h"
 
 namespace bbslistc {
@@ -20,7 +21,8 @@ class FatalReportTest : public ::testing::Test {
   }
   FatalReportTest() { terminal.is_terminal = false; }
   FakeTerminal terminal;
-  console::Console console{terminal, Plain(), &terminal};
+  console::PosixSignalFlags signal_flags;
+  console::Console console{terminal, Plain(), signal_flags, &terminal};
 };
 
 TEST_F(FatalReportTest, TextAndStandardOutput) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/posix/program_exit.h"
-#include "console/posix/signals.h"
 #include "tests/doubles/fake_terminal.h"
 #include "tests/support/break_signal.h"
 
@@ -30,14 +30,16 @@ class ConsoleTest : public ::testing::Test {
   // A display that keeps what it is given as plain text (no escapes),
   // with keys that only count how often the type-ahead was dropped.
   ConsoleTest() { terminal.is_terminal = false; }
-  void SetUp() override { ClearBreak(); }
-  void TearDown() override { ClearBreak(); }
+  void SetUp() override { signal_flags.ClearBreak(); }
+  void TearDown() override { signal_flags.ClearBreak(); }
+  PosixSignalFlags signal_flags;
   FakeTerminal terminal;
-  Console console{terminal, Plain(), &terminal};
+  Console console{terminal, Plain(), signal_flags, &terminal};
 };
 
 TEST(ConsoleCursor, AHiddenCursorIsPutInPlaceBeforeAKeyReadAndAtTheEnd) {
-  ClearBreak();
+  PosixSignalFlags signal_flags;
+  signal_flags.ClearBreak();
   // A terminal with escapes that notes how many writes there had been
   // whenever a key was read; every key is k.
   FakeTerminal terminal;
@@ -46,8 +48,8 @@ TEST(ConsoleCursor, AHiddenCursorIsPutInPlaceBeforeAKeyReadAndAtTheEnd) {
     reads_after.push_back(terminal.writes.size());
     return 'k';
   };
-  Console console(terminal, RenderOptions{});
-  Keyboard keyboard(console, terminal);
+  Console console(terminal, RenderOptions{}, signal_flags);
+  Keyboard keyboard(console, terminal, signal_flags);
   console.StartConsole();
   console.ClearScreen();
   console.SetCursorVisible(false);
@@ -93,7 +95,7 @@ TEST_F(ConsoleTest, PendingBreakWritesCaretCAndEndsWith255) {
   EXPECT_EQ(console.CursorColumn(), 1);
   EXPECT_EQ(console.CursorRow(), 5);
   EXPECT_EQ(terminal.writes.back(), "^C\n");
-  EXPECT_FALSE(BreakPending());
+  EXPECT_FALSE(signal_flags.BreakPending());
 }
 
 TEST_F(ConsoleTest, BreakIsOnlyExaminedAtTheExaminationPoints) {
@@ -102,7 +104,7 @@ TEST_F(ConsoleTest, BreakIsOnlyExaminedAtTheExaminationPoints) {
   console.SetForeground(3);
   console.MoveCursor(2, 2);
   console.ClearToLineEnd();
-  EXPECT_TRUE(BreakPending());
+  EXPECT_TRUE(signal_flags.BreakPending());
   EXPECT_THROW(console.NewLine(), ProgramExit);
 }
 
@@ -117,7 +119,8 @@ TEST_F(ConsoleTest, StartConsoleClearsAPendingBreak) {
 // and the next Present repaints the whole screen.
 TEST(TerminalHandOver, HandsTheTerminalOverForItsScopeAndRepaintsAfter) {
   FakeTerminal terminal;
-  Console console(terminal, RenderOptions{}, nullptr, &terminal);
+  PosixSignalFlags signal_flags;
+  Console console(terminal, RenderOptions{}, signal_flags, nullptr, &terminal);
   console.StartConsole();
   console.ClearScreen();
   console.SetCursorVisible(false);
@@ -141,7 +144,8 @@ TEST(TerminalHandOver, TheKeypadModeIsOffWhileTheTerminalIsHandedOver) {
   FakeTerminal terminal;
   RenderOptions options;
   options.keypad_transmit = true;
-  Console console(terminal, options, nullptr, &terminal);
+  PosixSignalFlags signal_flags;
+  Console console(terminal, options, signal_flags, nullptr, &terminal);
   console.SwitchKeyModesOn();
   console.StartConsole();
   console.ClearScreen();
@@ -164,7 +168,8 @@ TEST(TerminalHandOver, TheLinuxConsolesPaletteIsResetWhileTheTerminalIsHandedOve
   RenderOptions options;
   options.linux_console = true;
   {
-    Console console(terminal, options, nullptr, &terminal);
+    PosixSignalFlags signal_flags;
+    Console console(terminal, options, signal_flags, nullptr, &terminal);
     console.StartConsole();
     console.ClearScreen();
     console.PutText("x");

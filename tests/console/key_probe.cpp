@@ -22,6 +22,7 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/posix/clocks.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/posix/posix_terminal.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
@@ -53,20 +54,22 @@ int main(int argc, char** argv) {
   int queued_after_wait = -1;
   bool break_after_wait = false;
   {
-    console::PosixTerminal terminal(console::TerminalMode::kRawKeys);
+    console::PosixSignalFlags signal_flags;
+    console::PosixTerminal terminal(console::TerminalMode::kRawKeys, signal_flags);
     console::SignalHandlers handlers;
-    console::Console console(
-        terminal, console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
-                                                        console::ReadLocaleEnvironment()));
-    console::Keyboard keyboard(console, terminal);
-    console::MonotonicClock clock;
+    console::Console console(terminal,
+                             console::RenderOptionsFromEnvironment(
+                                 terminal.IsTerminal(), console::ReadLocaleEnvironment()),
+                             signal_flags);
+    console::Keyboard keyboard(console, terminal, signal_flags);
+    console::MonotonicClock clock(signal_flags);
     try {
       console.StartConsole();
       console.PutText("ready");
       console.NewLine();
       clock.DelayMs(delay_ms);
       queued_after_wait = InputWaiting();
-      break_after_wait = console::BreakPending();
+      break_after_wait = signal_flags.BreakPending();
       for (int i = 0; count == 0 || i < count; ++i) {
         console.PutText(console::ShortString(std::to_string(keyboard.ReadKeyChar()) + " "));
       }

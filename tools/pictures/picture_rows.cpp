@@ -18,6 +18,7 @@
 #include "console/keyboard.h"
 #include "console/model/colour_order.h"
 #include "console/posix/clocks.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/posix/signals.h"
 #include "quickkeys/coded_text/ansi_interpreter.h"
 #include "quickkeys/coded_text/coded_writer.h"
@@ -72,17 +73,18 @@ void WriteRows(const std::vector<PictureRow>& rows, std::ostream& out) {
 
 std::vector<PictureRow> MenuRows() {
   test_doubles::NullTerminal terminal;
-  console::Console console(terminal, console::RenderOptions{});
+  console::PosixSignalFlags signal_flags;
+  console::Console console(terminal, console::RenderOptions{}, signal_flags);
   quickkeys::coded_text::AnsiInterpreter interpreter(console);
   quickkeys::coded_text::CodedWriter writer(console, interpreter);
   test_doubles::NoKeys keys;
-  console::Keyboard keyboard(console, keys);
+  console::Keyboard keyboard(console, keys, signal_flags);
   test_doubles::RecordingClock clock;
   quickkeys::effects::Palette palette(console, clock);
   console::SignalHandlers handlers;
   char* no_entries[] = {nullptr};
   char** environment = no_entries;
-  quickkeys::launcher::ToolLauncher tools(console, writer, handlers, environment);
+  quickkeys::launcher::ToolLauncher tools(console, writer, handlers, signal_flags, environment);
   quickkeys::launcher::MainMenu menu(console, writer, keyboard, palette, tools);
   console.StartConsole();
   menu.DrawMenu();

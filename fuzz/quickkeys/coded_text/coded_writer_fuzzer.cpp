@@ -23,6 +23,7 @@
 #include "console/console.h"
 #include "console/model/control_chars.h"
 #include "console/platform/terminal.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/render/render_options.h"
 #include "quickkeys/coded_text/ansi_interpreter.h"
 #include "quickkeys/coded_text/backtick_code.h"
@@ -60,7 +61,8 @@ void Reset(console::Console& c) {
 // which hold the rest of the state, are new for each input.
 console::Console& ReusedConsole() {
   static test_doubles::NullTerminal terminal;
-  static console::Console console{terminal, PlainText()};
+  static console::PosixSignalFlags signal_flags;
+  static console::Console console{terminal, PlainText(), signal_flags};
   Reset(console);
   return console;
 }

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <thread>
 
+#include "console/posix/posix_signal_flags.h"
 #include "console/posix/signals.h"
 #include "tests/doubles/recording_clock.h"
 
@@ -19,8 +20,8 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-milliseconds TimeOf(std::uint16_t ms) {
-  MonotonicClock clock;
+milliseconds TimeOf(std::uint16_t ms, const SignalFlags& signal_flags) {
+  MonotonicClock clock(signal_flags);
   const auto start = steady_clock::now();
   clock.DelayMs(ms);
   return std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
@@ -28,9 +29,10 @@ milliseconds TimeOf(std::uint16_t ms) {
 
 TEST(MonotonicClock, WaitsAtLeastTheTimeAsked) {
   constexpr std::uint16_t kWaits[] = {1, 20, 120, 1001};
+  const PosixSignalFlags signal_flags;
   for (const std::uint16_t ms : kWaits) {
     SCOPED_TRACE(ms);
-    EXPECT_GE(TimeOf(ms), milliseconds(ms));
+    EXPECT_GE(TimeOf(ms, signal_flags), milliseconds(ms));
   }
 }
 
@@ -50,7 +52,8 @@ long VoluntarySwitches() {
 // count can show nothing.
 TEST(MonotonicClock, ZeroDoesNotBlock) {
 #ifdef RUSAGE_THREAD
-  MonotonicClock clock;
+  const PosixSignalFlags signal_flags;
+  MonotonicClock clock(signal_flags);
   const long at_start = VoluntarySwitches();
   clock.DelayMs(1);
   if (VoluntarySwitches() == at_start) GTEST_SKIP() << "the switch count does not see waits here";
@@ -70,10 +73,11 @@ TEST(MonotonicClock, ZeroDoesNotBlock) {
 // such a trial proves nothing and is repeated with a longer wait.
 TEST(MonotonicClock, SignalsDoNotShortenTheWaitAndTheBreakStaysPending) {
   SignalHandlers handlers;
+  PosixSignalFlags signal_flags;
   bool all_within_the_wait = false;
   for (std::uint16_t ms = 300; !all_within_the_wait && ms <= 9600; ms *= 2) {
     SCOPED_TRACE(ms);
-    ClearBreak();
+    signal_flags.ClearBreak();
     const pthread_t waiter = pthread_self();
     const auto deadline = steady_clock::now() + milliseconds(ms);
     std::thread interrupter([waiter, ms, deadline, &all_within_the_wait] {
@@ -84,12 +88,12 @@ TEST(MonotonicClock, SignalsDoNotShortenTheWaitAndTheBreakStaysPending) {
         if (steady_clock::now() >= deadline) all_within_the_wait = false;
       }
     });
-    const milliseconds took = TimeOf(ms);
+    const milliseconds took = TimeOf(ms, signal_flags);
     interrupter.join();
     EXPECT_GE(took, milliseconds(ms));
-    EXPECT_TRUE(BreakPending());
-    ClearBreak();
-    TakeResize();
+    EXPECT_TRUE(signal_flags.BreakPending());
+    signal_flags.ClearBreak();
+    signal_flags.TakeResize();
   }
   EXPECT_TRUE(all_within_the_wait) << "no trial had its signals sent within the wait";
 }

@@ -19,6 +19,7 @@
 
 #include "console/console.h"
 #include "console/posix/clocks.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/posix/posix_terminal.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
@@ -35,10 +36,12 @@ int Overflow(int depth) {
   return Overflow(depth + 1) + frame[0];
 }
 
-int Run(console::TerminalMode mode, std::string_view action) {
-  console::PosixTerminal terminal(mode);
-  console::Console console(terminal, console::RenderOptionsFromEnvironment(
-                                         terminal.IsTerminal(), console::ReadLocaleEnvironment()));
+int Run(console::TerminalMode mode, std::string_view action, console::SignalFlags& signal_flags) {
+  console::PosixTerminal terminal(mode, signal_flags);
+  console::Console console(terminal,
+                           console::RenderOptionsFromEnvironment(terminal.IsTerminal(),
+                                                                 console::ReadLocaleEnvironment()),
+                           signal_flags);
   console.StartConsole();
   if (action == "normal") {
     console.PutText("hello");
@@ -96,7 +99,7 @@ int Run(console::TerminalMode mode, std::string_view action) {
     return Overflow(static_cast<int>(action.size()));
   }
   if (action == "delay") {
-    console::MonotonicClock clock(&console.cancellation_checks());
+    console::MonotonicClock clock(signal_flags, &console.cancellation_checks());
     console.PutText("waiting");
     console.NewLine();
     clock.DelayMs(65535);
@@ -113,8 +116,9 @@ int main(int argc, char** argv) {
   const std::string_view mode = argv[1];
   const std::string_view action = argv[2];
   console::SignalHandlers handlers;
-  return console::ProgramMain([&] {
+  console::PosixSignalFlags signal_flags;
+  return console::ProgramMain(signal_flags, [&] {
     return Run(mode == "raw" ? console::TerminalMode::kRawKeys : console::TerminalMode::kOutput,
-               action);
+               action, signal_flags);
   });
 }

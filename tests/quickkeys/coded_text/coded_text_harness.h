@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/platform/terminal.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/render/render_options.h"
 #include "quickkeys/coded_text/ansi_interpreter.h"
 #include "quickkeys/coded_text/coded_writer.h"
@@ -24,7 +25,8 @@ inline constexpr console::Attribute kPlain = console::kLightGreyOnBlack;
 
 struct CodedTextHarness {
   test_doubles::NullTerminal terminal;
-  console::Console console{terminal, console::RenderOptions{}};
+  console::PosixSignalFlags signal_flags;
+  console::Console console{terminal, console::RenderOptions{}, signal_flags};
   AnsiInterpreter interpreter{console};
   CodedWriter writer{console, interpreter};
 };

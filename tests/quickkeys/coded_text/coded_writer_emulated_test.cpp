@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/model/colour_table.h"
 #include "console/platform/terminal.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/render/render_options.h"
 #include "quickkeys/coded_text/ansi_interpreter.h"
 #include "quickkeys/coded_text/centring.h"
@@ -25,7 +26,8 @@ TEST(TerminalView, ShowsWhatTheModelHolds) {
   terminal.on_write = [&shown](std::string_view bytes) { shown.Feed(bytes); };
   console::RenderOptions options;
   options.depth = console::ColourDepth::k16;
-  console::Console console(terminal, options);
+  console::PosixSignalFlags signal_flags;
+  console::Console console(terminal, options, signal_flags);
   quickkeys::coded_text::AnsiInterpreter interpreter(console);
   quickkeys::coded_text::CodedWriter writer(console, interpreter);
 

@@ -16,6 +16,7 @@
 #include "console/model/colour_table.h"
 #include "console/platform/terminal.h"
 #include "console/posix/clocks.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/render/render_options.h"
 #include "quickkeys/effects/cursor.h"
 #include "quickkeys/effects/palette.h"
@@ -102,7 +103,7 @@ void DrawSmallMenu(console::Console& console) {
 
 class FadeScreenTest : public ::testing::Test {
  protected:
-  FadeScreenTest() : console_(terminal_, kTrueColour), palette_(console_, clock_) {
+  FadeScreenTest() : console_(terminal_, kTrueColour, signal_flags_), palette_(console_, clock_) {
     console_.StartConsole();
   }
 
@@ -150,6 +151,7 @@ class FadeScreenTest : public ::testing::Test {
 
   test_doubles::RecordingClock clock_;
   test_doubles::FakeTerminal terminal_;  // infinitely fast
+  console::PosixSignalFlags signal_flags_;
   console::Console console_;
   Palette palette_;
   test_support::VtermScreen screen_;
@@ -246,7 +248,8 @@ void FadeInOver(const LinkCase& link, FadeOverLink& result) {
   test_doubles::RecordingClock clock;
   test_doubles::FakeTerminal terminal;
   ConnectLink(terminal, clock, link.kind, link.bytes_per_second);
-  console::Console console(terminal, kTrueColour);
+  console::PosixSignalFlags signal_flags;
+  console::Console console(terminal, kTrueColour, signal_flags);
   console.StartConsole();
   Palette palette(console, clock);
   DrawSmallMenu(console);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/platform/terminal.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/render/render_options.h"
 #include "tests/doubles/null_terminal.h"
 #include "tests/doubles/recording_clock.h"
@@ -22,7 +23,7 @@ constexpr console::RenderOptions kPlain{false, false, console::ColourDepth::k16}
 
 class PaletteTest : public ::testing::Test {
  protected:
-  PaletteTest() : console_(terminal_, kPlain), palette_(console_, clock_) {}
+  PaletteTest() : console_(terminal_, kPlain, signal_flags_), palette_(console_, clock_) {}
 
   std::array<Rgb6, console::kColourRegisters> AllRegisters() {
     std::array<Rgb6, console::kColourRegisters> all;
@@ -48,6 +49,7 @@ class PaletteTest : public ::testing::Test {
   }
 
   test_doubles::NullTerminal terminal_;
+  console::PosixSignalFlags signal_flags_;
   console::Console console_;
   test_doubles::RecordingClock clock_;
   Palette palette_;

@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/posix/program_exit.h"
 #include "tests/doubles/scripted_keys_terminal.h"
 
@@ -82,8 +83,9 @@ class PromptHotkeyTest : public ::testing::TestWithParam<PromptCase> {};
 TEST_P(PromptHotkeyTest, AcceptsTheKey) {
   const PromptCase& c = GetParam();
   ScriptedKeysTerminal terminal(c.typed);
-  console::Console console(terminal, console::RenderOptions{}, &terminal);
-  console::Keyboard keyboard(console, terminal);
+  console::PosixSignalFlags signal_flags;
+  console::Console console(terminal, console::RenderOptions{}, signal_flags, &terminal);
+  console::Keyboard keyboard(console, terminal, signal_flags);
   std::uint8_t result = 0;
   quickkeys::launcher::PromptHotkey(keyboard, result, console::ShortString(c.key_set));
   EXPECT_EQ(result, static_cast<std::uint8_t>(c.accepted));
@@ -126,8 +128,9 @@ TEST(PromptHotkey, LineModeTakesAnEmptyLineAsEnter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedKeysTerminal terminal(Bytes(c.typed), /*line_mode=*/true);
-    console::Console console(terminal, console::RenderOptions{}, &terminal);
-    console::Keyboard keyboard(console, terminal);
+    console::PosixSignalFlags signal_flags;
+    console::Console console(terminal, console::RenderOptions{}, signal_flags, &terminal);
+    console::Keyboard keyboard(console, terminal, signal_flags);
     std::uint8_t result = 0;
     quickkeys::launcher::PromptHotkey(keyboard, result, console::ShortString("USQMC"));
     EXPECT_EQ(result, static_cast<std::uint8_t>(c.accepted));
@@ -139,8 +142,9 @@ TEST(PromptHotkey, KeepsWaitingThroughKeysOutsideTheSet) {
   // Only ignored keys, then the input ends: the prompt never returned, the
   // key read ends the program.
   ScriptedKeysTerminal terminal(Bytes("xyz \x1b[A\x03"));
-  console::Console console(terminal, console::RenderOptions{}, &terminal);
-  console::Keyboard keyboard(console, terminal);
+  console::PosixSignalFlags signal_flags;
+  console::Console console(terminal, console::RenderOptions{}, signal_flags, &terminal);
+  console::Keyboard keyboard(console, terminal, signal_flags);
   std::uint8_t result = 0;
   EXPECT_THROW(quickkeys::launcher::PromptHotkey(keyboard, result, console::ShortString("USQMC")),
                console::ProgramExit);
@@ -148,8 +152,9 @@ TEST(PromptHotkey, KeepsWaitingThroughKeysOutsideTheSet) {
 
 TEST(PromptHotkey, StoresTheFoldedKeyAndLeavesTheRestUnread) {
   ScriptedKeysTerminal terminal(Bytes("ms"));
-  console::Console console(terminal, console::RenderOptions{}, &terminal);
-  console::Keyboard keyboard(console, terminal);
+  console::PosixSignalFlags signal_flags;
+  console::Console console(terminal, console::RenderOptions{}, signal_flags, &terminal);
+  console::Keyboard keyboard(console, terminal, signal_flags);
   std::uint8_t result = 0;
   quickkeys::launcher::PromptHotkey(keyboard, result, console::ShortString("USQMC"));
   EXPECT_EQ(result, 'M');

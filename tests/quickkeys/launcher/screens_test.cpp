@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/posix/clocks.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/posix/program_exit.h"
 #include "console/posix/signals.h"
 #include "quickkeys/coded_text/ansi_interpreter.h"
@@ -34,16 +35,18 @@ struct Launcher {
     console.StartConsole();
   }
 
+  console::PosixSignalFlags signal_flags;
   test_doubles::ScriptedKeysTerminal terminal;
-  console::Console console{terminal, console::RenderOptions{}, &terminal};
+  console::Console console{terminal, console::RenderOptions{}, signal_flags, &terminal};
   quickkeys::coded_text::AnsiInterpreter interpreter{console};
   quickkeys::coded_text::CodedWriter writer{console, interpreter};
-  console::Keyboard keyboard{console, terminal};
+  console::Keyboard keyboard{console, terminal, signal_flags};
   test_doubles::RecordingClock clock;
   quickkeys::effects::Palette palette{console, clock};
   console::SignalHandlers handlers;
   launcher_test::Environment environment;
-  quickkeys::launcher::ToolLauncher tools{console, writer, handlers, environment.get()};
+  quickkeys::launcher::ToolLauncher tools{console, writer, handlers, signal_flags,
+                                          environment.get()};
   quickkeys::launcher::MainMenu menu{console, writer, keyboard, palette, tools};
 };
 

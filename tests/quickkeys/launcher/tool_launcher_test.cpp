@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "console/posix/child_process.h"
 #include "console/posix/error_number.h"
+#include "console/posix/posix_signal_flags.h"
 #include "console/posix/signals.h"
 #include "quickkeys/coded_text/ansi_interpreter.h"
 #include "quickkeys/coded_text/coded_writer.h"
@@ -47,7 +48,8 @@ constexpr std::string_view kFailureColours = "F991911199991199199991999991911191
 class ToolLauncherTest : public ::testing::Test {
  protected:
   ToolLauncherTest()
-      : terminal_(Record()), console_(terminal_, console::RenderOptions{}, nullptr, &terminal_) {
+      : terminal_(Record()),
+        console_(terminal_, console::RenderOptions{}, signal_flags_, nullptr, &terminal_) {
     console_.StartConsole();
     console_.ClearScreen();
     console_.MoveCursor(1, 14);
@@ -65,7 +67,8 @@ class ToolLauncherTest : public ::testing::Test {
     if (comspec != nullptr) entries.push_back(std::string("COMSPEC=") + comspec);
     for (std::string& entry : extra) entries.push_back(std::move(entry));
     const Environment environment(std::move(entries));
-    quickkeys::launcher::ToolLauncher tools(console_, writer_, handlers_, environment.get());
+    quickkeys::launcher::ToolLauncher tools(console_, writer_, handlers_, signal_flags_,
+                                            environment.get());
     tools.RunLocalTool(console::ShortString(command));
     return tools.last_start_status();
   }
@@ -73,6 +76,7 @@ class ToolLauncherTest : public ::testing::Test {
   std::vector<launcher_test::StandInRecord> Records() const { return ReadStandInRecords(Record()); }
 
   StandInDirectory dir_;
+  console::PosixSignalFlags signal_flags_;
   test_doubles::HandOverTerminal terminal_;
   console::Console console_;
   quickkeys::coded_text::AnsiInterpreter interpreter_{console_};
@@ -203,7 +207,8 @@ TEST_F(ToolLauncherTest, TheCommandTailIsCutTo126Characters) {
 
 TEST_F(ToolLauncherTest, ToolCommandKeepsAtMost127Characters) {
   const Environment environment({"COMSPEC=" + Interpreter(), "STAND_IN_RECORD=" + Record()});
-  quickkeys::launcher::ToolLauncher tools(console_, writer_, handlers_, environment.get());
+  quickkeys::launcher::ToolLauncher tools(console_, writer_, handlers_, signal_flags_,
+                                          environment.get());
   tools.RunLocalTool(console::ShortString(std::string(200, 'k')));
   EXPECT_EQ(tools.tool_command().size(), 127u);
 }
@@ -212,15 +217,15 @@ TEST_F(ToolLauncherTest, ABreakWhileTheChildRunsIsNotTheProgramsAndHandlingComes
   // The stand-in sends SIGINT to this process before it ends.
   EXPECT_EQ(Run(Interpreter().c_str(), kUserEditorCommand, {"STAND_IN_KILL_PARENT=1"}),
             console::kStartSucceeded);
-  EXPECT_FALSE(console::BreakPending());
+  EXPECT_FALSE(signal_flags_.BreakPending());
   struct sigaction now {};
   sigaction(SIGINT, nullptr, &now);
   EXPECT_NE(now.sa_handler, SIG_DFL);
   EXPECT_NE(now.sa_handler, SIG_IGN);
   // The program's own handler sets the break again.
   ASSERT_EQ(raise(SIGINT), 0);
-  EXPECT_TRUE(console::BreakPending());
-  console::ClearBreak();
+  EXPECT_TRUE(signal_flags_.BreakPending());
+  signal_flags_.ClearBreak();
 }
 
 TEST_F(ToolLauncherTest, TheSysopsInterpreterScriptRunsTheCommand) {
