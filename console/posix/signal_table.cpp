@@ -37,6 +37,12 @@ bool EndsAProcessByDefault(int signo) {
   return row != nullptr && EndsByDefault(row->default_action);
 }
 
+bool StaysIgnored(int signo) {
+  if (EndsAProcessByDefault(signo)) return true;
+  const SignalRow* row = FindSignal(signo);
+  return row != nullptr && row->default_action == DefaultAction::kStop;
+}
+
 sigset_t HandledSignalSet() {
   sigset_t set;
   sigemptyset(&set);

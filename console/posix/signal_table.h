@@ -191,6 +191,14 @@ bool EndsTheProgram(int signo);
 // ending and the crash signals.
 bool EndsAProcessByDefault(int signo);
 
+// True for a signal the programs leave as they found it when it was
+// ignored at their start (nohup, trap '', the SIGINT and SIGQUIT of a
+// background command of a shell that is not interactive): one whose
+// default action ends the process, the break and termination signals
+// among them, or stops it. The resize and the continue, which would do
+// neither, are caught whatever was found.
+bool StaysIgnored(int signo);
+
 // The handled signals as a set.
 sigset_t HandledSignalSet();
 // The signals a program on a terminal holds while it writes or changes its

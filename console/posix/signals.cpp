@@ -35,14 +35,14 @@ SignalHandlers::SignalHandlers() : signal_stack_(std::make_unique<char[]>(kSigna
   sigaltstack(&stack, &previous_stack_);
 
   // Each signal the program changes: its disposition at start kept, and
-  // left alone when it was ignored then. The disposition is set and the
-  // one at start read in one call, and an ignored one put back at once:
-  // the held signals cannot arrive in between, and setting SIG_IGN again
-  // drops one that came while held. A crash signal is not held, so it is
-  // looked at before it is changed.
+  // left alone when it was ignored then (StaysIgnored: all but the resize
+  // and the continue). The disposition is set and the one at start read
+  // in one call, and an ignored one put back at once: the held signals
+  // cannot arrive in between, and setting SIG_IGN again drops one that
+  // came while held. A crash signal is not held, so it is looked at
+  // before it is changed.
   const auto change = [this](int signo, const struct sigaction& action) {
     struct sigaction& start = StartAction(signo);
-    const bool kept_if_ignored = signo == SIGTSTP || EndsTheProgram(signo);
     if (IsCrashSignal(signo)) {
       sigaction(signo, nullptr, &start);
       if (Ignored(start)) {
@@ -54,7 +54,7 @@ SignalHandlers::SignalHandlers() : signal_stack_(std::make_unique<char[]>(kSigna
       sigaction(signo, &action, &start);
       if (Ignored(start)) {
         sigaddset(&ignored_at_start_, signo);
-        if (kept_if_ignored) {
+        if (StaysIgnored(signo)) {
           sigaction(signo, &start, nullptr);
           return;
         }

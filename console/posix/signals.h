@@ -33,8 +33,12 @@ namespace console {
 //   terminal that hangs up fails writes with EIO and sends SIGHUP).
 //   SIGXFSZ is ignored, so that a write beyond the file size limit fails
 //   (EFBIG) and is reported as the program reports a full disk.
-// A signal ignored at start stays ignored (nohup, trap ''), SIGTSTP
-// included (whoever started the program cannot continue it). The
+// A signal ignored at start whose default action would end or stop the
+// program stays ignored (nohup, trap '', a background command of a shell
+// that is not interactive): a break, a termination request, a stop or an
+// ending signal that the one who started the program meant it not to
+// take does nothing. SIGWINCH and SIGCONT are caught whatever was found
+// (neither would end the program; a resize still redraws). The
 // dispositions found at start come back at destruction.
 class SignalHandlers {
  public:
