@@ -4,7 +4,9 @@
 // a test. Each input is handed over in a buffer of its exact size, so that
 // AddressSanitizer sees a read past its end. A target that finds a fault
 // aborts, and the file it was running is named on stderr just before; a
-// file that cannot be read, or no input at all, fails the run too.
+// file that cannot be read, or no input at all, fails the run too. The
+// messages on stderr are for the reader of the test's log; the exit status
+// tells the outcome without them, so a failed write of one is let be.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +36,8 @@ bool CollectInputs(const fs::path& named, std::vector<fs::path>& inputs) {
     if (it->is_regular_file(error)) files.push_back(it->path());
   }
   if (error) {
-    std::fprintf(stderr, "replay: cannot list %s: %s\n", named.c_str(), error.message().c_str());
+    (void)std::fprintf(stderr, "replay: cannot list %s: %s\n", named.c_str(),
+                       error.message().c_str());
     return false;
   }
   std::sort(files.begin(), files.end());
@@ -45,12 +48,12 @@ bool CollectInputs(const fs::path& named, std::vector<fs::path>& inputs) {
 bool Replay(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in.is_open()) {
-    std::fprintf(stderr, "replay: cannot open %s\n", path.c_str());
+    (void)std::fprintf(stderr, "replay: cannot open %s\n", path.c_str());
     return false;
   }
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
                                 std::istreambuf_iterator<char>());
-  std::fprintf(stderr, "replay: %s (%zu bytes)\n", path.c_str(), bytes.size());
+  (void)std::fprintf(stderr, "replay: %s (%zu bytes)\n", path.c_str(), bytes.size());
   // A buffer of the input's size: the heap bytes just past it are poisoned.
   const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[bytes.size()]);
   std::copy(bytes.begin(), bytes.end(), data.get());
@@ -65,10 +68,11 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (int i = 1; i < argc; ++i) ok = CollectInputs(argv[i], inputs) && ok;
   if (inputs.empty()) {
-    std::fprintf(stderr, "replay: no input (usage: %s FILE_OR_DIRECTORY...)\n", argv[0]);
+    (void)std::fprintf(stderr, "replay: no input (usage: %s FILE_OR_DIRECTORY...)\n", argv[0]);
     return 1;
   }
   for (const fs::path& path : inputs) ok = Replay(path) && ok;
-  std::fprintf(stderr, "replay: %zu inputs%s\n", inputs.size(), ok ? "" : ", some unreadable");
+  (void)std::fprintf(stderr, "replay: %zu inputs%s\n", inputs.size(),
+                     ok ? "" : ", some unreadable");
   return ok ? 0 : 1;
 }

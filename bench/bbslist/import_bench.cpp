@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,8 @@ Run RunImport(const std::string& program, const std::string& text, const std::st
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s BBSLIST WORK_DIR LINES...\n", argv[0]);
+    // Standard error unchecked: the exit status tells it too.
+    (void)std::fprintf(stderr, "usage: %s BBSLIST WORK_DIR LINES...\n", argv[0]);
     return 2;
   }
   const std::string program = argv[1];
@@ -111,10 +113,17 @@ int main(int argc, char** argv) {
       std::printf("| %llu | %.1f MB | %s | %d | %.3f s | %.3f s | %.1f MiB |\n", lines,
                   static_cast<double>(bytes) / 1e6, kind.name, run.status, run.seconds,
                   run.cpu_seconds, static_cast<double>(run.peak_kib) / kKibPerMib);
-      std::fflush(stdout);
-      std::remove(list.c_str());
+      (void)std::fflush(stdout);  // the row shown before the next run; the exit flushes the rest
+      // Each import makes its list anew; one that failed may have made none.
+      if (std::remove(list.c_str()) != 0 && errno != ENOENT) {
+        std::perror(list.c_str());
+        return 2;
+      }
     }
   }
-  std::remove(text.c_str());
+  if (std::remove(text.c_str()) != 0) {
+    std::perror(text.c_str());
+    return 2;
+  }
   return 0;
 }

@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
     ++argv;
   }
   if (argc != 4 && argc != 6) {
-    std::fprintf(stderr,
-                 "usage: bare_rw [--touch] LIST OUTPUT OUTPUT_BYTES [READ_BLOCK WRITE_BLOCK]\n");
+    // Standard error unchecked: the exit status tells it too.
+    (void)std::fprintf(
+        stderr, "usage: bare_rw [--touch] LIST OUTPUT OUTPUT_BYTES [READ_BLOCK WRITE_BLOCK]\n");
     return 2;
   }
   const std::uint64_t out_total = std::strtoull(argv[3], nullptr, 10);

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   const bool random = argc == 4 && std::strcmp(argv[1], "--random") == 0;
   if (random) ++argv, --argc;
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s [--random] COUNT PATH\n", argv[0]);
+    // Standard error unchecked: the exit status tells it too.
+    (void)std::fprintf(stderr, "usage: %s [--random] COUNT PATH\n", argv[0]);
     return 2;
   }
   const long count = std::strtol(argv[1], nullptr, 10);

@@ -17,7 +17,8 @@
 
 int main(int argc, char** argv) {
   if (argc < 6 || std::strcmp(argv[4], "--") != 0) {
-    std::fprintf(stderr, "usage: %s RUNS DIR STDOUT_FILE -- COMMAND ARGS...\n", argv[0]);
+    // Standard error unchecked: the exit status tells it too.
+    (void)std::fprintf(stderr, "usage: %s RUNS DIR STDOUT_FILE -- COMMAND ARGS...\n", argv[0]);
     return 2;
   }
   const int runs = std::atoi(argv[1]);
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      std::fprintf(stderr, "%s failed (status %d)\n", argv[5], status);
+      // Standard error unchecked: the exit status tells it too.
+      (void)std::fprintf(stderr, "%s failed (status %d)\n", argv[5], status);
       return 1;
     }
     if (seconds < best) best = seconds;

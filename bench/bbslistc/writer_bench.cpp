@@ -20,7 +20,8 @@
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s LIST\n", argv[0]);
+    // Standard error unchecked: the exit status tells it too.
+    (void)std::fprintf(stderr, "usage: %s LIST\n", argv[0]);
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
   const std::size_t records = list.size() / bbslistc::kRecordSize;
   const std::size_t block = std::min(list.size(), board::kRecordSize * board::kRecordsPerBlock);
   if (records == 0) {
-    std::fprintf(stderr, "%s: no records\n", argv[1]);
+    // Standard error unchecked: the exit status tells it too.
+    (void)std::fprintf(stderr, "%s: no records\n", argv[1]);
     return 1;
   }
   for (bbslistc::ListingMode mode : {bbslistc::ListingMode::kPlain, bbslistc::ListingMode::kAnsi}) {

@@ -179,12 +179,13 @@ int RunChild(ScreenKind kind, int report_fd) {
       cpu_most = std::max(cpu_most, s.cpu_seconds);
     }
     char line[256];
-    std::snprintf(line, sizeof line,
-                  "  %-8s wall %.4f s | bytes/step mean %zu max %zu | writes/step %.2f | "
-                  "cpu/step mean %.1f us max %.1f us\n",
-                  name, wall, total / clock.steps().size(), most,
-                  static_cast<double>(writes) / static_cast<double>(clock.steps().size()),
-                  cpu / static_cast<double>(clock.steps().size()) * 1e6, cpu_most * 1e6);
+    // About 130 characters with figures of any size a run gives: it fits.
+    (void)std::snprintf(line, sizeof line,
+                        "  %-8s wall %.4f s | bytes/step mean %zu max %zu | writes/step %.2f | "
+                        "cpu/step mean %.1f us max %.1f us\n",
+                        name, wall, total / clock.steps().size(), most,
+                        static_cast<double>(writes) / static_cast<double>(clock.steps().size()),
+                        cpu / static_cast<double>(clock.steps().size()) * 1e6, cpu_most * 1e6);
     report += line;
   };
 
@@ -275,7 +276,7 @@ int main() {
   int failures = 0;
   for (const Scenario& s : scenarios) {
     std::printf("%s:\n", s.title);
-    std::fflush(stdout);
+    (void)std::fflush(stdout);  // the title shown before its run; the exit flushes the rest
     if (Run(s.kind, s.colorterm, s.term) != 0) ++failures;
   }
   return failures == 0 ? 0 : 1;

@@ -68,6 +68,7 @@ Figures Run(const std::vector<std::string>& argv, const std::vector<std::string>
   const test_support::PtyChild child = test_support::StartOnPty(80, 25, [&] {
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execv(args[0], args.data());
@@ -206,9 +207,16 @@ int main(int argc, char** argv) {
     // tmux with its own server and no configuration but these lines; the
     // program inside gets the same colour settings.
     const std::string conf = "/tmp/link_bench_tmux.conf";
-    if (FILE* c = std::fopen(conf.c_str(), "w")) {
-      std::fprintf(c, "set -g status off\nset -as terminal-features ',xterm-256color:RGB'\n");
-      std::fclose(c);
+    FILE* c = std::fopen(conf.c_str(), "w");
+    if (c == nullptr) {
+      std::perror(conf.c_str());
+      return 1;
+    }
+    const bool written =
+        std::fputs("set -g status off\nset -as terminal-features ',xterm-256color:RGB'\n", c) >= 0;
+    if (std::fclose(c) != 0 || !written) {
+      std::perror(conf.c_str());
+      return 1;
     }
     std::string inner = "env";
     for (const std::string& e : env) inner += " '" + e + "'";
@@ -218,6 +226,10 @@ int main(int argc, char** argv) {
                                               "new-session",  "-x",   "80", "-y",   "25", inner};
     const Figures tfull = Run(in_tmux, env, false);
     const Figures tslow = Run(in_tmux, env, true);
+    if (std::remove(conf.c_str()) != 0) {
+      std::perror(conf.c_str());
+      return 1;
+    }
     Report((std::string("tmux around it, ") + depth.name).c_str(), tfull, tslow);
   }
   return 0;

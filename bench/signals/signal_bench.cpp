@@ -283,6 +283,7 @@ double MsSince(Clock::time_point from, Clock::time_point to) {
 // the time each ended.
 std::vector<Clock::time_point> DropAndAwait(PtyProcess& p, const std::vector<int>& pids) {
   std::vector<int> pidfds;
+  pidfds.reserve(pids.size());
   for (int pid : pids) pidfds.push_back(PidFd(pid));
   std::vector<Clock::time_point> ended(pids.size());
   std::vector<bool> done(pids.size(), false);
@@ -392,10 +393,11 @@ int RunLinkDrops(int runs) {
     std::sort(last_times.begin(), last_times.end());
     char tool[64];
     char last[64];
-    std::snprintf(tool, sizeof tool, "%.2f / %.2f / %.2f", tool_times.front(),
-                  tool_times[tool_times.size() / 2], tool_times.back());
-    std::snprintf(last, sizeof last, "%.2f / %.2f / %.2f", last_times.front(),
-                  last_times[last_times.size() / 2], last_times.back());
+    // Three times in milliseconds, at most about 30 characters: they fit.
+    (void)std::snprintf(tool, sizeof tool, "%.2f / %.2f / %.2f", tool_times.front(),
+                        tool_times[tool_times.size() / 2], tool_times.back());
+    (void)std::snprintf(last, sizeof last, "%.2f / %.2f / %.2f", last_times.front(),
+                        last_times[last_times.size() / 2], last_times.back());
     std::printf("%-30s %-22s %-22s %7lld %6lld %d/%d\n", point.name, point.tool ? tool : "-", last,
                 writes, waits, good, runs);
   }
@@ -520,7 +522,7 @@ int RunTrials(int count, unsigned seed) {
       ++failed;
       std::printf("trial %d: %s\n", i + 1, wrong.c_str());
     }
-    std::fflush(stdout);
+    (void)std::fflush(stdout);  // each trial shown as it ends; the exit flushes the rest
   }
   std::printf(
       "%d trials (seed %u): %d left the modes changed, a process running or a wrong "
@@ -539,7 +541,8 @@ int main(int argc, char** argv) {
     return RunTrials(argc > 2 ? std::atoi(argv[2]) : 200,
                      argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 1u);
   }
-  std::fprintf(stderr,
-               "usage: signal_bench measure [RUNS] | trials [COUNT] [SEED] | link [RUNS]\n");
+  // Standard error unchecked: the exit status tells it too.
+  (void)std::fprintf(stderr,
+                     "usage: signal_bench measure [RUNS] | trials [COUNT] [SEED] | link [RUNS]\n");
   return 2;
 }

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (file == nullptr) return 0;
   if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0 ||
       ::lseek(fileno(file), 0, SEEK_SET) != 0) {
-    std::fclose(file);
+    (void)std::fclose(file);  // a scratch file that goes with its close
     return 0;
   }
   bbslist::TextLines lines(fileno(file), "fuzz");
@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.text != expected.text) std::abort();
   }
   if (start != text.size()) std::abort();  // lines left out
-  std::fclose(file);
+  // Only read since its flush: its close has nothing to lose.
+  (void)std::fclose(file);
   return 0;
 }

@@ -35,7 +35,7 @@ std::string FindProgram(const std::string& program) {
   std::stringstream dirs(path == nullptr ? "/usr/bin:/bin" : path);
   std::string dir;
   while (std::getline(dirs, dir, ':')) {
-    const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return {};
@@ -96,13 +96,16 @@ class Exported {
   BoardDir dir_;
 };
 
-// The program, or a skip (a failure in CI) when it is not installed.
+// The program, or a skip (a failure in CI) when it is not installed. var
+// is the name of the variable it declares, which cannot stand in brackets.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define FIND_OR_SKIP(var, program, package)                                          \
   const std::string var = FindProgram(program);                                      \
   if (var.empty()) {                                                                 \
     if (InCi()) FAIL() << program " not found on PATH (Debian package " package ")"; \
     GTEST_SKIP() << program " not found on PATH (Debian package " package ")";       \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 TEST(BbsListSpreadsheet, SavedUnchangedBySsconvertImportsTheSameList) {
   FIND_OR_SKIP(ssconvert, "ssconvert", "gnumeric");
@@ -110,10 +113,10 @@ TEST(BbsListSpreadsheet, SavedUnchangedBySsconvertImportsTheSameList) {
   // Read as tab-separated text and written as such: tab between fields,
   // quotes only where a field needs them (auto: a quote, a separator, a
   // space), LF line ends, UTF-8, the cells' raw values.
+  const std::string export_options =
+      "--export-options=separator='\t' eol=unix quoting-mode=auto charset=UTF-8 format=raw";
   ProcessOptions options({ssconvert, "--import-type=Gnumeric_stf:stf_csvtab",
-                          "--export-type=Gnumeric_stf:stf_assistant",
-                          "--export-options=separator='\t' eol=unix quoting-mode=auto "
-                          "charset=UTF-8 format=raw",
+                          "--export-type=Gnumeric_stf:stf_assistant", export_options,
                           "exported.txt", "saved.txt"});
   const std::string& dir = board.dir().path();
   options.Directory(dir).Env("HOME=" + dir).Env("GSETTINGS_BACKEND=memory");

@@ -37,7 +37,7 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
 // credit (no header or footer lines). The records are handed over one at a
 // time.
 std::string Listing(ListingMode mode, const std::vector<bbslistc_test::Fields>& records,
-                    std::size_t block_size = 128 * 1024) {
+                    std::size_t block_size = std::size_t{128} * 1024) {
   StringSink sink;
   ListingWriter writer(sink, mode, block_size);
   for (const auto& f : records) writer.WriteBoards(Bytes(bbslistc_test::Record(f)));
@@ -63,7 +63,7 @@ TEST(ListingWriter, GoldenListings) {
     const std::vector<bbslistc_test::Fields> records(c.records);
     // A block smaller than a line checks that output split across blocks
     // comes out the same.
-    for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{128 * 1024}}) {
+    for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{128} * 1024}) {
       const std::string listing = Listing(c.mode, records, block);
       EXPECT_EQ(listing.size(), c.size) << c.golden;
       EXPECT_EQ(listing, bbslistc_test::Golden(c.golden)) << c.golden << ", block " << block;
@@ -89,7 +89,7 @@ TEST(ListingWriter, ListingsOfManyBlocks) {
     const std::string expected =
         bbslistc_test::ReferenceListing(mode == ListingMode::kAnsi, records, header, footer);
     for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{243}, std::size_t{4096},
-                              std::size_t{64 * 1024}, std::size_t{128 * 1024}}) {
+                              std::size_t{64} * 1024, std::size_t{128} * 1024}) {
       for (std::size_t per_call : {std::size_t{1}, std::size_t{7}, records.size()}) {
         const std::string label = std::string(mode == ListingMode::kAnsi ? "ANSI" : "plain") +
                                   ", block " + std::to_string(block) + ", " +

@@ -35,6 +35,7 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
 
 std::vector<std::string> Values(const BbsRecord& r) {
   std::vector<std::string> v;
+  v.reserve(board::kFieldLayouts.size());
   for (const auto& f : board::kFieldLayouts) v.emplace_back(r.field(f.id));
   return v;
 }
@@ -184,6 +185,7 @@ TEST(RecordBlocks, FileChangedWhileRead) {
     std::size_t records;
     std::size_t remainder;
   };
+  constexpr off_t kRecordBytes{board::kRecordSize};
   const auto cut_to = [](off_t bytes) {
     return [bytes](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), bytes), 0); };
   };
@@ -198,10 +200,10 @@ TEST(RecordBlocks, FileChangedWhileRead) {
       {"unchanged", 0, nullptr, 10, 0},
       {"records added after the first block", 1, append, 13, 0},
       {"records added after the last block", 3, append, 13, 0},
-      {"cut to the records read", 1, cut_to(4 * 243), 4, 0},
-      {"cut to fewer records than read", 1, cut_to(2 * 243), 4, 0},
-      {"cut to a record boundary further on", 1, cut_to(6 * 243), 6, 0},
-      {"cut within a record further on", 1, cut_to(5 * 243 + 100), 5, 100},
+      {"cut to the records read", 1, cut_to(4 * kRecordBytes), 4, 0},
+      {"cut to fewer records than read", 1, cut_to(2 * kRecordBytes), 4, 0},
+      {"cut to a record boundary further on", 1, cut_to(6 * kRecordBytes), 6, 0},
+      {"cut within a record further on", 1, cut_to(5 * kRecordBytes + 100), 5, 100},
       {"cut to nothing", 1, cut_to(0), 4, 0},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,8 @@
 // whether what it sent came within the wait.
 //
 // usage: key_probe DELAY_MS COUNT [REPORT_PATH]
+// A report that cannot be written ends the probe with kReportNotWritten, an
+// exit code no test expects.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -28,6 +30,8 @@
 #include "console/render/render_options.h"
 
 namespace {
+
+constexpr int kReportNotWritten = 3;
 
 // Bytes waiting in the controlling terminal's input queue; -1 without one.
 int InputWaiting() {
@@ -77,11 +81,11 @@ int main(int argc, char** argv) {
     waiting = InputWaiting();
   }
   if (argc > 3) {
-    if (FILE* report = std::fopen(argv[3], "w")) {
-      std::fprintf(report, "exit=%d left=%d\nwait: queued=%d break=%d", code, waiting,
-                   queued_after_wait, break_after_wait ? 1 : 0);
-      std::fclose(report);
-    }
+    FILE* report = std::fopen(argv[3], "w");
+    if (report == nullptr) return kReportNotWritten;
+    const bool written = std::fprintf(report, "exit=%d left=%d\nwait: queued=%d break=%d", code,
+                                      waiting, queued_after_wait, break_after_wait ? 1 : 0) > 0;
+    if (std::fclose(report) != 0 || !written) return kReportNotWritten;
   }
   return code;
 }

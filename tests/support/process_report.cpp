@@ -12,7 +12,7 @@ std::string Escaped(std::string_view bytes) {
       out.push_back(c);
     } else {
       char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      (void)std::snprintf(hex, sizeof hex, "\\x%02X", byte);  // four characters: it always fits
       out += hex;
     }
   }

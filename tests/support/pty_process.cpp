@@ -53,7 +53,9 @@ class ChildPlan {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+    // SIGKILL, SIGSTOP and the C library's own signals take no
+    // disposition: there is nothing to put back.
+    for (int s = 1; s < NSIG; ++s) (void)signal(s, SIG_DFL);
     Place(options_.in, STDIN_FILENO, pty_slave, O_RDONLY, error_pipe);
     Place(options_.out, STDOUT_FILENO, pty_slave, O_WRONLY | O_CREAT | O_TRUNC, error_pipe);
     Place(options_.err, STDERR_FILENO, pty_slave, O_WRONLY | O_CREAT | O_TRUNC, error_pipe);
@@ -416,7 +418,7 @@ std::string PtyProcess::Describe() {
     const std::string line = screen_.RowText(row);
     if (line.empty()) continue;
     char number[16];
-    std::snprintf(number, sizeof number, "%2d|", row);
+    (void)std::snprintf(number, sizeof number, "%2d|", row);  // a row number: it always fits
     text.append(number).append(line).append("\n");
   }
   text += std::to_string(raw_.size()) +

@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,11 @@
 namespace {
 
 std::atomic<bool> g_break_seen{false};
+
+// The exit code when the record cannot be written or a disposition asked
+// for cannot be set: no test asks for it, so the test fails on it instead
+// of reading a record that misses lines.
+constexpr int kStandInFailed = 70;
 
 extern "C" void OnBreak(int) { g_break_seen = true; }
 
@@ -75,18 +81,26 @@ std::string OpenStandardDescriptors() {
   return open;
 }
 
+// Appends a formatted line to the record; ends the stand-in if it fails.
+__attribute__((format(printf, 2, 3))) void Note(FILE* out, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const int written = std::vfprintf(out, format, arguments);
+  va_end(arguments);
+  if (written < 0) std::_Exit(kStandInFailed);
+}
+
 void WriteRecord(FILE* out, const std::string& standard_fds, int argc, char** argv) {
-  std::fprintf(out, "start\nargc=%d\n", argc);
-  for (int i = 0; i < argc; ++i) std::fprintf(out, "argv[%d]=%s\n", i, argv[i]);
-  std::fprintf(out, "standard_fds=%s\n", standard_fds.c_str());
+  Note(out, "start\nargc=%d\n", argc);
+  for (int i = 0; i < argc; ++i) Note(out, "argv[%d]=%s\n", i, argv[i]);
+  Note(out, "standard_fds=%s\n", standard_fds.c_str());
   termios modes{};
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &modes) == 0) {
-    std::fprintf(
-        out, "tty=1\niflag=%lx\noflag=%lx\ncflag=%lx\nlflag=%lx\n",
-        static_cast<unsigned long>(modes.c_iflag), static_cast<unsigned long>(modes.c_oflag),
-        static_cast<unsigned long>(modes.c_cflag), static_cast<unsigned long>(modes.c_lflag));
+    Note(out, "tty=1\niflag=%lx\noflag=%lx\ncflag=%lx\nlflag=%lx\n",
+         static_cast<unsigned long>(modes.c_iflag), static_cast<unsigned long>(modes.c_oflag),
+         static_cast<unsigned long>(modes.c_cflag), static_cast<unsigned long>(modes.c_lflag));
   } else {
-    std::fprintf(out, "tty=0\n");
+    Note(out, "tty=0\n");
   }
   // Ignored dispositions are what an exec keeps (handlers go back to the
   // default); a runtime's own handlers, a sanitizer's, are left out.
@@ -98,17 +112,17 @@ void WriteRecord(FILE* out, const std::string& standard_fds, int argc, char** ar
     if (!ignored.empty()) ignored += ',';
     ignored += SignalName(signo);
   }
-  std::fprintf(out, "ignored=%s\n", ignored.c_str());
+  Note(out, "ignored=%s\n", ignored.c_str());
   sigset_t mask;
   sigprocmask(SIG_BLOCK, nullptr, &mask);
   int blocked = 0;
   for (int signo = 1; signo < NSIG; ++signo) blocked += sigismember(&mask, signo) == 1 ? 1 : 0;
-  std::fprintf(out, "blocked=%d\n", blocked);
+  Note(out, "blocked=%d\n", blocked);
   // Whether its process group is a group of its own and the terminal's
   // foreground group.
-  std::fprintf(out, "own_group=%d\n", getpgrp() == getpid() ? 1 : 0);
-  std::fprintf(out, "foreground=%d\n",
-               isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp() ? 1 : 0);
+  Note(out, "own_group=%d\n", getpgrp() == getpid() ? 1 : 0);
+  Note(out, "foreground=%d\n",
+       isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp() ? 1 : 0);
 }
 
 void SleepSeconds(int seconds) {
@@ -130,24 +144,27 @@ int main(int argc, char** argv) {
   if (const char* record = std::getenv("STAND_IN_RECORD")) out = std::fopen(record, "a");
   if (out != nullptr) {
     WriteRecord(out, standard_fds, argc, argv);
-    std::fflush(out);
+    if (std::fflush(out) != 0) return kStandInFailed;
   }
 
   if (Asked("STAND_IN_IGNORE_TERM")) {
-    signal(SIGTERM, SIG_IGN);
-    signal(SIGHUP, SIG_IGN);
+    if (signal(SIGTERM, SIG_IGN) == SIG_ERR || signal(SIGHUP, SIG_IGN) == SIG_ERR) {
+      return kStandInFailed;
+    }
   }
   if (Asked("STAND_IN_SPAWN")) {
     const pid_t grandchild = fork();
     if (grandchild == 0) {
-      if (out != nullptr) std::fclose(out);
+      // The record was flushed before the fork: this copy has nothing to
+      // write, and the parent's is the one that writes on.
+      if (out != nullptr) (void)std::fclose(out);
       SleepSeconds(60);
       _exit(0);
     }
     if (out != nullptr) {
-      std::fprintf(out, "pid=%d\ngrandchild=%d\n", static_cast<int>(getpid()),
-                   static_cast<int>(grandchild));
-      std::fflush(out);
+      Note(out, "pid=%d\ngrandchild=%d\n", static_cast<int>(getpid()),
+           static_cast<int>(grandchild));
+      if (std::fflush(out) != 0) return kStandInFailed;
     }
     const char running[] = "TOOL RUNNING\r\n";
     (void)!write(STDOUT_FILENO, running, sizeof running - 1);
@@ -165,7 +182,7 @@ int main(int argc, char** argv) {
     while (!g_break_seen && std::chrono::steady_clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (out != nullptr) std::fprintf(out, "break=%d\n", g_break_seen ? 1 : 0);
+    if (out != nullptr) Note(out, "break=%d\n", g_break_seen ? 1 : 0);
   }
   if (Asked("STAND_IN_READ_INPUT")) {
     // Whatever waits for it on the terminal, read without waiting for a
@@ -183,11 +200,11 @@ int main(int argc, char** argv) {
     unsigned char byte = 0;
     while (read(STDIN_FILENO, &byte, 1) == 1) {
       char hex[3];
-      std::snprintf(hex, sizeof hex, "%02x", byte);
+      (void)std::snprintf(hex, sizeof hex, "%02x", byte);  // two digits: it always fits
       input += hex;
     }
     if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    if (out != nullptr) std::fprintf(out, "input=%s\n", input.c_str());
+    if (out != nullptr) Note(out, "input=%s\n", input.c_str());
   }
   if (Asked("STAND_IN_READ_LINE")) {
     const char reading[] = "READING A LINE\r\n";
@@ -195,12 +212,12 @@ int main(int argc, char** argv) {
     std::string line;
     char c = 0;
     while (read(STDIN_FILENO, &c, 1) == 1 && c != '\n' && c != '\r') line += c;
-    if (out != nullptr) std::fprintf(out, "line=%s\n", line.c_str());
+    if (out != nullptr) Note(out, "line=%s\n", line.c_str());
   }
   if (Asked("STAND_IN_KILL_PARENT")) kill(getppid(), SIGINT);
   if (out != nullptr) {
-    std::fprintf(out, "end\n");
-    std::fclose(out);
+    Note(out, "end\n");
+    if (std::fclose(out) != 0) return kStandInFailed;
   }
   const char* code = std::getenv("STAND_IN_EXIT");
   return code != nullptr ? std::atoi(code) : 0;

@@ -88,8 +88,9 @@ Rgb XtermColour(std::size_t index) {
 
 std::string ToString(const Rgb& rgb) {
   char text[16];
-  std::snprintf(text, sizeof text, "(%u,%u,%u)", unsigned{rgb.red}, unsigned{rgb.green},
-                unsigned{rgb.blue});
+  // At most "(255,255,255)": it always fits.
+  (void)std::snprintf(text, sizeof text, "(%u,%u,%u)", unsigned{rgb.red}, unsigned{rgb.green},
+                      unsigned{rgb.blue});
   return text;
 }
 

@@ -83,8 +83,10 @@ class Input {
   std::size_t at_ = 0;
 };
 
+// The messages on stderr say what went wrong; the abort is the finding,
+// written or not.
 [[noreturn]] void Fail(const char* what, int column, int row) {
-  std::fprintf(stderr, "renderer fuzz: %s at column %d row %d\n", what, column, row);
+  (void)std::fprintf(stderr, "renderer fuzz: %s at column %d row %d\n", what, column, row);
   std::abort();
 }
 
@@ -153,8 +155,9 @@ struct Run {
     const Rgb model = ToRgb(colours.Shown(c));
     if (Exact()) {
       if (!(shown == model)) {
-        std::fprintf(stderr, "renderer fuzz: colour %s shown as %s\n",
-                     test_support::ToString(model).c_str(), test_support::ToString(shown).c_str());
+        (void)std::fprintf(stderr, "renderer fuzz: colour %s shown as %s\n",
+                           test_support::ToString(model).c_str(),
+                           test_support::ToString(shown).c_str());
         Fail("wrong colour", column, row);
       }
       return;
@@ -170,10 +173,10 @@ struct Run {
     const auto key = std::make_tuple(int{model.red}, int{model.green}, int{model.blue});
     const auto [it, fresh] = seen.emplace(key, shown);
     if (!fresh && !(it->second == shown)) {
-      std::fprintf(stderr, "renderer fuzz: colour %s shown as %s and as %s\n",
-                   test_support::ToString(model).c_str(),
-                   test_support::ToString(it->second).c_str(),
-                   test_support::ToString(shown).c_str());
+      (void)std::fprintf(stderr, "renderer fuzz: colour %s shown as %s and as %s\n",
+                         test_support::ToString(model).c_str(),
+                         test_support::ToString(it->second).c_str(),
+                         test_support::ToString(shown).c_str());
       Fail("one colour shown two ways", column, row);
     }
   }

@@ -12,15 +12,16 @@
 namespace console {
 // clang-format off
 
-// For readable failure messages: "'a'", "27", "0+4D".
+// For readable failure messages: "'a'", "27", "0+4D". A byte's code in
+// any of these forms always fits.
 void PrintTo(const Key& key, std::ostream* os) {
   char text[16];
   if (key.extended) {
-    std::snprintf(text, sizeof text, "0+%02X", unsigned{key.code});
+    (void)std::snprintf(text, sizeof text, "0+%02X", unsigned{key.code});
   } else if (key.code > 0x20 && key.code < 0x7F) {
-    std::snprintf(text, sizeof text, "'%c'", key.code);
+    (void)std::snprintf(text, sizeof text, "'%c'", key.code);
   } else {
-    std::snprintf(text, sizeof text, "%u", unsigned{key.code});
+    (void)std::snprintf(text, sizeof text, "%u", unsigned{key.code});
   }
   *os << text;
 }

@@ -73,7 +73,7 @@ int Run(console::TerminalMode mode, std::string_view action, console::SignalFlag
       }
       if (key < 0 || key == 'q') break;
       char hex[16];
-      std::snprintf(hex, sizeof hex, " %02x", key);
+      (void)std::snprintf(hex, sizeof hex, " %02x", key);  // a byte's two digits: it always fits
       console.PutText(hex);
     }
     console.PutText(" end");

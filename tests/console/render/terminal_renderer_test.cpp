@@ -990,7 +990,7 @@ TEST(TerminalRenderer, RawGlyphsNeverBecomeTerminalControls) {
           << "byte " << int{b} << " at " << i << " (escapes " << escapes << ")";
     }
     EXPECT_NE(printed.find("\xb0\xb1\xb2"), std::string::npos) << "shades stay raw";
-    EXPECT_NE(printed.find("\xdb"), std::string::npos) << "the block stays raw";
+    EXPECT_NE(printed.find('\xdb'), std::string::npos) << "the block stays raw";
   }
 }
 

@@ -162,7 +162,7 @@ TEST_F(QuickkeysCharsetTest, TheCLocaleKeepsEveryRowsWidth) {
 TEST_F(QuickkeysCharsetTest, AUtf8LocaleNameThatIsNotInstalledGivesUtf8) {
   ASSERT_EQ(std::setlocale(LC_CTYPE, kMissingUtf8Locale), nullptr)
       << kMissingUtf8Locale << " is installed here; the test needs a name that is not";
-  std::setlocale(LC_CTYPE, "C");
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
   const std::string name = kMissingUtf8Locale;
   for (const std::string variable : {"LANG=", "LC_CTYPE=", "LC_ALL="}) {
     SCOPED_TRACE(variable + name);
@@ -170,7 +170,7 @@ TEST_F(QuickkeysCharsetTest, AUtf8LocaleNameThatIsNotInstalledGivesUtf8) {
         RunToTheEnd(Options({"TERM=xterm-256color", "COLORTERM=truecolor", variable + name}));
     if (HasFailure()) return;
     std::string row4;
-    for (std::size_t i = 3 * 80; i < 4 * 80; ++i)
+    for (std::size_t i = std::size_t{3} * 80; i < std::size_t{4} * 80; ++i)
       row4 += run.menu.text[i].empty() ? " " : run.menu.text[i];
     EXPECT_EQ(row4.substr(0, kVersionRowUtf8.size()), kVersionRowUtf8);
     EXPECT_NE(run.output.find("B\u03B5\u253C\u00C5"), std::string::npos) << "glyphs not in UTF-8";

@@ -464,7 +464,7 @@ TEST_F(QuickkeysTest, APasteAtTheMenuStartsNothing) {
   ExpectMenuPass(process);
   EXPECT_EQ(Count(process.output(), kPasteOn), 1u);
   std::string text;
-  while (text.size() < 100 * 1024) text += "Quit? usmcq USMCQ \x1b[A\x1bOM\r\n";
+  while (text.size() < std::size_t{100} * 1024) text += "Quit? usmcq USMCQ \x1b[A\x1bOM\r\n";
   constexpr std::size_t kPiece = 4096;
   process.Send("\x1b[200~");
   for (std::size_t at = 0; at < text.size(); at += kPiece) {

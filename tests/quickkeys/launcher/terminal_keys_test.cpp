@@ -42,7 +42,7 @@ std::string Which(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
   for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::string candidate = dir + "/" + name;
+    std::string candidate = dir + "/" + name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return {};
@@ -62,9 +62,11 @@ class Child {
       env.push_back(e);
     }
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -213,7 +215,7 @@ TEST_P(TerminalKeysTest, ArrowsAndCtrlArrowsTypedOnTheTerminalsKeyboard) {
       server.display(), {"search", "--sync", "--onlyvisible", "--pid", std::to_string(term.pid())});
   ASSERT_FALSE(window.empty()) << "no window of " << terminal.program;
   Xdotool(server.display(),
-          {"windowfocus", "--sync", window.substr(0, window.find_first_of("\n"))});
+          {"windowfocus", "--sync", window.substr(0, window.find_first_of('\n'))});
   ASSERT_TRUE(Await([&] { return !test_support::ReadFile(pid_file).empty(); }));
   const pid_t quickkeys = std::atoi(test_support::ReadFile(pid_file).c_str());
 

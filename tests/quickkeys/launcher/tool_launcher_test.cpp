@@ -223,7 +223,7 @@ TEST_F(ToolLauncherTest, ABreakWhileTheChildRunsIsNotTheProgramsAndHandlingComes
   EXPECT_NE(now.sa_handler, SIG_DFL);
   EXPECT_NE(now.sa_handler, SIG_IGN);
   // The program's own handler sets the break again.
-  raise(SIGINT);
+  ASSERT_EQ(raise(SIGINT), 0);
   EXPECT_TRUE(signal_flags_.BreakPending());
   signal_flags_.ClearBreak();
 }
