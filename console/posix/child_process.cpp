@@ -158,13 +158,12 @@ void EndChild(pid_t child, const SignalFlags& signal_flags) {
       signal_flags.TerminationSignal() != 0 ? signal_flags.TerminationSignal() : SIGTERM;
   kill(-child, signo);
   kill(-child, SIGCONT);
-  const MonotonicClock clock(signal_flags);
-  const auto give_up = clock.Now() + std::chrono::milliseconds(kChildGraceMs);
+  const auto give_up = MonotonicNow() + std::chrono::milliseconds(kChildGraceMs);
   bool reaped = false;
   for (;;) {
     reaped = ReapGroup(child, reaped);
     if (reaped && GroupGone(child)) return;
-    if (clock.Now() >= give_up) break;
+    if (MonotonicNow() >= give_up) break;
     Pause();
   }
   kill(-child, SIGKILL);

@@ -61,11 +61,13 @@ void MonotonicClock::DelayMs(std::uint16_t ms) {
   }
 }
 
-std::chrono::microseconds MonotonicClock::Now() const {
+std::chrono::microseconds MonotonicNow() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return std::chrono::seconds(now.tv_sec) + std::chrono::duration_cast<std::chrono::microseconds>(
                                                 std::chrono::nanoseconds(now.tv_nsec));
 }
+
+std::chrono::microseconds MonotonicClock::Now() const { return MonotonicNow(); }
 
 }  // namespace console

@@ -23,6 +23,10 @@ class Clock {
   virtual std::chrono::microseconds Now() const = 0;
 };
 
+// CLOCK_MONOTONIC's time since its fixed point, for a deadline that needs
+// no wait of the clock below (a child's grace period).
+std::chrono::microseconds MonotonicNow();
+
 // Waits on CLOCK_MONOTONIC for a deadline, so that a signal arriving in
 // between neither shortens nor lengthens the wait, and a change of the
 // system time does not affect it. The handled signals are let in only
