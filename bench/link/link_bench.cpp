@@ -205,8 +205,9 @@ int main(int argc, char** argv) {
     Report((std::string("quickkeys, ") + depth.name).c_str(), full, slow);
     if (!tmux) continue;
     // tmux with its own server and no configuration but these lines; the
-    // program inside gets the same colour settings.
-    const std::string conf = "/tmp/link_bench_tmux.conf";
+    // program inside gets the same colour settings. Named by the process,
+    // as the server's socket is, so that two runs at once do not share it.
+    const std::string conf = "/tmp/link_bench_tmux_" + std::to_string(getpid()) + ".conf";
     FILE* c = std::fopen(conf.c_str(), "w");
     if (c == nullptr) {
       std::perror(conf.c_str());
