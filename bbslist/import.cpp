@@ -103,7 +103,9 @@ int RunImport(const std::vector<std::string>& args) {
                       const bool from_stdin = input == kStandardInput;
                       const std::string source_name = from_stdin ? "standard input" : input;
                       const Descriptor own_input(from_stdin ? -1 : OpenText(input));
-                      TextLines lines(from_stdin ? STDIN_FILENO : own_input.get(), source_name);
+                      const int text_fd = from_stdin ? STDIN_FILENO : own_input.get();
+                      if (const auto refused = RefusedAsImportTextStream(text_fd)) return *refused;
+                      TextLines lines(text_fd, source_name);
                       if (const auto what = lines.NotAUtf8Text()) {
                         Complain(*what + "; " + output + " not written");
                         return kExitListProblems;
@@ -115,6 +117,9 @@ int RunImport(const std::vector<std::string>& args) {
                         if (const auto refused = RefusedAsOwnStream(*id, 0, output, false))
                           return *refused;
                       }
+                      if (const auto refused = RefusedAsImportTarget(
+                              text_fd, replacement.target_id(), source_name, output))
+                        return *refused;
                       return ImportText(lines, source_name, output, replacement);
                     });
 }
