@@ -28,8 +28,8 @@ using test_support::RunResult;
 constexpr int kOutOfMemoryExit = 8;
 // From more than a run takes at once (it takes no more, whatever the
 // list's size) down to what a few small strings take.
-const std::vector<std::size_t> kRefusedFrom = {std::size_t{1} << 20, 300 * 1024, 140 * 1024,
-                                               128 * 1024, 64 * 1024, 16 * 1024, 4096, 1024};
+const std::vector<std::size_t> kRefusedFrom = {
+    std::size_t{1} << 20, 300 * 1024, 140 * 1024, 128 * 1024, 64 * 1024, 16 * 1024, 4096, 1024};
 
 const std::string kOldListing = "the listing of the last run\r\n";
 
@@ -88,14 +88,14 @@ TEST_F(OutOfMemory, QuickkeysEndsWithItsTerminalBack) {
   bool done = false;
   for (const std::size_t size : kRefusedFrom) {
     ProcessOptions options = Quickkeys();
-    options.Env(Preload()).Env(RefusedFrom(size)).Err(test_support::Redirect::File(
-        tools().Record() + ".err"));
+    options.Env(Preload())
+        .Env(RefusedFrom(size))
+        .Err(test_support::Redirect::File(tools().Record() + ".err"));
     PtyProcess process(options);
-    const bool menu = process.WaitFor(
-        [](const test_support::VtermScreen& screen, const std::string&) {
-          return exit_test::MenuShown(screen);
-        },
-        exit_test::kLongWait);
+    const bool menu =
+        process.WaitFor([](const test_support::VtermScreen& screen,
+                           const std::string&) { return exit_test::MenuShown(screen); },
+                        exit_test::kLongWait);
     if (menu) {
       done = true;
       process.Send("q");
