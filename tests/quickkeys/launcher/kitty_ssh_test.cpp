@@ -46,8 +46,8 @@ using test_support::Rgb;
 using test_support::VtermScreen;
 using test_support::WaitsForAKey;
 using test_support::Which;
-using test_support::XServer;
 using test_support::Xdotool;
+using test_support::XServer;
 
 constexpr const char* kSshd = "/usr/sbin/sshd";
 constexpr std::string_view kMenuPrompt = "     Any key!! [U] :";
@@ -56,8 +56,9 @@ constexpr std::string_view kShellPrompt = "PROMPT>";
 // The modes asked of the terminal, each answered as ESC [ ? n ; s $ y: the
 // cursor keys' mode, the cursor shown, bracketed paste, the alternate
 // screen, mouse reports and their SGR form.
-constexpr const char* kModeQuery = "\\033[?1$p\\033[?25$p\\033[?2004$p\\033[?1049$p"
-                                   "\\033[?1000$p\\033[?1006$p";
+constexpr const char* kModeQuery =
+    "\\033[?1$p\\033[?25$p\\033[?2004$p\\033[?1049$p"
+    "\\033[?1000$p\\033[?1006$p";
 constexpr std::string_view kModesAsAtLogin =
     "\x1b[?1;2$y\x1b[?25;1$y\x1b[?2004;2$y\x1b[?1049;2$y\x1b[?1000;2$y\x1b[?1006;2$y";
 // kitty's own cursor position and visibility, as get-text --add-cursor
@@ -73,8 +74,8 @@ std::string Quoted(const std::string& word) { return "'" + word + "'"; }
 // Runs a program without a terminal; its standard output, or nullopt when
 // it failed.
 std::optional<std::string> Run(const std::vector<std::string>& argv) {
-  const test_support::RunResult result =
-      test_support::RunWithoutTerminal(test_support::ProcessOptions(argv), test_support::kTerminalWait);
+  const test_support::RunResult result = test_support::RunWithoutTerminal(
+      test_support::ProcessOptions(argv), test_support::kTerminalWait);
   if (result.exit_code != 0) return std::nullopt;
   return result.out;
 }
@@ -192,7 +193,8 @@ class SshServer {
 std::string Session(const StandInDirectory& dir) {
   const std::string ask_modes = "stty -echo -icanon min 1 time 0; printf '" +
                                 std::string(kModeQuery) + "'; head -c " +
-                                std::to_string(kModesAsAtLogin.size()) + " > \"$1\".part; "
+                                std::to_string(kModesAsAtLogin.size()) +
+                                " > \"$1\".part; "
                                 "mv \"$1\".part \"$1\"; stty \"$saved\"";
   return "cd " + Quoted(dir.path()) +
          "\n"
@@ -239,17 +241,16 @@ std::unique_ptr<VtermScreen> KittyScreen(const std::string& socket) {
 std::string KittyCursor(const std::string& socket) {
   const std::optional<std::string> text =
       Run({Which("kitty"), "@", "--to", "unix:" + socket, "get-text", "--add-cursor"});
-  if (!text) return {};
-  return text->substr(text->rfind('\x1b') == std::string::npos ? text->size()
-                                                               : text->find('\x1b'));
+  // The text is plain, so its first ESC opens the cursor's part.
+  if (!text || text->find('\x1b') == std::string::npos) return {};
+  return text->substr(text->find('\x1b'));
 }
 
 // The colour text colour pc_colour shows at fade level (0-63) in true
 // colour: the VGA default register at that level, widened to 8 bits.
 Rgb AtLevel(int pc_colour, int level) {
-  const console::Rgb6 saved =
-      console::ColourTable::DefaultValue(console::ColourTable::RegisterOf(
-          static_cast<std::uint8_t>(pc_colour)));
+  const console::Rgb6 saved = console::ColourTable::DefaultValue(
+      console::ColourTable::RegisterOf(static_cast<std::uint8_t>(pc_colour)));
   const console::Rgb8 wide = console::ColourTable::Widen(test_support::AtFadeLevel(saved, level));
   return {wide.red, wide.green, wide.blue};
 }
@@ -278,8 +279,8 @@ Rgb AtLevel(int pc_colour, int level) {
       for (; level <= test_support::kFullFadeLevel; ++level) {
         const bool background =
             want.background < 0 || cell.background == AtLevel(want.background, level);
-        const bool foreground = blank || want.foreground < 0 ||
-                                cell.foreground == AtLevel(want.foreground, level);
+        const bool foreground =
+            blank || want.foreground < 0 || cell.foreground == AtLevel(want.foreground, level);
         if (background && foreground) break;
       }
       if (level > test_support::kFullFadeLevel) {
@@ -357,10 +358,9 @@ TEST_F(KittySshTest, MenuKeysCreditsAndTheTerminalAfterAsKittyShowsThemOverSsh) 
   const XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
 
-  const std::string command = "env COMSPEC=" + Quoted(dir_.Interpreter()) +
-                              " STAND_IN_RECORD=" + Quoted(dir_.Record()) +
-                              " STAND_IN_SCRIBBLE=1 LC_ALL=C.UTF-8 /bin/sh " +
-                              Quoted(dir_.PathOf("session.sh"));
+  const std::string command =
+      "env COMSPEC=" + Quoted(dir_.Interpreter()) + " STAND_IN_RECORD=" + Quoted(dir_.Record()) +
+      " STAND_IN_SCRIBBLE=1 LC_ALL=C.UTF-8 /bin/sh " + Quoted(dir_.PathOf("session.sh"));
   std::vector<std::string> argv = {Which("kitty"),
                                    "--config",
                                    "NONE",
@@ -475,7 +475,8 @@ TEST_F(KittySshTest, MenuKeysCreditsAndTheTerminalAfterAsKittyShowsThemOverSsh) 
     return cursor.find(kCursorHidden) == std::string::npos &&
            cursor.find("\x1b[" + std::to_string(prompt_row) + ";" + std::to_string(column + 2) +
                        "H") != std::string::npos;
-  })) << "the cursor at the prompt (row " << prompt_row << "): " << testing::PrintToString(cursor);
+  })) << "the cursor at the prompt (row "
+      << prompt_row << "): " << testing::PrintToString(cursor);
   EXPECT_TRUE(default_colours) << "the prompt not in the terminal's default colours";
   Xdotool(server.display(), {"key", "--delay", "100", "Up", "Return"});
   ASSERT_TRUE(Await([&] { return dir_.Exists("line"); })) << "the shell read no line";
