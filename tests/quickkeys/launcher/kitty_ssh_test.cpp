@@ -393,8 +393,9 @@ TEST_F(KittySshTest, MenuKeysCreditsAndTheTerminalAfterAsKittyShowsThemOverSsh) 
   EXPECT_EQ(dir_.Read("login-term"), "xterm-kitty:\n");
 
   // The menu, then each line of keys typed on kitty's keyboard once the
-  // menu waits again, and the tool they start: as on a PC, Ctrl+Left
-  // chooses S, Ctrl+Right nothing, Right M, and a plain arrow nothing.
+  // menu waits again, and the tool they start: as on a PC (by the keys'
+  // scan codes), Ctrl+Left chooses S, Ctrl+End U, Right M, and Ctrl+Right,
+  // Up, Down and their Ctrl forms nothing; then the hot keys.
   std::set<int> levels;
   ASSERT_TRUE(ShowsMenuAfterItsFade(levels));
   struct Step {
@@ -404,8 +405,11 @@ TEST_F(KittySshTest, MenuKeysCreditsAndTheTerminalAfterAsKittyShowsThemOverSsh) 
   const Step steps[] = {
       {{"Left", "ctrl+Left"}, "corvance string local"},
       {{"Left", "ctrl+Right", "u"}, "corvance user local"},
-      {{"Up", "Down", "Right"}, "corvance modem local"},
+      {{"Up", "Down", "ctrl+Up", "ctrl+Down", "Right"}, "corvance modem local"},
+      {{"ctrl+End"}, "corvance user local"},
       {{"s"}, "corvance string local"},
+      {{"m"}, "corvance modem local"},
+      {{"c"}, "corvance config local"},
   };
   std::size_t starts = 0;
   for (const Step& step : steps) {
@@ -424,6 +428,9 @@ TEST_F(KittySshTest, MenuKeysCreditsAndTheTerminalAfterAsKittyShowsThemOverSsh) 
   }
   EXPECT_TRUE(frame_faults_.empty()) << frame_faults_.size() << " frames of the fade wrong, first: "
                                      << (frame_faults_.empty() ? "" : frame_faults_.front());
+  std::ostringstream caught;
+  for (const int level : levels) caught << level << ' ';
+  RecordProperty("fade_levels_caught", caught.str());
   // Black and full brightness aside, some frame was caught mid-fade.
   EXPECT_TRUE(std::any_of(levels.begin(), levels.end(),
                           [](int l) { return l > 0 && l < test_support::kFullFadeLevel; }))
