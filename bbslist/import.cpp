@@ -77,46 +77,48 @@ int ImportText(TextLines& lines, const std::string& source_name, const std::stri
 }  // namespace
 
 int RunImport(const std::vector<std::string>& args) {
-  return RunInFrame("import", kImportUsage, args,
-                    [](const std::vector<std::string>& command_args, CommandRun&) {
-                      std::string input(kStandardInput);
-                      std::string output;
-                      bool output_given = false;
-                      std::size_t positional = 0;
-                      for (std::size_t i = 0; i < command_args.size(); ++i) {
-                        if (command_args[i] == "-o") {
-                          if (i + 1 == command_args.size())
-                            throw UsageProblem("-o needs a file name");
-                          output = command_args[++i];
-                          output_given = true;
-                          if (output.empty())
-                            throw UsageProblem("-o needs a file name, not an empty one");
-                        } else if (IsOption(command_args[i])) {
-                          throw UsageProblem("unknown option " + command_args[i]);
-                        } else if (++positional > 1) {
-                          throw UsageProblem("one text file at most");
-                        } else {
-                          input = command_args[i];
-                        }
-                      }
-                      if (!output_given) output = DefaultListPath();
-                      const bool from_stdin = input == kStandardInput;
-                      const std::string source_name = from_stdin ? "standard input" : input;
-                      const Descriptor own_input(from_stdin ? -1 : OpenText(input));
-                      TextLines lines(from_stdin ? STDIN_FILENO : own_input.get(), source_name);
-                      if (const auto what = lines.NotAUtf8Text()) {
-                        Complain(*what + "; " + output + " not written");
-                        return kExitListProblems;
-                      }
-                      ListReplacement replacement(output);
-                      // Standard output is never written by an import: a list that is
-                      // also standard output is replaced as any other.
-                      if (const auto& id = replacement.target_id()) {
-                        if (const auto refused = RefusedAsOwnStream(*id, 0, output, false))
-                          return *refused;
-                      }
-                      return ImportText(lines, source_name, output, replacement);
-                    });
+  return RunInFrame(
+      "import", kImportUsage, args, [](const std::vector<std::string>& command_args, CommandRun&) {
+        std::string input(kStandardInput);
+        std::string output;
+        bool output_given = false;
+        std::size_t positional = 0;
+        for (std::size_t i = 0; i < command_args.size(); ++i) {
+          if (command_args[i] == "-o") {
+            if (i + 1 == command_args.size()) throw UsageProblem("-o needs a file name");
+            output = command_args[++i];
+            output_given = true;
+            if (output.empty()) throw UsageProblem("-o needs a file name, not an empty one");
+          } else if (IsOption(command_args[i])) {
+            throw UsageProblem("unknown option " + command_args[i]);
+          } else if (++positional > 1) {
+            throw UsageProblem("one text file at most");
+          } else {
+            input = command_args[i];
+          }
+        }
+        if (!output_given) output = DefaultListPath();
+        const bool from_stdin = input == kStandardInput;
+        const std::string source_name = from_stdin ? "standard input" : input;
+        const Descriptor own_input(from_stdin ? -1 : OpenText(input));
+        const int text_fd = from_stdin ? STDIN_FILENO : own_input.get();
+        if (const auto refused = RefusedAsImportTextStream(text_fd)) return *refused;
+        TextLines lines(text_fd, source_name);
+        if (const auto what = lines.NotAUtf8Text()) {
+          Complain(*what + "; " + output + " not written");
+          return kExitListProblems;
+        }
+        ListReplacement replacement(output);
+        // Standard output is never written by an import: a list that is
+        // also standard output is replaced as any other.
+        if (const auto& id = replacement.target_id()) {
+          if (const auto refused = RefusedAsOwnStream(*id, 0, output, false)) return *refused;
+        }
+        if (const auto refused =
+                RefusedAsImportTarget(text_fd, replacement.target_id(), source_name, output))
+          return *refused;
+        return ImportText(lines, source_name, output, replacement);
+      });
 }
 
 }  // namespace bbslist

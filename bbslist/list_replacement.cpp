@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bbslist/kept_attributes.h"
 #include "board/list_kind.h"
 #include "board/permission_bits.h"
 #include "console/posix/signal_hold.h"
@@ -200,6 +201,9 @@ void ListReplacement::Commit() {
   }
   // After the owner: a change of owner may clear set-id bits.
   if (::fchmod(fd_, mode_) != 0) Fail("cannot set the permissions of " + temporary_, errno);
+  // After the permission bits: an access list sets the group bits to its
+  // mask, which a later chmod would change.
+  if (target_exists_) KeepAttributes(target_, fd_);
   if (::fsync(fd_) != 0) Fail(what, errno);
   const int fd = fd_;
   fd_ = -1;

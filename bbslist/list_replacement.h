@@ -27,7 +27,8 @@ namespace bbslist {
 // too, or no write access for the user), a directory and anything but a
 // regular file. The new file gets the old one's permission bits (a list
 // that did not exist yet: read and write for all, less the umask), and
-// its owner and group as far as the user may give them.
+// its owner and group as far as the user may give them, and its access
+// control list and user attributes (kept_attributes.h).
 class ListReplacement {
  public:
   // Examines the list at path and creates the temporary file; throws

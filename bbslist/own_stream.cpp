@@ -35,4 +35,19 @@ std::optional<int> RefusedAsBoardTextStream(const std::string& list_path) {
   return std::nullopt;
 }
 
+std::optional<int> RefusedAsImportTextStream(int text_fd) {
+  const std::optional<FileId> text = RegularFileId(text_fd);
+  if (text && RegularFileId(STDERR_FILENO) == text) return kExitTrouble;
+  return std::nullopt;
+}
+
+std::optional<int> RefusedAsImportTarget(int text_fd, const std::optional<FileId>& list,
+                                         const std::string& text_name, const std::string& output) {
+  const std::optional<FileId> text = RegularFileId(text_fd);
+  if (!text || text != list) return std::nullopt;
+  Complain(text_name + ": the text is the list it would replace (" + output +
+           "); nothing written. Name another file with -o");
+  return kExitTrouble;
+}
+
 }  // namespace bbslist

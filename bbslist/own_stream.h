@@ -26,4 +26,14 @@ std::optional<int> RefusedAsOwnStream(const FileId& list, std::uint64_t list_siz
 // reads: its findings written there would go into the listing's text.
 std::optional<int> RefusedAsBoardTextStream(const std::string& list_path);
 
+// The text an import reads, open on text_fd: refused as standard error
+// (its error lines would be appended to the text while it is read, and
+// read back as more lines), silently since nothing can be said there; and
+// refused as the list the import would replace (the new list would take
+// the text's place), said on standard error. list is the list replaced,
+// when it exists. The exit status when refused.
+std::optional<int> RefusedAsImportTextStream(int text_fd);
+std::optional<int> RefusedAsImportTarget(int text_fd, const std::optional<FileId>& list,
+                                         const std::string& text_name, const std::string& output);
+
 }  // namespace bbslist

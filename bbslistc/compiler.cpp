@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <initializer_list>
 #include <utility>
@@ -70,6 +71,7 @@ std::optional<std::uint8_t> Compiler::CheckInputs() {
   if (const std::uint8_t number = OpenBbsList()) {
     return ReportMissing('t', 'e', kBbsListMissing, number);
   }
+  RefuseStreamOnto(bbs_list_);
 
   listing_path_ = FindEntry(directory_, kListingName);
   if (listing_.Open(listing_path_, kReadAccess) != 0) {
@@ -88,10 +90,12 @@ std::optional<std::uint8_t> Compiler::CheckInputs() {
   if (const int err = header_.Open(header_path_, kReadAccess)) {
     return ReportMissing('h', 'e', kHeaderMissing, OpenErrorNumber(err));
   }
+  RefuseStreamOnto(header_);
   footer_path_ = FindEntry(directory_, kFooterName);
   if (const int err = footer_.Open(footer_path_, kReadAccess)) {
     return ReportMissing('f', 'o', kFooterMissing, OpenErrorNumber(err));
   }
+  RefuseStreamOnto(footer_);
   return std::nullopt;
 }
 
@@ -164,6 +168,7 @@ void Compiler::CreateListing() {
   // The descriptors compared are the ones read and written, so no change
   // of names after the comparison can make the listing an input again.
   for (const PosixFile* input : {&bbs_list_, &footer_, &header_}) {
+    RefuseStreamOnto(*input);
     if (listing_.IsSameFileAs(*input)) {
       listing_.Close();
       throw FileError{kErrorListingIsAnInput,
@@ -171,6 +176,12 @@ void Compiler::CreateListing() {
     }
   }
   listing_.Truncate();
+}
+
+void Compiler::RefuseStreamOnto(const PosixFile& input) {
+  for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+    if (input.IsFileOf(stream)) throw console::ProgramExit{kErrorStreamIsAnInput};
+  }
 }
 
 void Compiler::CopyLines(PosixFile& source, ListingWriter& listing) {

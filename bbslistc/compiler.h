@@ -43,6 +43,9 @@ class Compiler {
   // Opens the listing for the run and empties it, once it is known to be
   // none of the open inputs.
   void CreateListing();
+  // Ends the run silently (kErrorStreamIsAnInput) when standard output or
+  // error is the open input, before anything can be written into it.
+  static void RefuseStreamOnto(const PosixFile& input);
   static void CopyLines(PosixFile& source, ListingWriter& listing);
   void CloseFiles();
   void ShowBanner();

@@ -14,6 +14,11 @@ namespace bbslistc {
 // joins their names): emptying it would destroy that input, or have the run
 // read its own growing output. DOS's number for a sharing violation.
 inline constexpr std::uint8_t kErrorListingIsAnInput = 32;
+// Standard output or error is one of the files the run reads ("bbslistc >>
+// BBSLIST.DAT"): the banner, an error line or the fatal report would go
+// into that input. The same sharing violation, ended without a word, since
+// every word would be written there.
+inline constexpr std::uint8_t kErrorStreamIsAnInput = 32;
 
 struct FileError {
   std::uint8_t number;

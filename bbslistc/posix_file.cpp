@@ -98,6 +98,11 @@ bool PosixFile::IsSameFileAs(const PosixFile& other) const {
   return is_open() && other.is_open() && device_ == other.device_ && inode_ == other.inode_;
 }
 
+bool PosixFile::IsFileOf(int fd) const {
+  struct stat st {};
+  return is_open() && ::fstat(fd, &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+}
+
 void PosixFile::Fail(int err, console::FileOperation operation) const {
   throw FailedOperation(err, file_group_, operation);
 }

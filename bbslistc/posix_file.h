@@ -44,6 +44,8 @@ class PosixFile final : public ByteSource, public ByteSink {
   // True when both are open on one file (its device and inode), whatever
   // names or links they were opened by.
   bool IsSameFileAs(const PosixFile& other) const;
+  // True when the open descriptor fd (a standard stream) is this open file.
+  bool IsFileOf(int fd) const;
 
   std::size_t Read(std::span<std::uint8_t> into) override;
   std::uint64_t Size() override;

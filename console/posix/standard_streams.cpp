@@ -1,6 +1,7 @@
 #include "console/posix/standard_streams.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,7 +18,29 @@ constexpr const char* kStreamNames[kStandardStreams] = {"standard input", "stand
 
 bool IsClosed(int fd) { return ::fcntl(fd, F_GETFD) == -1 && errno == EBADF; }
 
+bool IsRegularFile(const struct stat& st) { return S_ISREG(st.st_mode); }
+
 }  // namespace
+
+std::optional<int> OutputThatIsTheInput() {
+  struct stat input {};
+  if (::fstat(STDIN_FILENO, &input) != 0 || !IsRegularFile(input)) return std::nullopt;
+  // Standard error first: when both are the file, nothing may be said.
+  for (const int fd : {STDERR_FILENO, STDOUT_FILENO}) {
+    struct stat output {};
+    if (::fstat(fd, &output) == 0 && output.st_dev == input.st_dev && output.st_ino == input.st_ino)
+      return fd;
+  }
+  return std::nullopt;
+}
+
+void ReportOutputThatIsTheInput(std::string_view program, int fd) {
+  if (fd == STDERR_FILENO) return;
+  const std::string message = std::string(program) + ": " + kStreamNames[fd] +
+                              " is the file the keys are read from; nothing written\n";
+  const ssize_t written = ::write(STDERR_FILENO, message.data(), message.size());
+  (void)written;  // nothing more can be done about a failed report
+}
 
 std::optional<StandardStreamFailure> OpenClosedStandardStreams(const char* null_device) {
   for (int fd = 0; fd < kStandardStreams; ++fd) {

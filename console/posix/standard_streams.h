@@ -3,7 +3,8 @@
 // `prog >&-`) would otherwise give that number to the first file it
 // opens, and its messages would land in that file: its list, its listing.
 // Each closed one is opened on the null device, as daemons and the core
-// utilities do, before anything else opens a file.
+// utilities do, before anything else opens a file. And an output that is
+// the file the keys are read from is found before anything is written.
 #pragma once
 
 #include <optional>
@@ -29,5 +30,17 @@ std::optional<StandardStreamFailure> OpenClosedStandardStreams(
 // on standard error (nothing is seen when that is the one closed).
 void ReportStandardStreamFailure(std::string_view program, const StandardStreamFailure& failure,
                                  const char* null_device = kNullDevice);
+
+// Which standard output stream is the regular file that standard input
+// is too ("prog < keys.txt >> keys.txt"): a program that reads its keys
+// from standard input would read back what it wrote there as keys.
+// STDERR_FILENO when standard error is (standard output may be too),
+// else STDOUT_FILENO when that is, or nullopt when neither is.
+std::optional<int> OutputThatIsTheInput();
+
+// "PROGRAM: standard output is the file the keys are read from; nothing
+// written" on standard error, unless standard error is that file (then
+// nothing can be said without writing into it).
+void ReportOutputThatIsTheInput(std::string_view program, int fd);
 
 }  // namespace console

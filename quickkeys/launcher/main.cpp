@@ -2,6 +2,8 @@
 // package. Arguments are ignored; the only outside value read is COMSPEC.
 #include <unistd.h>
 
+#include <optional>
+
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/posix/clocks.h"
@@ -44,6 +46,15 @@ int main() {
                                         ? console::TerminalMode::kStandardStreams
                                         : console::TerminalMode::kRawKeys,
                                     signal_flags, console::HangUp::kEndsTheProgram);
+    // Keys read from a file that is also an output would be read back from
+    // what the menu wrote (its letters start the tools): the keyboard
+    // input is no use, and the run ends as at its end, writing nothing.
+    if (!terminal.IsTerminal()) {
+      if (const std::optional<int> output = console::OutputThatIsTheInput()) {
+        console::ReportOutputThatIsTheInput("quickkeys", *output);
+        return int{console::kExitBreak};
+      }
+    }
     console::Console console(terminal,
                              console::RenderOptionsFromEnvironment(terminal.IsTerminal(), locale),
                              signal_flags);

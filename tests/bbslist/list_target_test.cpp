@@ -1,14 +1,22 @@
 // The list that import replaces is the list the sysop means, on real files
 // and links: read-only by its permission bits for root too, a symbolic
 // link's target replaced in its own directory with the link kept, a list
-// with other hard links refused, and the list found without regard to
+// with other hard links refused, its access list and user attributes
+// kept, and the list found without regard to
 // case as the list compiler finds it, by export, check and import alike.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +53,70 @@ struct stat StatOf(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
   return st;
+}
+
+// The access control list of setfacl(1) as the kernel takes it in the
+// system.posix_acl_access attribute: a version word, then entries of a
+// tag, a permission and an id, little-endian on every machine.
+std::string AccessList(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
+  constexpr std::uint32_t kVersion = 2;
+  std::string bytes;
+  const auto put = [&bytes](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(kVersion, 4);
+  for (const auto& [tag, permission, id] : entries) {
+    put(tag, 2);
+    put(permission, 2);
+    put(id, 4);
+  }
+  return bytes;
+}
+
+std::optional<std::string> Attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+  if (n < 0) return std::nullopt;
+  return std::string(value, static_cast<std::size_t>(n));
+}
+
+// A list whose access list lets the board's user write it (u:nobody:rw,
+// shown as a '+' by ls), with an attribute of the sysop's own: the new
+// list keeps both, through a symbolic link too. They were dropped, and
+// the board's user could no longer open the list for bbslistc.
+TEST(BbsListTarget, AccessListAndUserAttributesAreKept) {
+  constexpr std::uint32_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10,
+                          kOther = 0x20, kNoId = 0xFFFFFFFF, kNobody = 65534;
+  const std::string acl = AccessList({{kUserObj, 6, kNoId},
+                                      {kUser, 6, kNobody},
+                                      {kGroupObj, 4, kNoId},
+                                      {kMask, 6, kNoId},
+                                      {kOther, 4, kNoId}});
+  const std::string note = "node 2 shares this list";
+  for (const bool through_link : {false, true}) {
+    SCOPED_TRACE(through_link ? "through a symbolic link" : "the list itself");
+    BoardDir dir;
+    const BoardDir shared;
+    const BoardDir& home = through_link ? shared : dir;
+    home.Write("BBSLIST.DAT", kOld, 0644);
+    if (through_link) dir.Symlink("BBSLIST.DAT", shared.PathOf("BBSLIST.DAT"));
+    dir.Write("list.tsv", TenBoardsText());
+    const std::string list = home.PathOf("BBSLIST.DAT");
+    if (::setxattr(list.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+        ::setxattr(list.c_str(), "user.note", note.data(), note.size(), 0) != 0) {
+      GTEST_SKIP() << "the file system of " << list
+                   << " takes no access lists or user attributes: " << std::strerror(errno);
+    }
+    const mode_t mode = StatOf(list).st_mode & 07777;
+    ASSERT_EQ(mode, mode_t{0664});  // the group bits show the mask
+    const RunResult r = RunTool(dir, {"import", "list.tsv"});
+    ASSERT_EQ(r.exit_code, 0) << Describe(r);
+    EXPECT_EQ(home.Read("BBSLIST.DAT").size(), kTenBoardsBytes);
+    EXPECT_EQ(Attribute(list, "system.posix_acl_access"), acl);
+    EXPECT_EQ(Attribute(list, "user.note"), note);
+    EXPECT_EQ(StatOf(list).st_mode & 07777, mode);
+    for (const std::string& name : home.Entries()) EXPECT_FALSE(name.starts_with(".")) << name;
+  }
 }
 
 // The permission bits stand for the read-only attribute for every user:

@@ -1,6 +1,7 @@
 // A new board started with bbslist: in a directory without a list,
 // export and check point at bbslist template, whose text imports as a
-// list of one example board that exports as that very text.
+// list of one example board that exports as that very text, and which
+// never goes into the board's list itself.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,6 +57,36 @@ TEST(BbsListNewBoard, TheTemplateStartsAList) {
   const RunResult checked = RunTool(dir, {"check"});
   EXPECT_EQ(checked.exit_code, 0) << Describe(checked);
   EXPECT_EQ(checked.out, "BBSLIST.DAT: 1 record\n");
+}
+
+// The template's text appended to the board's list damaged it (972
+// bytes became 1,095, exit 0); it is refused as export's is, through a
+// link and a lower-case name too, and the list that '>' emptied is said
+// to be so.
+TEST(BbsListNewBoard, TemplateIsNotWrittenIntoTheList) {
+  const std::string list = bbslistc_test::Record({"Board one", "yes", "1", "info", "sysop"});
+  const std::string kRefusal = ": standard output is the list itself; nothing written";
+  struct Case {
+    const char* list_name;
+    const char* command;
+    bool emptied;
+  };
+  const Case cases[] = {
+      {"BBSLIST.DAT", "\"$BBSLIST\" template >> BBSLIST.DAT", false},
+      {"bbslist.dat", "\"$BBSLIST\" template >> bbslist.dat", false},
+      {"BBSLIST.DAT", "\"$BBSLIST\" template >> link.dat", false},
+      {"BBSLIST.DAT", "\"$BBSLIST\" template > BBSLIST.DAT", true},
+  };
+  for (const Case& c : cases) {
+    BoardDir dir;
+    dir.Write(c.list_name, list);
+    dir.Symlink("link.dat", c.list_name);
+    const RunResult r = RunShell(dir, c.command);
+    EXPECT_EQ(r.exit_code, 2) << c.command << "\n" << Describe(r);
+    EXPECT_TRUE(r.err.starts_with(std::string("bbslist: ") + c.list_name + kRefusal)) << r.err;
+    EXPECT_EQ(r.err.find("the list is now empty") != std::string::npos, c.emptied) << r.err;
+    EXPECT_EQ(dir.Read(c.list_name), c.emptied ? "" : list) << c.command;
+  }
 }
 
 TEST(BbsListNewBoard, TemplateUsage) {

@@ -2,8 +2,9 @@
 // redirections on real files and links: export and check refuse to write
 // into the list they read (exit status 2, the list unchanged), say so when
 // the shell's '>' has already emptied it, check refuses to write into
-// the board's header or footer, and an import whose standard error is the
-// list it replaces writes nothing into it. A list whose size
+// the board's header or footer, an import whose standard error is the
+// list it replaces writes nothing into it, and an import neither writes
+// into nor replaces the text it reads. A list whose size
 // reads as 0 but which holds bytes (a /proc file through a link) is
 // refused, not counted as empty.
 #include <gtest/gtest.h>
@@ -132,6 +133,44 @@ TEST(BbsListOwnStream, ImportWithTheListAsAStream) {
   const RunResult r = RunShell(dir, "\"$BBSLIST\" import list.tsv > BBSLIST.DAT");
   EXPECT_EQ(r.exit_code, 0) << Describe(r);
   EXPECT_EQ(dir.Read("BBSLIST.DAT").size(), 2430u);
+}
+
+// The text an import reads as its standard error: the error lines went
+// into the text as it was read and were read back as more bad lines (a
+// 345-byte text grew to 6 KB). And the text as the list replaced: the new
+// list took the text's place. Both are refused, nothing written anywhere.
+TEST(BbsListOwnStream, ImportWithItsTextAsAStreamOrTarget) {
+  const std::string broken = TenBoardsText() + "a line of one field\n";
+  struct Case {
+    const char* command;
+    std::string err;
+  };
+  const std::string kTextIsTheList =
+      ": the text is the list it would replace (list.tsv); nothing written. Name another file "
+      "with -o\n";
+  const Case cases[] = {
+      {"\"$BBSLIST\" import list.tsv 2>> list.tsv", ""},
+      {"\"$BBSLIST\" import 2>> link.tsv < list.tsv", ""},
+      {"\"$BBSLIST\" import list.tsv -o list.tsv", "bbslist: list.tsv" + kTextIsTheList},
+      {"\"$BBSLIST\" import link.tsv -o list.tsv", "bbslist: link.tsv" + kTextIsTheList},
+      {"\"$BBSLIST\" import -o list.tsv < list.tsv", "bbslist: standard input" + kTextIsTheList},
+  };
+  for (const std::string& text : {TenBoardsText(), broken}) {
+    for (const Case& c : cases) {
+      BoardDir dir;
+      dir.Write("BBSLIST.DAT", kList);
+      dir.Write("list.tsv", text);
+      dir.Symlink("link.tsv", "list.tsv");
+      const RunResult r = RunShell(dir, c.command);
+      EXPECT_EQ(r.exit_code, 2) << c.command << "\n" << Describe(r);
+      EXPECT_EQ(r.out, "") << c.command;
+      EXPECT_EQ(r.err, c.err) << c.command;
+      EXPECT_EQ(dir.Read("list.tsv"), text) << c.command;
+      EXPECT_EQ(dir.Read("BBSLIST.DAT"), kList) << c.command;
+      EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"BBSLIST.DAT", "link.tsv", "list.tsv"}))
+          << c.command;
+    }
+  }
 }
 
 // A /proc file's size reads as 0 whatever it holds, a /sys file's as a

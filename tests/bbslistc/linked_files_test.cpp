@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/board_dir.h"
+#include "tests/support/pty_process.h"
 
 namespace {
 
@@ -24,6 +25,14 @@ using bbslistc_test::RunCompiler;
 constexpr const char* kListing = "HS-BBSL.ANS";
 constexpr const char* kInputNames[] = {"BBSLIST.DAT", "HEADER.TXT", "FOOTER.TXT"};
 const std::string kListingIsAnInput = "Runtime error 032 at 0002:0002.\n";
+
+// The compiler started by the shell in dir with the given redirections.
+test_support::RunResult RunRedirected(const BoardDir& dir, const std::string& redirections) {
+  test_support::ProcessOptions options(
+      {"/bin/sh", "-c", "exec \"$PROGRAM\" " + redirections + " </dev/null"});
+  options.Directory(dir.path()).Env("TERM=xterm").Env(std::string("PROGRAM=") + BBSLISTC_PATH);
+  return test_support::RunWithoutTerminal(options);
+}
 
 // A run that reads its own growing listing must not fill the disk before
 // the test sees it fail: the file size is capped while the object lives,
@@ -146,6 +155,51 @@ TEST(LinkedFiles, ListingThatIsAnInputIsNotWritten) {
       }
     }
   }
+}
+
+// Standard output or error opened by the shell onto an input, by its name
+// or a link: the banner, an error line or the fatal report would go into
+// it (it did: "bbslistc >> BBSLIST.DAT" left a list the next run refused).
+// The run ends with 32 and writes nothing anywhere, the listing included.
+TEST(LinkedFiles, StandardStreamThatIsAnInputGetsNothing) {
+  const std::map<std::string, std::string> contents = InputContents();
+  const std::string old_listing = "the listing of the last run\r\n";
+  for (const char* input : kInputNames) {
+    for (const char* redirection : {">>", "2>>", "1<>"}) {
+      for (const bool by_link : {false, true}) {
+        const std::string name = by_link ? "input.link" : input;
+        const std::string redirections = std::string(redirection) + " " + name;
+        SCOPED_TRACE(std::string(input) + ": " + redirections);
+        BoardDir dir;
+        WriteInputs(dir);
+        dir.Write(kListing, old_listing);
+        if (by_link) dir.Symlink("input.link", input);
+        const auto result = RunRedirected(dir, redirections);
+        EXPECT_EQ(result.exit_code, 32) << result.out << result.err;
+        EXPECT_EQ(result.out + result.err, "");
+        EXPECT_EQ(dir.Read(kListing), old_listing);
+        for (const char* other : kInputNames) {
+          EXPECT_TRUE(dir.Read(other) == contents.at(other)) << other << " changed";
+        }
+      }
+    }
+  }
+  // The checks' error line for a missing header would go into the list,
+  // and a short list's fatal report into the header.
+  BoardDir dir;
+  WriteInputs(dir);
+  ::unlink(dir.PathOf("HEADER.TXT").c_str());
+  EXPECT_EQ(RunRedirected(dir, ">> BBSLIST.DAT").exit_code, 32);
+  EXPECT_TRUE(dir.Read("BBSLIST.DAT") == contents.at("BBSLIST.DAT"));
+  dir.Write("HEADER.TXT", contents.at("HEADER.TXT"));
+  dir.Write("BBSLIST.DAT", "short");
+  EXPECT_EQ(RunRedirected(dir, ">> HEADER.TXT").exit_code, 32);
+  EXPECT_EQ(dir.Read("HEADER.TXT"), contents.at("HEADER.TXT"));
+  // Standard output onto the listing itself harms no input: the banner
+  // follows the listing there, as before.
+  dir.Write("BBSLIST.DAT", contents.at("BBSLIST.DAT"));
+  EXPECT_EQ(RunRedirected(dir, ">> HS-BBSL.ANS").exit_code, 0);
+  EXPECT_TRUE(dir.Read(kListing).ends_with(bbslistc_test::kBanner));
 }
 
 // The publishing set-up: a listing linked to a file of its own elsewhere is

@@ -4,7 +4,8 @@
 // bbslistc and bbslist run without a terminal, quickkeys on a
 // pseudo-terminal of its own whose tool must find all three open. A table
 // over which descriptors are closed; the shell closes them before it
-// starts the program.
+// starts the program. And quickkeys' keys read from a file that is also
+// its output.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -150,6 +151,47 @@ TEST(ClosedStreams, NoNullDeviceEndsTheRun) {
                                                        "HEADER.TXT", "list.tsv"}))
         << p.path;
   }
+}
+
+// quickkeys without a terminal reads its keys from standard input: when
+// that is a file its output goes to as well, it read back its own menu,
+// whose letters started the tools again and again, and it never ended.
+// It ends at once instead, as at the end of its keys (255), writing
+// nothing into the file and starting nothing; the refusal is said on
+// standard error unless that is the file.
+TEST(ClosedStreams, QuickkeysKeysFromAFileItWritesToAreRefused) {
+  struct Case {
+    const char* redirections;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"< keys >> keys",
+       "quickkeys: standard output is the file the keys are read from; nothing written\n"},
+      {"< keys 1<> keys",
+       "quickkeys: standard output is the file the keys are read from; nothing written\n"},
+      {"< keys 2>> keys", ""},
+      {"< keys >> link 2>> link", ""},
+  };
+  const std::string keys = "x";
+  for (const Case& c : cases) {
+    BoardDir dir;
+    dir.Write("keys", keys);
+    dir.Symlink("link", "keys");
+    dir.Write("tool.sh", "#!/bin/sh\necho started >> \"$(dirname \"$0\")/started\"\n", 0755);
+    const RunResult r = RunClosed(dir, nullptr, QUICKKEYS_PATH, c.redirections,
+                                  "COMSPEC=\"$PWD/tool.sh\"; export COMSPEC; ");
+    EXPECT_EQ(r.exit_code, 255) << c.redirections << "\n" << Describe(r);
+    EXPECT_EQ(r.err, c.err) << c.redirections;
+    EXPECT_EQ(dir.Read("keys"), keys) << c.redirections;
+    EXPECT_FALSE(test_support::FileExists(dir.PathOf("started"))) << c.redirections;
+  }
+  // Keys from a file of their own, and the screen's text to another: the
+  // run is as before.
+  BoardDir dir;
+  dir.Write("keys", "q");
+  const RunResult r = RunClosed(dir, nullptr, QUICKKEYS_PATH, "< keys > screen");
+  EXPECT_EQ(r.exit_code, 0) << Describe(r);
+  EXPECT_NE(dir.Read("screen").find("(U)ser Editor"), std::string::npos);
 }
 
 // quickkeys on its own terminal, started by a shell that closed some of
