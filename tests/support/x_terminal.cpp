@@ -25,6 +25,8 @@ using namespace std::chrono_literals;
 
 // How long a child is given to end on SIGTERM before SIGKILL.
 constexpr auto kEndWait = 10s;
+// How often Xvfb is started before the server counts as failed.
+constexpr int kServerStarts = 3;
 
 }  // namespace
 
@@ -98,26 +100,30 @@ Child::~Child() {
 }
 
 XServer::XServer() {
-  int fds[2];
-  if (pipe(fds) != 0) return;
-  server_ = std::make_unique<Child>(
-      std::vector<std::string>{Which("Xvfb"), "-displayfd", std::to_string(Child::kPassedFd),
-                               "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-      std::vector<std::string>{}, fds[1]);
-  close(fds[1]);
-  std::string number;
-  const auto deadline = Clock::now() + kTerminalWait;
-  while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
-    pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char c[16];
-    const ssize_t n = read(fds[0], c, sizeof c);
-    if (n <= 0) break;
-    number.append(c, static_cast<std::size_t>(n));
+  // Servers starting at the same moment may pick the same free display,
+  // and the later one then ends at once: it is started again.
+  for (int attempt = 0; attempt < kServerStarts && display_.empty(); ++attempt) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    server_ = std::make_unique<Child>(
+        std::vector<std::string>{Which("Xvfb"), "-displayfd", std::to_string(Child::kPassedFd),
+                                 "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+        std::vector<std::string>{}, fds[1]);
+    close(fds[1]);
+    std::string number;
+    const auto deadline = Clock::now() + kTerminalWait;
+    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char c[16];
+      const ssize_t n = read(fds[0], c, sizeof c);
+      if (n <= 0) break;
+      number.append(c, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    const std::size_t end = number.find('\n');
+    if (end != std::string::npos) display_ = std::string(":").append(number, 0, end);
   }
-  close(fds[0]);
-  const std::size_t end = number.find('\n');
-  if (end != std::string::npos) display_ = std::string(":").append(number, 0, end);
 }
 
 std::string Xdotool(const std::string& display, std::vector<std::string> arguments) {
