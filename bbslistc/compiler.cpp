@@ -130,12 +130,16 @@ void Compiler::WriteListing() {
   open_for_run(header_, header_path_, kReadAccess, kLocHeader, console::FileOperation::kOpen);
   open_for_run(listing_, listing_path_, kListingAccess, kLocListing,
                console::FileOperation::kCreate);
+  // Every buffer of the run is taken before the listing is emptied, so
+  // that a run short of memory ends with the old listing as it was.
+  LineReader header(header_);
+  LineReader footer(footer_);
+  board::RecordBlocks blocks(bbs_list_);
+  ListingWriter listing(listing_, mode_);
   CreateListing();
 
-  ListingWriter listing(listing_, mode_);
   try {
-    CopyLines(header_, listing);
-    board::RecordBlocks blocks(bbs_list_);
+    CopyLines(header, listing);
     // The records are taken a read block at a time, straight from the
     // reader's buffer; a termination request is looked at between blocks.
     // Fewer than a whole record at the end is a read error (100), the
@@ -149,7 +153,7 @@ void Compiler::WriteListing() {
       }
       listing.WriteBoards(records);
     }
-    CopyLines(footer_, listing);
+    CopyLines(footer, listing);
     listing.WriteCredit();
     // The whole listing is on file before the banner says the run is done.
     listing.Flush();
@@ -184,8 +188,7 @@ void Compiler::RefuseStreamOnto(const PosixFile& input) {
   }
 }
 
-void Compiler::CopyLines(PosixFile& source, ListingWriter& listing) {
-  LineReader reader(source);
+void Compiler::CopyLines(LineReader& reader, ListingWriter& listing) {
   console::ShortString line;
   while (!reader.AtEnd()) {
     reader.ReadLine(line);

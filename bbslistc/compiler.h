@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "bbslistc/file_error.h"
+#include "bbslistc/line_reader.h"
 #include "bbslistc/listing_writer.h"
 #include "bbslistc/posix_file.h"
 #include "console/console.h"
@@ -46,7 +47,7 @@ class Compiler {
   // Ends the run silently (kErrorStreamIsAnInput) when standard output or
   // error is the open input, before anything can be written into it.
   static void RefuseStreamOnto(const PosixFile& input);
-  static void CopyLines(PosixFile& source, ListingWriter& listing);
+  static void CopyLines(LineReader& reader, ListingWriter& listing);
   void CloseFiles();
   void ShowBanner();
   // The error line of a failed check and the banner; returns the exit

@@ -27,7 +27,7 @@ int main() {
   // set reach every part that examines them from here.
   console::SignalHandlers handlers;
   console::PosixSignalFlags signal_flags;
-  return console::ProgramMain(signal_flags, [&signal_flags] {
+  return console::ProgramMain("bbslistc", signal_flags, [&signal_flags] {
     // A dumb terminal, or none named, is used as plain streams. A terminal
     // that hangs up without a SIGHUP for the run (a background job) costs
     // the banner, not the listing.

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <string_view>
 
 #include "console/platform/signal_flags.h"
+#include "console/posix/error_number.h"
 
 namespace console {
 
@@ -25,18 +28,27 @@ struct ProgramExit {
 // too late to change anything).
 int FinalExitCode(const SignalFlags& signal_flags, int code);
 
+// "PROGRAM: out of memory" on standard error, written without taking
+// memory.
+void ReportOutOfMemory(std::string_view program);
+
 // Runs run() (which builds the program's objects, runs it and returns its
 // exit code) and returns what main returns: run's code, a ProgramExit's
-// code, or 255 for anything else thrown, silently. Whichever way run
-// leaves, its objects are destroyed before the code is decided, from the
-// program's signal_flags (made in main, before the run).
+// code, kErrorNotEnoughMemory (8) when memory ran out, with the line of
+// ReportOutOfMemory once the terminal is back, or 255 for anything else
+// thrown, silently. Whichever way run leaves, its objects are destroyed
+// before the code is decided, from the program's signal_flags (made in
+// main, before the run).
 template <typename Run>
-int ProgramMain(const SignalFlags& signal_flags, Run&& run) noexcept {
+int ProgramMain(std::string_view program, const SignalFlags& signal_flags, Run&& run) noexcept {
   int code = kExitBreak;
   try {
     code = run();
   } catch (const ProgramExit& exit) {
     code = exit.code;
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(program);
+    code = kErrorNotEnoughMemory;
   } catch (...) {
     code = kExitBreak;
   }

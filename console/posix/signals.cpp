@@ -1,6 +1,7 @@
 #include "console/posix/signals.h"
 
 #include <cstddef>
+#include <new>
 
 #include "console/posix/handler_side.h"
 #include "console/posix/signal_hold.h"
@@ -24,15 +25,20 @@ struct sigaction Action(void (*handler)(int)) {
 
 }  // namespace
 
-SignalHandlers::SignalHandlers() : signal_stack_(std::make_unique<char[]>(kSignalStackSize)) {
+SignalHandlers::SignalHandlers() : signal_stack_(new (std::nothrow) char[kSignalStackSize]) {
   sigemptyset(&changed_);
   sigemptyset(&ignored_at_start_);
   const SignalHold hold(HeldSignalSet());
-  stack_t stack{};
-  stack.ss_sp = signal_stack_.get();
-  stack.ss_size = kSignalStackSize;
-  stack.ss_flags = 0;
-  sigaltstack(&stack, &previous_stack_);
+  // Without the memory for a stack of their own the handlers run on the
+  // program's: every signal but a stack overflow still reaches them, and
+  // the run itself then ends as out of memory.
+  if (signal_stack_ != nullptr) {
+    stack_t stack{};
+    stack.ss_sp = signal_stack_.get();
+    stack.ss_size = kSignalStackSize;
+    stack.ss_flags = 0;
+    sigaltstack(&stack, &previous_stack_);
+  }
 
   // Each signal the program changes: its disposition at start kept, and
   // left alone when it was ignored then (StaysIgnored: all but the resize
@@ -88,7 +94,7 @@ SignalHandlers::~SignalHandlers() {
     if (signo != SIGCHLD && sigismember(&changed_, signo) == 1)
       sigaction(signo, &StartAction(signo), nullptr);
   }
-  sigaltstack(&previous_stack_, nullptr);
+  if (signal_stack_ != nullptr) sigaltstack(&previous_stack_, nullptr);
 }
 
 void SignalHandlers::GiveChildStartDispositions() const {

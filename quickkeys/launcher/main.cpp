@@ -38,7 +38,7 @@ int main() {
   // set reach every part that examines them from here.
   console::SignalHandlers handlers;
   console::PosixSignalFlags signal_flags;
-  return console::ProgramMain(signal_flags, [&handlers, &signal_flags] {
+  return console::ProgramMain("quickkeys", signal_flags, [&handlers, &signal_flags] {
     // A dumb terminal, or none named, is used as plain streams.
     // Once the terminal has hung up there is nothing left to do.
     const console::LocaleEnvironment locale = console::ReadLocaleEnvironment();

@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   const std::string_view action = argv[2];
   console::SignalHandlers handlers;
   console::PosixSignalFlags signal_flags;
-  return console::ProgramMain(signal_flags, [&] {
+  return console::ProgramMain("console_probe", signal_flags, [&] {
     return Run(mode == "raw" ? console::TerminalMode::kRawKeys : console::TerminalMode::kOutput,
                action, signal_flags);
   });
