@@ -8,13 +8,15 @@
 # check) and clang-tidy (the code check), mandoc (the man pages' check),
 # gnumeric and LibreOffice Calc (the spreadsheet round trips), the real terminals the key tests type at on
 # an X server of their own (Xvfb, xdotool, PuTTY's pterm, xterm, st, and a
-# font), and for the Linux console's test (tools/linux-console-test.sh)
+# font; kitty with the OpenGL it renders through and fontconfig, logged in
+# with ssh to an sshd of the test's own), and for the Linux console's test (tools/linux-console-test.sh)
 # qemu, a kernel, busybox and python3. Runs apt-get as root, or through
 # sudo.
 set -euo pipefail
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev clang
   libclang-rt-14-dev clang-format clang-tidy gnumeric libreoffice-calc-nogui mandoc screen ncurses-term
   kitty-terminfo xvfb xdotool pterm xterm stterm fonts-dejavu-core
+  kitty libgl1 libglx-mesa0 libgl1-mesa-dri libfontconfig1 openssh-server openssh-client
   qemu-system-x86 linux-image-amd64 busybox-static python3)
 missing=()
 for p in "${packages[@]}"; do
