@@ -28,8 +28,9 @@ using test_support::RunResult;
 constexpr int kOutOfMemoryExit = 8;
 // From more than a run takes at once (it takes no more, whatever the
 // list's size) down to what a few small strings take.
-const std::vector<std::size_t> kRefusedFrom = {
-    std::size_t{1} << 20, 300 * 1024, 140 * 1024, 128 * 1024, 64 * 1024, 16 * 1024, 4096, 1024};
+constexpr std::size_t kKiB = 1024;
+const std::vector<std::size_t> kRefusedFrom = {1024 * kKiB, 300 * kKiB, 140 * kKiB, 128 * kKiB,
+                                               64 * kKiB,   16 * kKiB,  4 * kKiB,   kKiB};
 
 const std::string kOldListing = "the listing of the last run\r\n";
 
