@@ -32,6 +32,7 @@
 #include "tests/support/launcher_test_support.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/typed_keys.h"
 #include "tests/support/vterm_screen.h"
 #include "tests/support/x_terminal.h"
 
@@ -398,11 +399,7 @@ TEST_F(KittySshTest, MenuKeysCreditsAndTheTerminalAfterAsKittyShowsThemOverSsh) 
   // Up, Down and their Ctrl forms nothing; then the hot keys.
   std::set<int> levels;
   ASSERT_TRUE(ShowsMenuAfterItsFade(levels));
-  struct Step {
-    std::vector<std::string> keys;
-    const char* command;
-  };
-  const Step steps[] = {
+  const test_support::TypedStep steps[] = {
       {{"Left", "ctrl+Left"}, "corvance string local"},
       {{"Left", "ctrl+Right", "u"}, "corvance user local"},
       {{"Up", "Down", "ctrl+Up", "ctrl+Down", "Right"}, "corvance modem local"},
@@ -411,21 +408,11 @@ TEST_F(KittySshTest, MenuKeysCreditsAndTheTerminalAfterAsKittyShowsThemOverSsh) 
       {{"m"}, "corvance modem local"},
       {{"c"}, "corvance config local"},
   };
-  std::size_t starts = 0;
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.command);
-    ASSERT_TRUE(Await([&] { return WaitsForAKey(quickkeys); })) << "the menu never waited";
-    std::vector<std::string> typing = {"key", "--delay", "100"};
-    typing.insert(typing.end(), step.keys.begin(), step.keys.end());
-    Xdotool(server.display(), typing);
-    ++starts;
-    ASSERT_TRUE(Await([&] { return ReadStandInRecords(dir_.Record()).size() >= starts; }))
-        << "no start";
-    const auto records = ReadStandInRecords(dir_.Record());
-    ASSERT_EQ(records.size(), starts);
-    EXPECT_EQ(records.back().at("argv[2]"), step.command);
+  test_support::TypeStepsAndCheckStarts(server.display(), quickkeys, dir_.Record(), steps, [&] {
     EXPECT_TRUE(ShowsMenuAfterItsFade(levels)) << "after the tool";
-  }
+  });
+  if (HasFatalFailure()) return;
+  const std::size_t starts = std::size(steps);
   EXPECT_TRUE(frame_faults_.empty()) << frame_faults_.size() << " frames of the fade wrong, first: "
                                      << (frame_faults_.empty() ? "" : frame_faults_.front());
   std::ostringstream caught;

@@ -12,6 +12,7 @@
 
 #include "tests/support/launcher_test_support.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/typed_keys.h"
 #include "tests/support/x_terminal.h"
 
 namespace {
@@ -69,29 +70,14 @@ TEST_P(TerminalKeysTest, ArrowsAndCtrlArrowsTypedOnTheTerminalsKeyboard) {
   ASSERT_TRUE(Await([&] { return !test_support::ReadFile(pid_file).empty(); }));
   const pid_t quickkeys = std::atoi(test_support::ReadFile(pid_file).c_str());
 
-  struct Step {
-    std::vector<std::string> keys;
-    const char* command;
-  };
-  const Step steps[] = {
+  const test_support::TypedStep steps[] = {
       {{"Left", "ctrl+Left"}, "corvance string local"},
       {{"Left", "ctrl+Right", "u"}, "corvance user local"},
       {{"Right"}, "corvance modem local"},
   };
-  std::size_t starts = 0;
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.command);
-    ASSERT_TRUE(Await([&] { return WaitsForAKey(quickkeys); })) << "the menu never waited";
-    std::vector<std::string> typing = {"key", "--delay", "100"};
-    typing.insert(typing.end(), step.keys.begin(), step.keys.end());
-    Xdotool(server.display(), typing);
-    ++starts;
-    ASSERT_TRUE(Await([&] { return ReadStandInRecords(dir.Record()).size() >= starts; }))
-        << "no start";
-    const auto records = ReadStandInRecords(dir.Record());
-    ASSERT_EQ(records.size(), starts);
-    EXPECT_EQ(records.back().at("argv[2]"), step.command);
-  }
+  test_support::TypeStepsAndCheckStarts(server.display(), quickkeys, dir.Record(), steps);
+  if (HasFatalFailure()) return;
+  const std::size_t starts = std::size(steps);
   ASSERT_TRUE(Await([&] { return WaitsForAKey(quickkeys); }));
   Xdotool(server.display(), {"key", "q"});
   EXPECT_TRUE(Await([&] { return !test_support::Alive(quickkeys); })) << "q did not end quickkeys";
