@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <optional>
-
 #include "bbslist/cli.h"
 #include "bbslist/list_files.h"
 #include "bbslist/list_text.h"
@@ -27,22 +25,23 @@ constexpr std::string_view kTemplateBoard =
 }  // namespace
 
 int RunTemplate(const std::vector<std::string>& args) {
-  return RunInFrame("template", kTemplateUsage, args,
-                    [](const std::vector<std::string>& command_args, CommandRun&) {
-                      if (!command_args.empty()) throw UsageProblem("template takes no arguments");
-                      // The board's list is no place for its text: "bbslist template >>
-                      // BBSLIST.DAT" would damage it, and '>' has emptied it.
-                      const std::string list = DefaultListPath();
-                      struct stat st {};
-                      if (const std::optional<FileId> id = RegularFileIdOf(list);
-                          id && ::stat(list.c_str(), &st) == 0) {
-                        if (const auto refused = RefusedAsOwnStream(
-                                *id, static_cast<std::uint64_t>(st.st_size), list, true))
-                          return *refused;
-                      }
-                      // Written as a help text is: a write that fails is trouble.
-                      return PrintHelp(HeaderLine() + "\n" + std::string(kTemplateBoard));
-                    });
+  return RunInFrame(
+      "template", kTemplateUsage, args,
+      [](const std::vector<std::string>& command_args, CommandRun&) {
+        if (!command_args.empty()) throw UsageProblem("template takes no arguments");
+        // The board's list is no place for its text: "bbslist template >>
+        // BBSLIST.DAT" would damage it, and '>' has emptied it.
+        const std::string list = DefaultListPath();
+        // One look at the list gives both which file it is and its size.
+        struct stat st {};
+        if (::stat(list.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+          if (const auto refused = RefusedAsOwnStream(
+                  FileId{st.st_dev, st.st_ino}, static_cast<std::uint64_t>(st.st_size), list, true))
+            return *refused;
+        }
+        // Written as a help text is: a write that fails is trouble.
+        return PrintHelp(HeaderLine() + "\n" + std::string(kTemplateBoard));
+      });
 }
 
 }  // namespace bbslist

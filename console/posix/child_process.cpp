@@ -154,8 +154,8 @@ void EndChild(pid_t child, const SignalFlags& signal_flags) {
 #ifdef PR_SET_CHILD_SUBREAPER
   prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
 #endif
-  const int signo =
-      signal_flags.TerminationSignal() != 0 ? signal_flags.TerminationSignal() : SIGTERM;
+  const int requested = signal_flags.TerminationSignal();
+  const int signo = requested != 0 ? requested : SIGTERM;
   kill(-child, signo);
   kill(-child, SIGCONT);
   const auto give_up = MonotonicNow() + std::chrono::milliseconds(kChildGraceMs);

@@ -116,6 +116,12 @@ std::string WholeListing() {
   return reference.Read("HS-BBSL.ANS");
 }
 
+// Waits, reading the terminal, until ListingCreated holds.
+bool StandsAtItsHeader(PtyProcess& process, const bbslistc_test::BoardDir& board) {
+  return process.WaitFor(
+      [&](const VtermScreen&, const std::string&) { return ListingCreated(board); }, kLongWait);
+}
+
 class IgnoredAtStart : public ::testing::TestWithParam<EndingSignal>,
                        public exit_test::ProgramRuns {
  protected:
@@ -157,9 +163,7 @@ TEST_P(BbslistcIgnoredAtStart, TheRunGoesOnToItsWholeListing) {
     const bbslistc_test::BoardDir board;
     MakeStalledBoard(board);
     PtyProcess process(BbslistcBy(board, Ignoring(signo) + kExec));
-    ASSERT_TRUE(process.WaitFor(
-        [&](const VtermScreen&, const std::string&) { return ListingCreated(board); }, kLongWait))
-        << Report(process);
+    ASSERT_TRUE(StandsAtItsHeader(process, board)) << Report(process);
     process.Signal(signo);
     EXPECT_TRUE(ReleaseHeader(board)) << "the run did not wait for its header";
     ASSERT_EQ(process.Wait(kLongWait), 0) << Report(process);
@@ -172,9 +176,7 @@ TEST_P(BbslistcIgnoredAtStart, TheRunGoesOnToItsWholeListing) {
     const bbslistc_test::BoardDir board;
     MakeStalledBoard(board);
     PtyProcess process(BbslistcBy(board, kExec));
-    ASSERT_TRUE(process.WaitFor(
-        [&](const VtermScreen&, const std::string&) { return ListingCreated(board); }, kLongWait))
-        << Report(process);
+    ASSERT_TRUE(StandsAtItsHeader(process, board)) << Report(process);
     process.Signal(signo);
     ASSERT_EQ(process.Wait(kLongWait), EndedBy(signo)) << Report(process);
     EXPECT_EQ(board.Read("HS-BBSL.ANS"), "");
@@ -193,9 +195,7 @@ TEST_F(BbslistcIgnoredAtStart, ABackgroundCommandOfShKeepsItsBreakIgnored) {
     const bbslistc_test::BoardDir board;
     MakeStalledBoard(board);
     PtyProcess process(BbslistcBy(board, "\"$BBSLISTC\" & wait $!"));
-    ASSERT_TRUE(process.WaitFor(
-        [&](const VtermScreen&, const std::string&) { return ListingCreated(board); }, kLongWait))
-        << Report(process);
+    ASSERT_TRUE(StandsAtItsHeader(process, board)) << Report(process);
     const int bbslistc = exit_test::ChildOf(process.pid());
     ASSERT_GT(bbslistc, 0) << Report(process);
     ASSERT_EQ(kill(bbslistc, signo), 0);
@@ -214,9 +214,7 @@ TEST_F(BbslistcIgnoredAtStart, UnderNohupALogOutLeavesTheRunToItsEnd) {
     const bbslistc_test::BoardDir board;
     MakeStalledBoard(board);
     PtyProcess process(BbslistcBy(board, "exec nohup \"$BBSLISTC\""));
-    ASSERT_TRUE(process.WaitFor(
-        [&](const VtermScreen&, const std::string&) { return ListingCreated(board); }, kLongWait))
-        << Report(process);
+    ASSERT_TRUE(StandsAtItsHeader(process, board)) << Report(process);
     process.HangUp();
     EXPECT_TRUE(ReleaseHeader(board)) << "the run did not wait for its header";
     ASSERT_EQ(process.Wait(kLongWait), 0) << Report(process);
@@ -227,9 +225,7 @@ TEST_F(BbslistcIgnoredAtStart, UnderNohupALogOutLeavesTheRunToItsEnd) {
     const bbslistc_test::BoardDir board;
     MakeStalledBoard(board);
     PtyProcess process(BbslistcBy(board, kExec));
-    ASSERT_TRUE(process.WaitFor(
-        [&](const VtermScreen&, const std::string&) { return ListingCreated(board); }, kLongWait))
-        << Report(process);
+    ASSERT_TRUE(StandsAtItsHeader(process, board)) << Report(process);
     process.HangUp();
     ASSERT_EQ(process.Wait(kLongWait), kExitBreak) << Report(process);
   }
